@@ -1,0 +1,35 @@
+#include "game.hpp"
+
+#include "registry.hpp"
+
+#include <cstdlib>
+
+namespace app {
+
+Game::Game(Services s)
+    : scenes_(scene_entries(), [this](int index) { return build_scene(index, ctx_); }),
+      ctx_{s.store,  input_,      time_, scenes_, s.clock,
+           s.random, s.analytics, s.web, s.log,   s.settings},
+      engine_(input_, time_, scenes_) {}
+
+void Game::start(int build_index) {
+    scenes_.load(build_index);
+    scenes_.apply_pending();
+}
+
+platform::Scene* Game::scene(int build_index) const {
+    const auto& loaded = scenes_.loaded();
+    for (auto it = loaded.rbegin(); it != loaded.rend(); ++it)
+        if ((*it)->build_index() == build_index) return it->get();
+    return nullptr;
+}
+
+std::filesystem::path default_data_dir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::filesystem::path(xdg) / "Edgewise" / "Edgewise";
+    const char* home = std::getenv("HOME");
+    return std::filesystem::path(home && *home ? home : ".") / ".local" / "share" / "Edgewise" /
+           "Edgewise";
+}
+
+} // namespace app

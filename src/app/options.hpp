@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <platform/clock.hpp>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace app {
+
+// Command line of the edgewise binary. Every option keeps its meaning for
+// good: scripts, tools and bug reports rely on them.
+struct Options {
+    bool headless = false;
+    std::string profile; // path of profile.db; ":memory:" keeps nothing
+    std::optional<std::uint64_t> seed;
+    std::optional<platform::DateTime> now;
+    float dt = 1.0f / 60.0f; // headless frame time
+    std::string script;
+    std::string dump;
+    std::string screenshot;
+    std::optional<long> frames;
+    bool software = false; // desktop: software renderer
+    bool help = false;
+};
+
+// Options, or the message that says what is wrong with them.
+std::variant<Options, std::string> parse_options(const std::vector<std::string>& args);
+const char* usage();
+
+} // namespace app

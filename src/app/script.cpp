@@ -1,0 +1,189 @@
+#include "script.hpp"
+
+#include "dump.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace app {
+
+namespace {
+
+std::vector<std::string> words(std::string_view line) {
+    std::vector<std::string> out;
+    std::istringstream in{std::string(line)};
+    for (std::string w; in >> w;)
+        out.push_back(w);
+    return out;
+}
+
+bool to_float(const std::string& s, float& out) {
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out);
+}
+
+} // namespace
+
+std::variant<std::vector<Command>, std::string> parse_script(std::string_view text) {
+    std::vector<Command> out;
+    int number = 0;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        ++number;
+        if (auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+        auto w = words(line);
+        if (w.empty()) {
+            if (end == text.size()) break;
+            continue;
+        }
+        auto bad = [&](const std::string& why) {
+            return "line " + std::to_string(number) + ": " + why;
+        };
+        Command c;
+        c.line = number;
+        const std::string& op = w[0];
+        std::size_t n = w.size();
+        if (op == "wait" && n == 2) {
+            const std::string& a = w[1];
+            if (a.back() == 's') {
+                if (!to_float(a.substr(0, a.size() - 1), c.seconds) || c.seconds < 0)
+                    return bad("wait needs a number of frames or of seconds like 2.5s");
+                c.op = Command::Op::WaitSeconds;
+            } else {
+                auto r = std::from_chars(a.data(), a.data() + a.size(), c.frames);
+                if (r.ptr != a.data() + a.size() || c.frames < 0)
+                    return bad("wait needs a number of frames or of seconds like 2.5s");
+                c.op = Command::Op::WaitFrames;
+            }
+        } else if (op == "tap" && n == 2) {
+            c.op = Command::Op::TapButton;
+            c.arg = w[1];
+        } else if ((op == "tap" || op == "down" || op == "move") && n == 3) {
+            if (!to_float(w[1], c.x) || !to_float(w[2], c.y))
+                return bad(op + " needs canvas coordinates X Y");
+            c.op = op == "tap"    ? Command::Op::TapAt
+                   : op == "down" ? Command::Op::Down
+                                  : Command::Op::Move;
+        } else if (op == "up" && n == 1) {
+            c.op = Command::Op::Up;
+        } else if (op == "swipe" && n == 2) {
+            if (w[1] != "up" && w[1] != "down" && w[1] != "left" && w[1] != "right")
+                return bad("swipe needs up, down, left or right");
+            c.op = Command::Op::Swipe;
+            c.arg = w[1];
+        } else if (op == "back" && n == 1) {
+            c.op = Command::Op::Back;
+        } else if (op == "dump" && n == 2) {
+            c.op = Command::Op::Dump;
+            c.arg = w[1];
+        } else if (op == "quit" && n == 1) {
+            c.op = Command::Op::Quit;
+        } else {
+            return bad("unknown command or wrong arguments: " + std::string(line));
+        }
+        out.push_back(std::move(c));
+        if (end == text.size()) break;
+    }
+    return out;
+}
+
+void Driver::frame() {
+    clock_.advance(platform::TimeSpan::seconds(dt_));
+    game_.tick(dt_);
+}
+
+void Driver::frames(long n) {
+    for (long i = 0; i < n; ++i)
+        frame();
+}
+
+void Driver::tap(platform::Vec3 at) {
+    game_.input().pointer_down(0, at);
+    frame();
+    game_.input().pointer_up(0);
+    frame();
+}
+
+void Driver::swipe(std::string_view direction) {
+    platform::Vec3 step = direction == "up"     ? platform::Vec3{0, 80}
+                          : direction == "down" ? platform::Vec3{0, -80}
+                          : direction == "left" ? platform::Vec3{-80, 0}
+                                                : platform::Vec3{80, 0};
+    platform::Vec3 at{};
+    game_.input().pointer_down(0, at);
+    frame();
+    for (int i = 0; i < 3; ++i) {
+        at += step;
+        game_.input().pointer_move(0, at);
+        frame();
+    }
+    game_.input().pointer_up(0);
+    frame();
+    frame();
+}
+
+std::string Driver::run(const std::vector<Command>& commands) {
+    for (const Command& c : commands) {
+        auto fail = [&](const std::string& why) {
+            return "line " + std::to_string(c.line) + ": " + why;
+        };
+        switch (c.op) {
+        case Command::Op::WaitFrames:
+            frames(c.frames);
+            break;
+        case Command::Op::WaitSeconds: {
+            // Enough frames for the time to have passed, robust to float error.
+            auto n = static_cast<long>(std::ceil(static_cast<double>(c.seconds) / dt_ - 1e-6));
+            frames(n);
+            break;
+        }
+        case Command::Op::TapButton: {
+            platform::Button* b = game_.engine().find_button(c.arg);
+            if (!b) return fail("no button bound to " + c.arg + " in view");
+            tap(b->world_position());
+            break;
+        }
+        case Command::Op::TapAt:
+            tap({c.x, c.y});
+            break;
+        case Command::Op::Down:
+            game_.input().pointer_down(0, {c.x, c.y});
+            frame();
+            break;
+        case Command::Op::Move:
+            game_.input().pointer_move(0, {c.x, c.y});
+            frame();
+            break;
+        case Command::Op::Up:
+            game_.input().pointer_up(0);
+            frame();
+            break;
+        case Command::Op::Swipe:
+            swipe(c.arg);
+            break;
+        case Command::Op::Back:
+            game_.input().press_back();
+            frame();
+            break;
+        case Command::Op::Dump: {
+            std::ofstream out(c.arg, std::ios::binary | std::ios::trunc);
+            out << dump_json(game_.scenes());
+            out.close();
+            if (!out) return fail("cannot write " + c.arg);
+            break;
+        }
+        case Command::Op::Quit:
+            quit_ = true;
+            return {};
+        }
+    }
+    return {};
+}
+
+} // namespace app

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "game.hpp"
+
+#include <platform/clock.hpp>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace app {
+
+// One line of a run script.
+struct Command {
+    enum class Op {
+        WaitFrames,
+        WaitSeconds,
+        TapButton,
+        TapAt,
+        Down,
+        Move,
+        Up,
+        Swipe,
+        Back,
+        Dump,
+        Quit
+    };
+    Op op = Op::Quit;
+    int line = 0;
+    long frames = 0;
+    float seconds = 0;
+    float x = 0, y = 0;
+    std::string arg; // button operation, swipe direction or dump path
+};
+
+// The commands of a script, or "line N: what is wrong".
+std::variant<std::vector<Command>, std::string> parse_script(std::string_view text);
+
+// Drives a game frame by frame: advances the fake clock with frame time and
+// feeds scripted touches through the same input path as a finger.
+class Driver {
+public:
+    Driver(Game& game, platform::FakeClock& clock, float dt)
+        : game_(game), clock_(clock), dt_(dt) {}
+
+    void frame();
+    void frames(long n);
+    // Runs the commands; returns an error "line N: ..." or empty. Stops at quit.
+    std::string run(const std::vector<Command>& commands);
+    void tap(platform::Vec3 at);
+    // Finger down at the canvas centre, moved over a few frames, lifted, and
+    // one frame more so the game has seen the finger go.
+    void swipe(std::string_view direction);
+    bool quit() const { return quit_; }
+
+private:
+    Game& game_;
+    platform::FakeClock& clock_;
+    float dt_;
+    bool quit_ = false;
+};
+
+} // namespace app

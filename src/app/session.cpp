@@ -1,0 +1,119 @@
+#include "session.hpp"
+
+#include "dump.hpp"
+#include "script.hpp"
+
+#include <chrono>
+#include <cstdio>
+#include <fmt/format.h>
+#include <fstream>
+#include <sstream>
+
+namespace app {
+
+namespace {
+// The clock the windowed game runs on: local time, or local time shifted so
+// that it started at --now.
+class ShiftedClock final : public platform::Clock {
+public:
+    explicit ShiftedClock(std::optional<platform::DateTime> start) {
+        if (start) shift_ = *start - base_.now();
+    }
+    platform::DateTime now() const override { return base_.now() + shift_; }
+
+private:
+    platform::SystemClock base_;
+    platform::TimeSpan shift_{};
+};
+} // namespace
+
+Session::Session(const Options& o, bool fake_clock, platform::Web::Opener open_url)
+    : log_([](std::string_view line) {
+          std::fprintf(stderr, "edgewise: %.*s\n", static_cast<int>(line.size()), line.data());
+      }) {
+    bool memory = o.profile == ":memory:";
+    std::filesystem::path profile_path = memory              ? std::filesystem::path()
+                                         : o.profile.empty() ? default_data_dir() / "profile.db"
+                                                             : std::filesystem::path(o.profile);
+    data_dir_ = memory ? std::filesystem::path() : profile_path.parent_path();
+    if (memory)
+        store_ = std::make_unique<platform::MemoryStore>();
+    else
+        store_ = std::make_unique<platform::SqliteStore>(profile_path, log_);
+
+    platform::SystemClock system;
+    if (fake_clock) {
+        fake_clock_ = std::make_unique<platform::FakeClock>(o.now.value_or(system.now()));
+    } else {
+        clock_ = std::make_unique<ShiftedClock>(o.now);
+    }
+    std::uint64_t seed = o.seed ? *o.seed : static_cast<std::uint64_t>(system.now().us);
+    random_ = std::make_unique<platform::SeededRandomSource>(seed);
+    if (memory)
+        analytics_ = std::make_unique<platform::MemoryAnalytics>();
+    else
+        analytics_ = std::make_unique<platform::FileAnalytics>(data_dir_ / "analytics.log");
+    web_ = std::make_unique<platform::Web>(log_, std::move(open_url));
+    settings_ = memory ? platform::Settings::load({}) : platform::Settings::load(data_dir_);
+}
+
+Services Session::services() {
+    const platform::Clock& c =
+        fake_clock_ ? static_cast<const platform::Clock&>(*fake_clock_) : *clock_;
+    return {*store_, c, *random_, *analytics_, *web_, log_, settings_};
+}
+
+std::string Session::notice() const {
+    if (auto* s = dynamic_cast<const platform::SqliteStore*>(store_.get())) return s->notice();
+    return {};
+}
+
+namespace {
+bool write_file(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    return static_cast<bool>(out);
+}
+} // namespace
+
+int run_headless(const Options& o) {
+    std::vector<Command> commands;
+    if (!o.script.empty()) {
+        std::ifstream in(o.script, std::ios::binary);
+        if (!in) {
+            std::fprintf(stderr, "edgewise: cannot read script %s\n", o.script.c_str());
+            return 2;
+        }
+        std::stringstream ss;
+        ss << in.rdbuf();
+        auto parsed = parse_script(ss.str());
+        if (auto* err = std::get_if<std::string>(&parsed)) {
+            std::fprintf(stderr, "edgewise: %s: %s\n", o.script.c_str(), err->c_str());
+            return 2;
+        }
+        commands = std::get<std::vector<Command>>(std::move(parsed));
+    }
+
+    Session session(o, true, [](const std::string&) { return true; });
+    Game game(session.services());
+    game.start();
+    Driver driver(game, *session.fake_clock(), o.dt);
+
+    int code = 0;
+    if (!o.script.empty()) {
+        if (std::string err = driver.run(commands); !err.empty()) {
+            std::fprintf(stderr, "edgewise: %s: %s\n", o.script.c_str(), err.c_str());
+            code = 2;
+        }
+    } else {
+        driver.frames(o.frames.value_or(1));
+    }
+    if (!o.dump.empty() && !write_file(o.dump, dump_json(game.scenes()))) {
+        std::fprintf(stderr, "edgewise: cannot write dump %s\n", o.dump.c_str());
+        code = code ? code : 1;
+    }
+    return code;
+}
+
+} // namespace app

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "game.hpp"
+#include "options.hpp"
+
+#include <memory>
+#include <platform/sqlite_store.hpp>
+
+namespace app {
+
+// The services of one run of the binary, made from its options: the profile
+// file (or memory), the clock, the dice, analytics beside the profile, the
+// settings and the log.
+class Session {
+public:
+    // `open_url` hands a checked web address to the system browser.
+    Session(const Options& o, bool fake_clock, platform::Web::Opener open_url);
+
+    Services services();
+    platform::FakeClock* fake_clock() { return fake_clock_.get(); }
+    // What the player should be told about the profile, or empty.
+    std::string notice() const;
+    platform::Log& log() { return log_; }
+    const std::filesystem::path& data_dir() const { return data_dir_; }
+
+private:
+    platform::Log log_;
+    std::filesystem::path data_dir_;
+    std::unique_ptr<platform::ProfileStore> store_;
+    std::unique_ptr<platform::Clock> clock_;
+    std::unique_ptr<platform::FakeClock> fake_clock_;
+    std::unique_ptr<platform::RandomSource> random_;
+    std::unique_ptr<platform::Analytics> analytics_;
+    std::unique_ptr<platform::Web> web_;
+    platform::Settings settings_;
+};
+
+// Runs without window or GPU; returns the process exit code.
+int run_headless(const Options& o);
+
+} // namespace app

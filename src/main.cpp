@@ -1,0 +1,31 @@
+#include <app/options.hpp>
+#include <app/session.hpp>
+
+#ifdef EDGEWISE_HAS_DESKTOP
+#include <desktop/desktop.hpp>
+#endif
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    auto parsed = app::parse_options(args);
+    if (auto* err = std::get_if<std::string>(&parsed)) {
+        std::fprintf(stderr, "edgewise: %s\n%s", err->c_str(), app::usage());
+        return 2;
+    }
+    const auto& options = std::get<app::Options>(parsed);
+    if (options.help) {
+        std::fputs(app::usage(), stdout);
+        return 0;
+    }
+    if (options.headless) return app::run_headless(options);
+#ifdef EDGEWISE_HAS_DESKTOP
+    return desktop::run(options);
+#else
+    std::fprintf(stderr, "edgewise: built without a window front end; use --headless\n");
+    return 2;
+#endif
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace platform {
+
+using FieldValue = std::variant<bool, int, float, std::string>;
+
+// A controller's scalar state, listed for dumps and tools.
+struct Fields {
+    std::vector<std::pair<std::string, FieldValue>> items;
+    void add(std::string name, FieldValue v) { items.emplace_back(std::move(name), std::move(v)); }
+};
+
+// A scene's controller. The engine calls scene_start once before the first
+// frame, frame every frame and fixed_step at the fixed rate.
+class Behaviour {
+public:
+    Behaviour() = default;
+    Behaviour(const Behaviour&) = delete;
+    Behaviour& operator=(const Behaviour&) = delete;
+    virtual ~Behaviour() = default;
+
+    virtual void scene_start() {}
+    virtual void frame() {}
+    virtual void fixed_step() {}
+    virtual void write_fields(Fields&) const {}
+};
+
+} // namespace platform

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// A span of local time, in microseconds.
+struct TimeSpan {
+    std::int64_t us = 0;
+
+    static constexpr TimeSpan seconds(double s) { return {static_cast<std::int64_t>(s * 1e6)}; }
+    static constexpr TimeSpan minutes(std::int64_t m) { return {m * 60'000'000}; }
+    static constexpr TimeSpan hours(std::int64_t h) { return {h * 3'600'000'000}; }
+    static constexpr TimeSpan days(std::int64_t d) { return {d * 86'400'000'000}; }
+
+    // Components as a clock shows them: hours 0..23, minutes 0..59; negative
+    // for a negative span; whole days not included.
+    constexpr int hours_part() const { return static_cast<int>((us / 3'600'000'000) % 24); }
+    constexpr int minutes_part() const { return static_cast<int>((us / 60'000'000) % 60); }
+
+    friend constexpr auto operator<=>(TimeSpan, TimeSpan) = default;
+};
+
+// A local date and time, microseconds since 0001-01-01 00:00:00.
+struct DateTime {
+    std::int64_t us = 0;
+
+    static constexpr DateTime min() { return {0}; }
+    static DateTime from_civil(int year, int month, int day, int hour = 0, int minute = 0,
+                               int second = 0);
+
+    friend constexpr auto operator<=>(DateTime, DateTime) = default;
+    friend constexpr DateTime operator+(DateTime d, TimeSpan s) { return {d.us + s.us}; }
+    friend constexpr DateTime operator-(DateTime d, TimeSpan s) { return {d.us - s.us}; }
+    friend constexpr TimeSpan operator-(DateTime a, DateTime b) { return {a.us - b.us}; }
+};
+
+// The one text form of dates: "YYYY-MM-DD HH:MM:SS", exact to the second.
+std::string to_text(DateTime d);
+// Reads the form above back; anything else (or an impossible date) is empty.
+std::optional<DateTime> parse_date(std::string_view s);
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual DateTime now() const = 0;
+};
+
+// The device's local time.
+class SystemClock final : public Clock {
+public:
+    DateTime now() const override;
+};
+
+// A clock that moves only when told to: tests and scripted runs.
+class FakeClock final : public Clock {
+public:
+    explicit FakeClock(DateTime start = DateTime::from_civil(2026, 1, 1)) : now_(start) {}
+    DateTime now() const override { return now_; }
+    void set(DateTime t) { now_ = t; }
+    void advance(TimeSpan s) { now_ = now_ + s; }
+
+private:
+    DateTime now_;
+};
+
+} // namespace platform

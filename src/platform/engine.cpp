@@ -1,0 +1,91 @@
+#include "engine.hpp"
+
+#include <cmath>
+
+namespace platform {
+
+bool contains(const Object& o, Vec3 p) {
+    Vec3 c = o.world_position();
+    Vec3 s = o.world_scale();
+    float hw = std::fabs(o.size.x * s.x) / 2, hh = std::fabs(o.size.y * s.y) / 2;
+    return p.x >= c.x - hw && p.x <= c.x + hw && p.y >= c.y - hh && p.y <= c.y + hh;
+}
+
+template <class F> void Engine::each_scene(F&& f) {
+    std::vector<unsigned long> serials;
+    for (const auto& s : scenes_.loaded())
+        serials.push_back(s->serial);
+    for (unsigned long serial : serials) {
+        Scene* s = scenes_.find_serial(serial);
+        if (!s) continue;
+        f(*s);
+        scenes_.apply_pending();
+    }
+}
+
+void Engine::tick(float dt) {
+    time_.delta = dt;
+    input_.begin_frame();
+    scenes_.apply_pending();
+
+    each_scene([](Scene& s) {
+        if (s.started) return;
+        s.started = true;
+        if (s.controller()) s.controller()->scene_start();
+    });
+
+    fixed_acc_ += dt;
+    while (fixed_acc_ >= fixed_dt) {
+        fixed_acc_ -= fixed_dt;
+        each_scene([](Scene& s) {
+            if (s.started && s.controller()) s.controller()->fixed_step();
+        });
+    }
+
+    for (const Tap& tap : input_.taps()) {
+        Button* b = button_at(tap.down);
+        if (b && b == button_at(tap.up) && b->on_press) {
+            b->on_press();
+            scenes_.apply_pending();
+        }
+    }
+
+    each_scene([](Scene& s) {
+        if (s.started && s.controller()) s.controller()->frame();
+    });
+    ++frames_;
+}
+
+Button* Engine::button_at(Vec3 p) const {
+    const auto& loaded = scenes_.loaded();
+    for (auto it = loaded.rbegin(); it != loaded.rend(); ++it) {
+        auto order = (*it)->draw_order();
+        for (auto o = order.rbegin(); o != order.rend(); ++o) {
+            Object* obj = *o;
+            if (obj->space() != Space::UI || !obj->visible() || !contains(*obj, p)) continue;
+            if (obj->kind() == Kind::Button) {
+                auto* b = static_cast<Button*>(obj);
+                if (b->interactable) return b;
+                return nullptr;
+            }
+            if (obj->kind() == Kind::Image && static_cast<Image*>(obj)->blocks_input)
+                return nullptr;
+        }
+    }
+    return nullptr;
+}
+
+Button* Engine::find_button(std::string_view operation) const {
+    const auto& loaded = scenes_.loaded();
+    for (auto it = loaded.rbegin(); it != loaded.rend(); ++it) {
+        auto order = (*it)->draw_order();
+        for (auto o = order.rbegin(); o != order.rend(); ++o) {
+            if ((*o)->kind() != Kind::Button || !(*o)->visible()) continue;
+            auto* b = static_cast<Button*>(*o);
+            if (b->interactable && b->operation == operation) return b;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace platform

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "math.hpp"
+
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    int id = 0;
+    Vec3 position; // canvas units
+    Vec3 delta;    // movement since the last frame, canvas units
+    TouchPhase phase = TouchPhase::Began;
+};
+
+// A touch that went down and up without moving further than the drag threshold.
+struct Tap {
+    Vec3 down;
+    Vec3 up;
+};
+
+// Touches, axes and the back key as the controllers see them in one frame.
+// Front ends and the headless runner feed raw pointer events; begin_frame
+// turns them into this frame's state. A finger lifted in the same frame it
+// touched still shows one frame as Began and one as Ended.
+class Input {
+public:
+    // Canvas units of finger movement that make one unit on an axis.
+    static constexpr float axis_unit = 100;
+    // Further than this and a touch is a drag, not a tap.
+    static constexpr float drag_threshold = 16;
+
+    int touch_count() const { return static_cast<int>(touches_.size()); }
+    const Touch& touch(int i) const { return touches_.at(static_cast<std::size_t>(i)); }
+    // "Horizontal" and "Vertical": the first finger's movement in this frame,
+    // positive to the right and upwards.
+    float axis(std::string_view name) const;
+    bool back_pressed() const { return back_; }
+    const std::vector<Tap>& taps() const { return taps_; }
+
+    void pointer_down(int id, Vec3 canvas_pos);
+    void pointer_move(int id, Vec3 canvas_pos);
+    void pointer_up(int id);
+    void press_back() { back_queued_ = true; }
+    void begin_frame();
+    bool finger_down(int id) const;
+
+private:
+    enum class Ev { Down, Move, Up };
+    struct Event {
+        Ev ev;
+        int id;
+        Vec3 pos;
+    };
+    struct Finger {
+        Touch touch;
+        Vec3 start;
+        Vec3 last_frame_pos;
+        float travel = 0;
+        bool lifted = false;
+    };
+    Finger* find(int id);
+
+    std::vector<Event> queued_;
+    std::vector<Finger> fingers_;
+    std::vector<Touch> touches_;
+    std::vector<Tap> taps_;
+    bool back_ = false;
+    bool back_queued_ = false;
+};
+
+} // namespace platform

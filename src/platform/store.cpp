@@ -1,0 +1,35 @@
+#include "store.hpp"
+
+namespace platform {
+
+std::int32_t ProfileStore::get_int(std::string_view key, std::int32_t def) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return def;
+    const auto* v = std::get_if<std::int32_t>(&it->second);
+    return v ? *v : def;
+}
+
+float ProfileStore::get_float(std::string_view key, float def) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return def;
+    const auto* v = std::get_if<float>(&it->second);
+    return v ? *v : def;
+}
+
+std::string ProfileStore::get_string(std::string_view key, std::string_view def) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return std::string(def);
+    const auto* v = std::get_if<std::string>(&it->second);
+    return v ? *v : std::string(def);
+}
+
+void ProfileStore::put(std::string_view key, StoredValue v) {
+    auto it = values_.find(key);
+    if (it == values_.end())
+        it = values_.emplace(std::string(key), std::move(v)).first;
+    else
+        it->second = std::move(v);
+    persist(it->first, it->second);
+}
+
+} // namespace platform

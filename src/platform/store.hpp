@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace platform {
+
+using StoredValue = std::variant<std::int32_t, float, std::string>;
+
+// The persistent key-value profile. Each key holds one kind; a read passes a
+// default, which it gets when the key is absent or holds another kind. A
+// write takes effect at once for every later read.
+class ProfileStore {
+public:
+    virtual ~ProfileStore() = default;
+
+    std::int32_t get_int(std::string_view key, std::int32_t def = 0) const;
+    float get_float(std::string_view key, float def = 0) const;
+    std::string get_string(std::string_view key, std::string_view def = {}) const;
+    bool has(std::string_view key) const { return values_.find(key) != values_.end(); }
+
+    void set_int(std::string_view key, std::int32_t v) { put(key, v); }
+    void set_float(std::string_view key, float v) { put(key, v); }
+    void set_string(std::string_view key, std::string_view v) { put(key, std::string(v)); }
+
+    const std::map<std::string, StoredValue, std::less<>>& values() const { return values_; }
+
+protected:
+    // Called after the value is in memory; a failure here must not lose it.
+    virtual void persist(const std::string& key, const StoredValue& v) = 0;
+    void load_value(std::string key, StoredValue v) { values_[std::move(key)] = std::move(v); }
+
+private:
+    void put(std::string_view key, StoredValue v);
+    std::map<std::string, StoredValue, std::less<>> values_;
+};
+
+// For tests and for runs where no file can be kept.
+class MemoryStore final : public ProfileStore {
+protected:
+    void persist(const std::string&, const StoredValue&) override {}
+};
+
+} // namespace platform

@@ -1,0 +1,56 @@
+#include "encodings.hpp"
+
+#include <platform/text.hpp>
+
+namespace profile {
+
+std::string mode_code(int mode, bool time_run) {
+    if (mode < 0 || mode >= mode_count) return {};
+    return {static_cast<char>('0' + mode), time_run ? '1' : '0'};
+}
+
+std::string record_key(std::string_view code) {
+    return "SCORE" + std::string(code);
+}
+
+float level_threshold(float level) {
+    if (level <= 80) return 50 * level * level;
+    return 320000 + 8000 * (level - 80);
+}
+
+float level_span(float level) {
+    if (level <= 80) return 50 * level * level - 50 * (level - 1) * (level - 1);
+    return 8000;
+}
+
+bool flag_set(std::string_view flags, std::size_t pos) {
+    return pos < flags.size() && flags[pos] == '1';
+}
+
+std::string with_flag(std::string_view flags, std::size_t pos, std::size_t length) {
+    std::string out(length, '0');
+    for (std::size_t i = 0; i < length; ++i)
+        if (flag_set(flags, i)) out[i] = '1';
+    if (pos < length) out[pos] = '1';
+    return out;
+}
+
+bool palette_field_bought(const std::vector<std::string>& fields, std::size_t field) {
+    return field < fields.size() && fields[field] == "_";
+}
+
+std::string join_palette_fields(const std::vector<std::string>& fields) {
+    auto at = [&](std::size_t i) { return i < fields.size() ? fields[i] : std::string("."); };
+    return platform::format("{0}|{1}|{2}|{3}", at(0), at(1), at(2), at(3));
+}
+
+platform::DateTime read_date(const platform::ProfileStore& store, std::string_view key) {
+    auto parsed = platform::parse_date(store.get_string(key, min_date_text()));
+    return parsed ? *parsed : platform::DateTime::min();
+}
+
+std::string min_date_text() {
+    return platform::to_text(platform::DateTime::min());
+}
+
+} // namespace profile

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "keys.hpp"
+
+#include <array>
+#include <platform/clock.hpp>
+#include <platform/store.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace profile {
+
+// "00".."31": mode digit, then "1" for a Time-Run. Empty for a mode outside 0..3.
+std::string mode_code(int mode, bool time_run);
+// "SCORE" followed by a mode-and-variant code.
+std::string record_key(std::string_view code);
+
+// Total XP at which level L is left.
+float level_threshold(float level);
+// XP the whole of level L spans.
+float level_span(float level);
+
+// Ownership texts ("BUYEDMODES", "BUYEDBACKGROUNDS"): one character a
+// position, "1" bought. A missing or unknown character is not bought.
+bool flag_set(std::string_view flags, std::size_t pos);
+// The text with pos set, exactly `length` characters; positions that are
+// missing or unreadable are written as not bought.
+std::string with_flag(std::string_view flags, std::size_t pos, std::size_t length);
+
+// "COLORS": four fields joined by "|", "_" bought.
+bool palette_field_bought(const std::vector<std::string>& fields, std::size_t field);
+std::string join_palette_fields(const std::vector<std::string>& fields);
+
+// "LastBonus": the platform's date text. Unreadable or absent is the minimum date.
+platform::DateTime read_date(const platform::ProfileStore& store, std::string_view key);
+std::string min_date_text();
+
+} // namespace profile

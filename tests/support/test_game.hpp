@@ -1,0 +1,54 @@
+#pragma once
+
+#include <app/dump.hpp>
+#include <app/game.hpp>
+#include <app/registry.hpp>
+#include <app/script.hpp>
+#include <memory>
+#include <platform/random.hpp>
+#include <platform/services.hpp>
+#include <platform/store.hpp>
+
+namespace testing_support {
+
+// The test platform: an in-memory profile, a fake clock, scripted draws, an
+// analytics sink that records, and scripted touches through the real input path.
+struct TestPlatform {
+    platform::MemoryStore store;
+    platform::FakeClock clock{platform::DateTime::from_civil(2026, 12, 23, 12, 0, 0)};
+    platform::ScriptedRandomSource random;
+    platform::MemoryAnalytics analytics;
+    platform::Log log;
+    platform::Web web{log, [](const std::string&) { return true; }};
+    platform::Settings settings;
+
+    app::Services services() { return {store, clock, random, analytics, web, log, settings}; }
+};
+
+// A whole game on the test platform, started on a chosen scene.
+struct TestGame : TestPlatform {
+    static constexpr float dt = 1.0f / 60.0f;
+    std::unique_ptr<app::Game> game;
+    std::unique_ptr<app::Driver> driver;
+
+    void start(int build_index = app::menu_index) {
+        game = std::make_unique<app::Game>(services());
+        driver = std::make_unique<app::Driver>(*game, clock, dt);
+        game->start(build_index);
+    }
+    void frame() { driver->frame(); }
+    void frames(long n) { driver->frames(n); }
+    platform::Scene* scene(int index) const { return game->scene(index); }
+    template <class C> C& controller(int index) const {
+        return dynamic_cast<C&>(*game->scene(index)->controller());
+    }
+    // Presses the topmost button bound to this operation, as a finger would.
+    bool tap(std::string_view operation) {
+        platform::Button* b = game->engine().find_button(operation);
+        if (!b) return false;
+        driver->tap(b->world_position());
+        return true;
+    }
+};
+
+} // namespace testing_support
