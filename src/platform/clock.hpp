@@ -22,6 +22,8 @@ struct TimeSpan {
     constexpr int minutes_part() const { return static_cast<int>((us / 60'000'000) % 60); }
 
     friend constexpr auto operator<=>(TimeSpan, TimeSpan) = default;
+    friend constexpr TimeSpan operator+(TimeSpan a, TimeSpan b) { return {a.us + b.us}; }
+    friend constexpr TimeSpan operator-(TimeSpan a, TimeSpan b) { return {a.us - b.us}; }
 };
 
 // A local date and time, microseconds since 0001-01-01 00:00:00.

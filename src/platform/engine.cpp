@@ -82,7 +82,8 @@ Button* Engine::find_button(std::string_view operation) const {
         for (auto o = order.rbegin(); o != order.rend(); ++o) {
             if ((*o)->kind() != Kind::Button || !(*o)->visible()) continue;
             auto* b = static_cast<Button*>(*o);
-            if (b->interactable && b->operation == operation) return b;
+            if (b->interactable && b->operation == operation && button_at(b->world_position()) == b)
+                return b;
         }
     }
     return nullptr;

@@ -20,7 +20,8 @@ public:
     // The button a tap at this canvas point presses: topmost scene and element
     // first; a visible panel that blocks input hides what lies below it.
     Button* button_at(Vec3 canvas_point) const;
-    // The topmost visible, interactable button bound to this operation.
+    // The topmost button bound to this operation that a tap at its centre
+    // would press, or nullptr.
     Button* find_button(std::string_view operation) const;
 
 private:

@@ -1,0 +1,264 @@
+#include <platform/sqlite_store.hpp>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace platform;
+
+namespace {
+
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        path = fs::temp_directory_path() /
+               ("edgewise-store-" + std::to_string(getpid()) + "-" +
+                std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+        fs::create_directories(path);
+    }
+    ~TempDir() { fs::remove_all(path); }
+    fs::path operator/(const char* name) const { return path / name; }
+};
+
+// Runs SQL against the file as a tool with the sqlite3 shell would.
+void sql(const fs::path& db, const char* statement) {
+    sqlite3* h = nullptr;
+    ASSERT_EQ(sqlite3_open(db.c_str(), &h), SQLITE_OK);
+    char* err = nullptr;
+    EXPECT_EQ(sqlite3_exec(h, statement, nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
+    sqlite3_free(err);
+    sqlite3_close(h);
+}
+
+std::string integrity(const fs::path& db) {
+    sqlite3* h = nullptr;
+    sqlite3_open_v2(db.c_str(), &h, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    std::string out = "cannot prepare";
+    if (sqlite3_prepare_v2(h, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    sqlite3_finalize(st);
+    sqlite3_close(h);
+    return out;
+}
+
+template <class Store> void check_kinds(Store& s) {
+    s.set_int("COINS", 42);
+    s.set_float("XP", 454.5f);
+    s.set_string("LASTMODE", "21");
+    EXPECT_EQ(s.get_int("COINS", 7), 42);
+    EXPECT_EQ(s.get_float("XP", 0), 454.5f);
+    EXPECT_EQ(s.get_string("LASTMODE", "-1"), "21");
+    // Absent keys and keys read as another kind give the reader's default.
+    EXPECT_EQ(s.get_int("DIA", 3), 3);
+    EXPECT_EQ(s.get_float("COINS", 50), 50);
+    EXPECT_EQ(s.get_string("COINS", "x"), "x");
+    EXPECT_EQ(s.get_int("LASTMODE", -1), -1);
+    EXPECT_EQ(s.get_int("NOPE"), 0);
+    EXPECT_EQ(s.get_string("NOPE"), "");
+    // A write replaces the kind as well as the value.
+    s.set_string("COINS", "many");
+    EXPECT_EQ(s.get_int("COINS", -9), -9);
+    EXPECT_EQ(s.get_string("COINS"), "many");
+}
+
+} // namespace
+
+TEST(MemoryStore, EachKindAndWrongKindGivesTheDefault) {
+    MemoryStore s;
+    check_kinds(s);
+}
+
+TEST(SqliteStore, EachKindAndWrongKindGivesTheDefault) {
+    TempDir dir;
+    Log log;
+    SqliteStore s(dir / "profile.db", log);
+    ASSERT_TRUE(s.persistent());
+    check_kinds(s);
+}
+
+TEST(SqliteStore, ReopenKeepsEveryValue) {
+    TempDir dir;
+    Log log;
+    {
+        SqliteStore s(dir / "profile.db", log);
+        s.set_int("COINS", -2147483647 - 1);
+        s.set_float("LEVEL", 81);
+        s.set_string("COLORS", ".|_|.|.");
+        s.set_string("Fehler", "line\nbreak 'quote' ☻");
+    }
+    SqliteStore s(dir / "profile.db", log);
+    EXPECT_EQ(s.get_int("COINS"), -2147483647 - 1);
+    EXPECT_EQ(s.get_float("LEVEL"), 81);
+    EXPECT_EQ(s.get_string("COLORS"), ".|_|.|.");
+    EXPECT_EQ(s.get_string("Fehler"), "line\nbreak 'quote' ☻");
+    EXPECT_TRUE(s.notice().empty());
+}
+
+TEST(SqliteStore, HandWrittenRowsOfTheWrongTypeReadAsAbsent) {
+    TempDir dir;
+    Log log;
+    { SqliteStore s(dir / "profile.db", log); }
+    sql(dir / "profile.db", "INSERT INTO profile VALUES('COINS','int',1200),"
+                            "('DIA','int','5'),('LEVEL','float',3),('XP','float',12.5),"
+                            "('LASTMODE','text','10'),('TIMERUN','text',1),"
+                            "('BIG','int',99999999999)");
+    SqliteStore s(dir / "profile.db", log);
+    EXPECT_EQ(s.get_int("COINS"), 1200);
+    EXPECT_FALSE(s.has("DIA"));
+    EXPECT_FALSE(s.has("LEVEL"));
+    EXPECT_EQ(s.get_float("XP"), 12.5f);
+    EXPECT_EQ(s.get_string("LASTMODE"), "10");
+    EXPECT_FALSE(s.has("TIMERUN"));
+    EXPECT_FALSE(s.has("BIG"));
+}
+
+TEST(SqliteStore, KeysAndTextsAreBoundNotSpliced) {
+    TempDir dir;
+    Log log;
+    {
+        SqliteStore s(dir / "profile.db", log);
+        s.set_string("x'); DROP TABLE profile; --", "'); DELETE FROM profile; --");
+        s.set_int("COINS", 5);
+    }
+    SqliteStore s(dir / "profile.db", log);
+    EXPECT_EQ(s.get_int("COINS"), 5);
+    EXPECT_EQ(s.get_string("x'); DROP TABLE profile; --"), "'); DELETE FROM profile; --");
+}
+
+TEST(SqliteStore, BadFilesAreMovedAsideNeverDeleted) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+    };
+    const Case cases[] = {
+        {"garbage bytes",
+         [](const fs::path& p) {
+             std::ofstream(p, std::ios::binary) << std::string(5000, '\x7f') << "not a database";
+         }},
+        {"truncated file",
+         [](const fs::path& p) {
+             Log l;
+             {
+                 SqliteStore s(p, l);
+                 for (int i = 0; i < 300; ++i) s.set_string("K" + std::to_string(i), std::string(200, 'x'));
+             }
+             sql(p, "PRAGMA wal_checkpoint(TRUNCATE)");
+             fs::resize_file(p, 4096 + 100);
+         }},
+        {"another program's database",
+         [](const fs::path& p) { sql(p, "CREATE TABLE notes(id INTEGER PRIMARY KEY, body TEXT)"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        fs::path p = dir / "profile.db";
+        c.make(p);
+        auto before = fs::file_size(p);
+        Log log;
+        SqliteStore s(p, log);
+        ASSERT_TRUE(s.persistent());
+        EXPECT_FALSE(s.notice().empty());
+        ASSERT_FALSE(s.moved_aside().empty());
+        EXPECT_EQ(fs::file_size(s.moved_aside()), before);
+        EXPECT_TRUE(log.contains("moved"));
+        // The fresh profile works and keeps what is written to it.
+        s.set_int("COINS", 50);
+        SqliteStore again(p, log);
+        EXPECT_EQ(again.get_int("COINS"), 50);
+        EXPECT_TRUE(again.notice().empty());
+    }
+}
+
+TEST(SqliteStore, FolderThatCannotBeMadeRunsInMemoryAndSaysSo) {
+    TempDir dir;
+    std::ofstream(dir / "file") << "x";
+    Log log;
+    SqliteStore s(dir.path / "file" / "sub" / "profile.db", log);
+    EXPECT_FALSE(s.persistent());
+    EXPECT_FALSE(s.notice().empty());
+    s.set_int("COINS", 3);
+    EXPECT_EQ(s.get_int("COINS"), 3);
+}
+
+// A write that cannot reach the file (here: another process holds the lock)
+// is kept in memory, logged once, and saved with the next write that works.
+TEST(SqliteStore, FailedWritesAreKeptAndCaughtUp) {
+    TempDir dir;
+    fs::path p = dir / "profile.db";
+    Log log;
+    SqliteStore s(p, log);
+    s.set_int("COINS", 1);
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(p.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    s.set_int("COINS", 2);
+    EXPECT_EQ(s.get_int("COINS"), 2);
+    EXPECT_EQ(s.unsaved(), 1u);
+    EXPECT_TRUE(log.contains("could not save"));
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    s.set_int("DIA", 4);
+    EXPECT_EQ(s.unsaved(), 0u);
+    SqliteStore reopened(p, log);
+    EXPECT_EQ(reopened.get_int("COINS"), 2);
+    EXPECT_EQ(reopened.get_int("DIA"), 4);
+}
+
+// kill -9 at random moments: the file always opens cleanly and holds the
+// last write the writer saw return (or the one it was making).
+TEST(SqliteStore, SurvivesBeingKilledMidWrite) {
+    TempDir dir;
+    fs::path p = dir / "profile.db";
+    std::mt19937 rng(12345);
+    int acknowledged = 0;
+    for (int round = 0; round < 25; ++round) {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            dup2(fds[1], 1);
+            close(fds[0]);
+            execl(EDGEWISE_PROFILE_WRITER, EDGEWISE_PROFILE_WRITER, p.c_str(), nullptr);
+            _exit(127);
+        }
+        close(fds[1]);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5 + rng() % 60));
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        // Everything printed before the kill was acknowledged.
+        std::string out;
+        char buf[4096];
+        for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
+        close(fds[0]);
+        auto last_nl = out.rfind('\n');
+        if (last_nl != std::string::npos) {
+            auto prev = out.rfind('\n', last_nl - 1);
+            acknowledged = std::stoi(out.substr(prev == std::string::npos ? 0 : prev + 1));
+        }
+        ASSERT_EQ(integrity(p), "ok") << "round " << round;
+        Log log;
+        SqliteStore s(p, log);
+        ASSERT_TRUE(s.notice().empty()) << s.notice();
+        int coins = s.get_int("COINS");
+        EXPECT_TRUE(coins == acknowledged || coins == acknowledged + 1)
+            << "round " << round << ": coins " << coins << ", acknowledged " << acknowledged;
+        acknowledged = coins;
+    }
+    EXPECT_GT(acknowledged, 0);
+}

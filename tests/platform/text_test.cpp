@@ -1,0 +1,65 @@
+#include <platform/math.hpp>
+#include <platform/text.hpp>
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+TEST(Equality, VectorsAndColoursAllowOnlyATinyDifference) {
+    EXPECT_EQ(Vec3(0, 0, 0), Vec3(0, 0, 0.000001f));
+    EXPECT_NE(Vec3(0, 0, 0), Vec3(0, 0, 0.001f));
+    EXPECT_EQ(Vec3(1.4f * 0.1f, 0, 0), Vec3(0.14f, 0, 0));
+    EXPECT_EQ(Color(Color32{255, 0, 51, 255}), Color(1, 0, 0.2f, 1));
+    EXPECT_NE(Color(Color32{217, 0, 0, 255}), Color(Color32{214, 70, 39, 255}));
+    // Alpha counts: an invisible red is not red.
+    EXPECT_NE(Color(1, 0, 0, 1), Color(1, 0, 0, 0));
+}
+
+TEST(Text, FloatsInTheShortForm) {
+    struct Case {
+        float v;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, "0"},           {-0.0f, "0"},          {1, "1"},
+        {50, "50"},         {-3, "-3"},            {2.99f, "2.99"},
+        {1.2900016f, "1.2900016"}, {320000, "320000"}, {336000, "336000"},
+        {0.5f, "0.5"},      {1e9f, "1000000000"},  {-7950.5f, "-7950.5"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(to_text(c.v), c.text) << c.v;
+}
+
+TEST(Text, ParseInt) {
+    EXPECT_EQ(parse_int("37"), 37);
+    EXPECT_EQ(parse_int("-5"), -5);
+    EXPECT_EQ(parse_int("+5"), 5);
+    EXPECT_EQ(parse_int(" 12 "), 12);
+    EXPECT_EQ(parse_int("2147483647"), 2147483647);
+    for (const char* bad : {"", " ", "1.5", "12a", "a12", "2147483648", "--1", "1 2"})
+        EXPECT_THROW(parse_int(bad), FormatError) << bad;
+}
+
+TEST(Text, ParseBoolAcceptsOnlyTheTwoWordsInAnyCase) {
+    EXPECT_TRUE(parse_bool("true"));
+    EXPECT_TRUE(parse_bool("TRUE"));
+    EXPECT_TRUE(parse_bool("True"));
+    EXPECT_FALSE(parse_bool("false"));
+    EXPECT_FALSE(parse_bool("fAlSe"));
+    for (const char* bad : {"", "yes", "1", "0", "truee", "t", "false "})
+        EXPECT_THROW(parse_bool(bad), FormatError) << bad;
+}
+
+TEST(Text, SplitKeepsEmptyFields) {
+    EXPECT_EQ(split(".|_|.|.", '|'), (std::vector<std::string>{".", "_", ".", "."}));
+    EXPECT_EQ(split("abc", '|'), (std::vector<std::string>{"abc"}));
+    EXPECT_EQ(split("", '|'), (std::vector<std::string>{""}));
+    EXPECT_EQ(split("||", '|'), (std::vector<std::string>{"", "", ""}));
+}
+
+TEST(Text, FormatWithNumberedPlaceholders) {
+    EXPECT_EQ(format("Hundreds: {0}*150XP", 1), "Hundreds: 1*150XP");
+    EXPECT_EQ(format(" ({0}/{1})", 300.0f, 450.0f), " (300/450)");
+    EXPECT_EQ(format("{0}|{1}|{2}|{3}", ".", "_", ".", "."), ".|_|.|.");
+    EXPECT_EQ(format("Total: {0}XP", 454.0f), "Total: 454XP");
+    EXPECT_EQ(format("{1}{0}", "a", "b"), "ba");
+}
