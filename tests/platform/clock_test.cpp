@@ -1,6 +1,5 @@
-#include <platform/clock.hpp>
-
 #include <gtest/gtest.h>
+#include <platform/clock.hpp>
 
 using namespace platform;
 
@@ -40,7 +39,7 @@ TEST(Clock, SpanComponentsLikeAClockFace) {
     };
     const Case cases[] = {
         {TimeSpan::hours(5) + TimeSpan::minutes(7), 5, 7},
-        {TimeSpan::hours(25), 1, 0},                 // whole days are not shown
+        {TimeSpan::hours(25), 1, 0}, // whole days are not shown
         {TimeSpan::minutes(-3), 0, -3},
         {TimeSpan::seconds(59), 0, 0},
         {TimeSpan::hours(-1) - TimeSpan::minutes(30), -1, -30},

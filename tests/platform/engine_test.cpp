@@ -1,7 +1,5 @@
-#include <platform/engine.hpp>
-
 #include <gtest/gtest.h>
-
+#include <platform/engine.hpp>
 #include <string>
 #include <vector>
 
@@ -34,15 +32,21 @@ struct World {
     int built = 0;
     Input input;
     FrameTime time;
-    SceneManager scenes{{{0, "Menü"}, {1, "Play"}, {2, "Shop"}}, [this](int index) {
-                            ++built;
-                            auto s = std::make_unique<Scene>(index == 0 ? "Menü" : index == 1 ? "Play" : "Shop", index);
-                            s->set_controller(std::make_unique<Recorder>(calls, s->name() + std::to_string(built)));
-                            return s;
-                        }};
+    SceneManager scenes{
+        {{0, "Menü"}, {1, "Play"}, {2, "Shop"}}, [this](int index) {
+            ++built;
+            auto s = std::make_unique<Scene>(index == 0   ? "Menü"
+                                             : index == 1 ? "Play"
+                                                          : "Shop",
+                                             index);
+            s->set_controller(std::make_unique<Recorder>(calls, s->name() + std::to_string(built)));
+            return s;
+        }};
     Engine engine{input, time, scenes};
 
-    Recorder& rec(std::size_t i) { return dynamic_cast<Recorder&>(*scenes.loaded().at(i)->controller()); }
+    Recorder& rec(std::size_t i) {
+        return dynamic_cast<Recorder&>(*scenes.loaded().at(i)->controller());
+    }
 };
 
 } // namespace
@@ -76,7 +80,8 @@ TEST(SceneManager, OnTopUnloadAndCount) {
     EXPECT_EQ(w.scenes.loaded()[1]->name(), "Shop");
     w.engine.tick(0.001f);
     // Both scenes run, bottom first.
-    EXPECT_EQ(w.calls, (std::vector<std::string>{"Play1:start", "Shop2:start", "Play1:frame", "Shop2:frame"}));
+    EXPECT_EQ(w.calls, (std::vector<std::string>{"Play1:start", "Shop2:start", "Play1:frame",
+                                                 "Shop2:frame"}));
 
     w.scenes.unload(2);
     w.scenes.apply_pending();
@@ -103,7 +108,8 @@ TEST(Engine, FixedStepsRunAtTheirOwnRate) {
     World w;
     w.scenes.load(0);
     w.scenes.apply_pending();
-    for (int i = 0; i < 10; ++i) w.engine.tick(0.01f); // 0.1 s
+    for (int i = 0; i < 10; ++i)
+        w.engine.tick(0.01f); // 0.1 s
     long fixed = std::count(w.calls.begin(), w.calls.end(), "Menü1:fixed");
     EXPECT_GE(fixed, 4);
     EXPECT_LE(fixed, 5);

@@ -1,6 +1,5 @@
-#include <platform/input.hpp>
-
 #include <gtest/gtest.h>
+#include <platform/input.hpp>
 
 using namespace platform;
 

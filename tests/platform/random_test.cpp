@@ -1,6 +1,5 @@
-#include <platform/random.hpp>
-
 #include <gtest/gtest.h>
+#include <platform/random.hpp>
 
 using namespace platform;
 
@@ -9,17 +8,20 @@ TEST(Random, Pcg32KnownAnswers) {
     Pcg32 g(42, 54);
     const std::uint32_t expected[] = {0xa15c02b7, 0x7b47f409, 0xba1d3330,
                                       0x83d2f293, 0xbfa4784b, 0xcbed606e};
-    for (std::uint32_t e : expected) EXPECT_EQ(g.next(), e);
+    for (std::uint32_t e : expected)
+        EXPECT_EQ(g.next(), e);
 }
 
 // Pins the range reduction too, so a seed gives the same game everywhere.
 TEST(Random, DrawsFromASeedAreFixed) {
     Pcg32 g(42, 54);
     std::vector<int> got;
-    for (int i = 0; i < 8; ++i) got.push_back(g.draw(24));
+    for (int i = 0; i < 8; ++i)
+        got.push_back(g.draw(24));
     Pcg32 h(42, 54);
     std::vector<int> again;
-    for (int i = 0; i < 8; ++i) again.push_back(h.draw(24));
+    for (int i = 0; i < 8; ++i)
+        again.push_back(h.draw(24));
     EXPECT_EQ(got, again);
     Pcg32 k(42, 54);
     EXPECT_EQ(k.draw(24), static_cast<int>(0xa15c02b7u % 24u));

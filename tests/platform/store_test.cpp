@@ -1,14 +1,12 @@
-#include <platform/sqlite_store.hpp>
-
-#include <gtest/gtest.h>
-#include <sqlite3.h>
-
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
+#include <platform/sqlite_store.hpp>
 #include <random>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -152,13 +150,16 @@ TEST(SqliteStore, BadFilesAreMovedAsideNeverDeleted) {
              Log l;
              {
                  SqliteStore s(p, l);
-                 for (int i = 0; i < 300; ++i) s.set_string("K" + std::to_string(i), std::string(200, 'x'));
+                 for (int i = 0; i < 300; ++i)
+                     s.set_string("K" + std::to_string(i), std::string(200, 'x'));
              }
              sql(p, "PRAGMA wal_checkpoint(TRUNCATE)");
              fs::resize_file(p, 4096 + 100);
          }},
         {"another program's database",
-         [](const fs::path& p) { sql(p, "CREATE TABLE notes(id INTEGER PRIMARY KEY, body TEXT)"); }},
+         [](const fs::path& p) {
+             sql(p, "CREATE TABLE notes(id INTEGER PRIMARY KEY, body TEXT)");
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -244,7 +245,8 @@ TEST(SqliteStore, SurvivesBeingKilledMidWrite) {
         // Everything printed before the kill was acknowledged.
         std::string out;
         char buf[4096];
-        for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
+        for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
+            out.append(buf, static_cast<std::size_t>(n));
         close(fds[0]);
         auto last_nl = out.rfind('\n');
         if (last_nl != std::string::npos) {

@@ -1,7 +1,6 @@
+#include <gtest/gtest.h>
 #include <platform/math.hpp>
 #include <platform/text.hpp>
-
-#include <gtest/gtest.h>
 
 using namespace platform;
 
@@ -21,12 +20,21 @@ TEST(Text, FloatsInTheShortForm) {
         const char* text;
     };
     const Case cases[] = {
-        {0, "0"},           {-0.0f, "0"},          {1, "1"},
-        {50, "50"},         {-3, "-3"},            {2.99f, "2.99"},
-        {1.2900016f, "1.2900016"}, {320000, "320000"}, {336000, "336000"},
-        {0.5f, "0.5"},      {1e9f, "1000000000"},  {-7950.5f, "-7950.5"},
+        {0, "0"},
+        {-0.0f, "0"},
+        {1, "1"},
+        {50, "50"},
+        {-3, "-3"},
+        {2.99f, "2.99"},
+        {1.2900016f, "1.2900016"},
+        {320000, "320000"},
+        {336000, "336000"},
+        {0.5f, "0.5"},
+        {1e9f, "1000000000"},
+        {-7950.5f, "-7950.5"},
     };
-    for (const auto& c : cases) EXPECT_EQ(to_text(c.v), c.text) << c.v;
+    for (const auto& c : cases)
+        EXPECT_EQ(to_text(c.v), c.text) << c.v;
 }
 
 TEST(Text, ParseInt) {

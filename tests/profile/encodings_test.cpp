@@ -1,6 +1,5 @@
-#include <profile/encodings.hpp>
-
 #include <gtest/gtest.h>
+#include <profile/encodings.hpp>
 
 using namespace profile;
 
@@ -37,7 +36,8 @@ TEST(Encodings, OwnershipFlagsNeverReadOutOfBounds) {
         {"0000", 0, false}, {"0100", 1, true}, {"0101", 3, true}, {"", 0, false},
         {"1", 3, false},    {"x1", 0, false},  {"11", 1, true},   {"0000", 99, false},
     };
-    for (const auto& c : cases) EXPECT_EQ(flag_set(c.stored, c.pos), c.bought) << c.stored << "@" << c.pos;
+    for (const auto& c : cases)
+        EXPECT_EQ(flag_set(c.stored, c.pos), c.bought) << c.stored << "@" << c.pos;
 }
 
 TEST(Encodings, SettingAFlagWritesTheWholeText) {
@@ -49,13 +49,14 @@ TEST(Encodings, SettingAFlagWritesTheWholeText) {
     const Case cases[] = {
         {"0000", 1, 4, "0100"},
         {"0101", 0, 4, "1101"},
-        {"", 2, 4, "0010"},                 // too short: the rest is not bought
-        {"1x", 3, 4, "1001"},               // unknown characters read as not bought
+        {"", 2, 4, "0010"},   // too short: the rest is not bought
+        {"1x", 3, 4, "1001"}, // unknown characters read as not bought
         {"00000000000", 0, 11, "10000000000"},
         {"10000000000", 10, 11, "10000000001"},
         {"111111111111111", 0, 11, "11111111111"},
     };
-    for (const auto& c : cases) EXPECT_EQ(with_flag(c.stored, c.pos, c.length), c.written) << c.stored;
+    for (const auto& c : cases)
+        EXPECT_EQ(with_flag(c.stored, c.pos, c.length), c.written) << c.stored;
 }
 
 TEST(Encodings, PaletteFields) {

@@ -1,10 +1,9 @@
 // Writes "COINS" 1, 2, 3 ... to a profile and prints each value once its
 // write has returned, so a test can kill it at any moment and know what the
 // file must hold.
-#include <platform/sqlite_store.hpp>
-
 #include <cstdio>
 #include <cstdlib>
+#include <platform/sqlite_store.hpp>
 
 int main(int argc, char** argv) {
     if (argc < 2) {

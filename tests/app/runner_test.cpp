@@ -1,0 +1,132 @@
+#include <app/options.hpp>
+#include <app/script.hpp>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+TEST(Script, ParsesEveryCommand) {
+    auto parsed = app::parse_script("# a comment\n\nwait 3\nwait 2.5s\ntap ColorPlay\ntap 10 -20\n"
+                                    "down 0 0\nmove 5 5  # trailing comment\nup\nswipe left\nback\n"
+                                    "dump out.json\nquit\n");
+    ASSERT_TRUE(std::holds_alternative<std::vector<app::Command>>(parsed))
+        << std::get<std::string>(parsed);
+    const auto& c = std::get<std::vector<app::Command>>(parsed);
+    ASSERT_EQ(c.size(), 11u);
+    using Op = app::Command::Op;
+    EXPECT_EQ(c[0].op, Op::WaitFrames);
+    EXPECT_EQ(c[0].frames, 3);
+    EXPECT_EQ(c[0].line, 3);
+    EXPECT_EQ(c[1].op, Op::WaitSeconds);
+    EXPECT_FLOAT_EQ(c[1].seconds, 2.5f);
+    EXPECT_EQ(c[2].arg, "ColorPlay");
+    EXPECT_EQ(c[3].op, Op::TapAt);
+    EXPECT_FLOAT_EQ(c[3].y, -20);
+    EXPECT_EQ(c[5].op, Op::Move);
+    EXPECT_EQ(c[7].arg, "left");
+    EXPECT_EQ(c[10].op, Op::Quit);
+}
+
+TEST(Script, ErrorsNameTheLine) {
+    struct Case {
+        const char* text;
+        const char* starts;
+    };
+    const Case cases[] = {
+        {"jump", "line 1:"},
+        {"wait\n", "line 1:"},
+        {"wait 3\nwait x\n", "line 2:"},
+        {"wait -1", "line 1:"},
+        {"\n\nswipe sideways", "line 3:"},
+        {"tap 1", "line 1:"},
+        {"down 1", "line 1:"},
+        {"up now", "line 1:"},
+        {"dump", "line 1:"},
+        {"wait 1.5", "line 1:"},
+    };
+    for (const auto& c : cases) {
+        auto parsed = app::parse_script(c.text);
+        if (std::string(c.text) == "tap 1") {
+            // A single word after tap is an operation name; it fails only when run.
+            EXPECT_TRUE(std::holds_alternative<std::vector<app::Command>>(parsed));
+            continue;
+        }
+        ASSERT_TRUE(std::holds_alternative<std::string>(parsed)) << c.text;
+        EXPECT_EQ(std::get<std::string>(parsed).rfind(c.starts, 0), 0u)
+            << std::get<std::string>(parsed);
+    }
+}
+
+TEST(Options, ParseAndReject) {
+    auto ok = app::parse_options({"--headless", "--seed", "7", "--now", "2026-12-24 18:30:00",
+                                  "--dt", "0.02", "--profile", ":memory:", "--frames", "10"});
+    ASSERT_TRUE(std::holds_alternative<app::Options>(ok));
+    const auto& o = std::get<app::Options>(ok);
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(*o.seed, 7u);
+    EXPECT_EQ(*o.now, platform::DateTime::from_civil(2026, 12, 24, 18, 30, 0));
+    EXPECT_FLOAT_EQ(o.dt, 0.02f);
+    EXPECT_EQ(*o.frames, 10);
+    for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{{"--seed"},
+                                                                              {"--seed", "x"},
+                                                                              {"--dt", "0"},
+                                                                              {"--dt", "-1"},
+                                                                              {"--now", "tomorrow"},
+                                                                              {"--frames", "-3"},
+                                                                              {"--wat"},
+                                                                              {"--profile"}})
+        EXPECT_TRUE(std::holds_alternative<std::string>(app::parse_options(bad))) << bad[0];
+}
+
+namespace {
+struct RunResult {
+    int code;
+    std::string dump;
+    std::string err;
+};
+
+RunResult run_binary(const std::string& args, const std::string& script) {
+    fs::path dir = fs::temp_directory_path() /
+                   ("edgewise-run-" + std::to_string(getpid()) + "-" +
+                    std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "script.txt") << script;
+    std::string cmd = std::string(EDGEWISE_BINARY) + " --headless --profile :memory: " + args +
+                      " --script " + (dir / "script.txt").string() + " --dump " +
+                      (dir / "dump.json").string() + " 2>" + (dir / "err.txt").string();
+    int status = std::system(cmd.c_str());
+    RunResult r{WEXITSTATUS(status), {}, {}};
+    std::stringstream d, e;
+    d << std::ifstream(dir / "dump.json").rdbuf();
+    e << std::ifstream(dir / "err.txt").rdbuf();
+    r.dump = d.str();
+    r.err = e.str();
+    fs::remove_all(dir);
+    return r;
+}
+} // namespace
+
+TEST(HeadlessRunner, RunsAScriptAndDumpsTheMenu) {
+    RunResult r = run_binary("--seed 1 --now \"2026-12-23 12:00:00\"", "wait 3\nwait 0.5s\n");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.dump.find("\"name\": \"Menü\", \"index\": 0"), std::string::npos)
+        << r.dump.substr(0, 300);
+    EXPECT_NE(r.dump.find("\"fields\": {"), std::string::npos);
+}
+
+TEST(HeadlessRunner, BadScriptsStopWithTheLineNumber) {
+    RunResult bad = run_binary("", "wait 1\nfly away\n");
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_NE(bad.err.find("line 2"), std::string::npos) << bad.err;
+
+    RunResult missing = run_binary("", "wait 1\ntap NoSuchOperation\n");
+    EXPECT_EQ(missing.code, 2);
+    EXPECT_NE(missing.err.find("line 2"), std::string::npos) << missing.err;
+    // The dump still tells where the run stood.
+    EXPECT_NE(missing.dump.find("\"scenes\""), std::string::npos);
+}
