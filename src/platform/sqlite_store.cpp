@@ -73,6 +73,7 @@ void SqliteStore::close() {
 }
 
 SqliteStore::OpenResult SqliteStore::open_rw(std::string& why) {
+    if (OpenResult r = check_existing(why); r != OpenResult::Ok) return r;
     int rc =
         sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     auto fail = [&](int code) {
@@ -83,25 +84,8 @@ SqliteStore::OpenResult SqliteStore::open_rw(std::string& why) {
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 2000);
 
-    // journal_mode reads the header first, so a file that is no database fails here.
     rc = sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fail(rc);
-
-    sqlite3_stmt* st = nullptr;
-    rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &st, nullptr);
-    if (rc != SQLITE_OK) return fail(rc);
-    rc = sqlite3_step(st);
-    bool ok = rc == SQLITE_ROW &&
-              std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == "ok";
-    sqlite3_finalize(st);
-    if (!ok) {
-        why = rc == SQLITE_ROW ? "the file is damaged" : sqlite3_errmsg(db_);
-        return (rc == SQLITE_ROW || is_bad_file(rc)) ? OpenResult::Bad : OpenResult::Unavailable;
-    }
-    if (foreign_schema(db_)) {
-        why = "the file belongs to another program";
-        return OpenResult::Bad;
-    }
     rc = sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_exec(db_, schema, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fail(rc);
@@ -150,6 +134,41 @@ bool SqliteStore::load_rows(sqlite3* db, std::string& why) {
         return false;
     }
     return true;
+}
+
+// Looks at an existing file through a connection of its own that changes
+// nothing, so a file that is no profile is moved aside exactly as it was.
+SqliteStore::OpenResult SqliteStore::check_existing(std::string& why) {
+    std::error_code ec;
+    if (!fs::exists(path_, ec) || fs::file_size(path_, ec) == 0) return OpenResult::Ok;
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    OpenResult result = OpenResult::Ok;
+    sqlite3_stmt* st = nullptr;
+    if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(st);
+        bool ok =
+            rc == SQLITE_ROW &&
+            std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == "ok";
+        if (!ok) {
+            why = rc == SQLITE_ROW ? "the file is damaged" : sqlite3_errmsg(db);
+            result = (rc == SQLITE_ROW || is_bad_file(sqlite3_extended_errcode(db)))
+                         ? OpenResult::Bad
+                         : OpenResult::Unavailable;
+        }
+    } else {
+        why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        result = is_bad_file(db ? sqlite3_extended_errcode(db) : rc) ? OpenResult::Bad
+                                                                     : OpenResult::Unavailable;
+    }
+    sqlite3_finalize(st);
+    if (result == OpenResult::Ok && foreign_schema(db)) {
+        why = "the file belongs to another program";
+        result = OpenResult::Bad;
+    }
+    sqlite3_close_v2(db);
+    return result;
 }
 
 void SqliteStore::load_read_only() {

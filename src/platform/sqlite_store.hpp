@@ -42,6 +42,7 @@ protected:
 private:
     enum class OpenResult { Ok, Bad, Unavailable };
     OpenResult open_rw(std::string& why);
+    OpenResult check_existing(std::string& why);
     bool load_rows(sqlite3* db, std::string& why);
     void load_read_only();
     void move_aside();
