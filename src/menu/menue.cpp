@@ -1,0 +1,242 @@
+#include "menue.hpp"
+
+#include <algorithm>
+#include <app/registry.hpp>
+#include <limits>
+#include <platform/text.hpp>
+#include <profile/encodings.hpp>
+#include <profile/keys.hpp>
+#include <stdexcept>
+
+namespace menu {
+
+using platform::DateTime;
+using platform::TimeSpan;
+using platform::Vec3;
+
+const std::array<Menue::Reward, 12> Menue::rewards{{{50, 0},
+                                                    {50, 0},
+                                                    {75, 0},
+                                                    {100, 0},
+                                                    {0, 1},
+                                                    {125, 0},
+                                                    {125, 0},
+                                                    {150, 0},
+                                                    {200, 0},
+                                                    {0, 1},
+                                                    {300, 0},
+                                                    {0, 2}}};
+
+namespace {
+
+// A scene reference the scene never filled is a broken scene, not a crash.
+template <class T> T& need(T* p, const char* field) {
+    if (!p)
+        throw std::runtime_error(std::string("Menue: scene reference ") + field + " is not set");
+    return *p;
+}
+
+void show(platform::Object& o, float s = 1) {
+    o.local_scale = {s, s, s};
+}
+void hide(platform::Object& o) {
+    o.local_scale = Vec3::zero();
+}
+
+// A balance near the integer limit must not wrap round to a debt.
+void add_to(platform::ProfileStore& store, std::string_view key, std::int32_t amount) {
+    std::int64_t sum = std::int64_t{store.get_int(key, 0)} + amount;
+    sum = std::min<std::int64_t>(sum, std::numeric_limits<std::int32_t>::max());
+    sum = std::max<std::int64_t>(sum, std::numeric_limits<std::int32_t>::min());
+    store.set_int(key, static_cast<std::int32_t>(sum));
+}
+
+} // namespace
+
+void Menue::scene_start() {
+    bonus_step();
+    progression_display();
+}
+
+// The stored position in the cycle; after the twelfth grant it holds 12,
+// which starts a new cycle. Anything the game never writes does the same.
+std::int32_t Menue::read_bonus_day() const {
+    std::int32_t day = ctx.store.get_int(profile::BonusDay, 0);
+    if (day < 0 || day >= static_cast<std::int32_t>(rewards.size())) return 0;
+    return day;
+}
+
+void Menue::bonus_step() {
+    Lastbonus = profile::read_date(ctx.store, profile::LastBonus);
+    if (ctx.store.get_string(profile::Banned, profile::defaults::Banned) != "0") {
+        hide(need(NextBonus, "NextBonus"));
+        show(need(NOdailyBonus, "NOdailyBonus"));
+        return;
+    }
+    DateTime last = profile::read_date(ctx.store, profile::LastBonus);
+    DateTime now = ctx.clock.now();
+    if (last <= now - TimeSpan::days(1)) {
+        if (last <= now - TimeSpan::days(2)) ctx.store.set_int(profile::BonusDay, 0);
+        hide(need(NextBonus, "NextBonus"));
+        hide(need(NextdailyBonosText, "NextdailyBonosText"));
+        ctx.store.set_string(profile::LastBonus, platform::to_text(now));
+        show(need(DailyBonus, "DailyBonus"), panel_scale);
+        Bonusday = read_bonus_day();
+        mark_days();
+        grant(Bonusday);
+        ++Bonusday;
+        ctx.store.set_int(profile::BonusDay, Bonusday);
+    } else if (last >= now + TimeSpan::days(1)) {
+        // The clock was set back: the bonus stays off from now on.
+        ctx.store.set_string(profile::Banned, "1");
+        hide(need(NextBonus, "NextBonus"));
+        show(need(NOdailyBonus, "NOdailyBonus"));
+    }
+}
+
+void Menue::mark_days() {
+    for (std::size_t i = 0; i < DayCheck.size() && static_cast<std::int32_t>(i) <= Bonusday; ++i)
+        show(need(DayCheck[i], "DayCheck"));
+    show(need(DayCheck.at(static_cast<std::size_t>(Bonusday)), "DayCheck"), 1.5f);
+}
+
+void Menue::grant(int day) {
+    const Reward& r = rewards.at(static_cast<std::size_t>(day));
+    if (r.coins > 0) {
+        add_to(ctx.store, profile::COINS, r.coins);
+        add_to(ctx.store, profile::TOTALCOINS, r.coins);
+    }
+    if (r.diamonds > 0) add_to(ctx.store, profile::DIA, r.diamonds);
+}
+
+void Menue::progression_display() {
+    ctx.store.set_string(profile::INGAME, profile::ingame::from_menu);
+
+    buyedModes = ctx.store.get_string(profile::BUYEDMODES, profile::defaults::BUYEDMODES);
+    struct Lock {
+        int position;
+        platform::Button* button;
+        const char* button_name;
+        const platform::Picture* sprite;
+        const char* sprite_name;
+    };
+    const std::array<Lock, 4> locks{{
+        {profile::LockFontOrColor, FontColor, "FontColor", FontOrColorLocked, "FontOrColorLocked"},
+        {profile::LockMath, Math, "Math", MathLocked, "MathLocked"},
+        {profile::LockTimeRun, TimeRun_B, "TimeRun_B", TimeRunLocked, "TimeRunLocked"},
+        {profile::LockColorRemember, ColorRemeber, "ColorRemeber", ColorRememberLocked,
+         "ColorRememberLocked"},
+    }};
+    for (const Lock& l : locks) {
+        if (profile::flag_set(buyedModes, static_cast<std::size_t>(l.position))) continue;
+        need(l.button, l.button_name).picture = &need(l.sprite, l.sprite_name);
+    }
+
+    LastMode = ctx.store.get_string(profile::LASTMODE, profile::defaults::LASTMODE_menu);
+    platform::Text& highscore = need(HighscoreText, "HighscoreText");
+    if (LastMode != profile::defaults::LASTMODE_menu)
+        highscore.text += platform::to_text(ctx.store.get_int(profile::record_key(LastMode), 0));
+    else
+        highscore.text.clear();
+
+    XP = ctx.store.get_float(profile::XP, 0);
+    LEVEL = ctx.store.get_float(profile::LEVEL, profile::defaults::LEVEL);
+    Benötigt = profile::level_span(LEVEL);
+
+    need(COINS, "COINS").text = platform::to_text(ctx.store.get_int(profile::COINS, 0));
+    need(DIA, "DIA").text = platform::to_text(ctx.store.get_int(profile::DIA, 0));
+    need(Level, "Level").text = platform::to_text(LEVEL);
+
+    NOCHBenötigteXP = ctx.store.get_float(profile::NBXP, profile::defaults::NBXP);
+    float fill = 1 - NOCHBenötigteXP / Benötigt;
+    platform::Image& bar = need(LevelBalken, "LevelBalken");
+    bar.local_scale = {fill, 1, 1};
+    bar.local_position = {121 + 124 * fill, bar.local_position.y, -1};
+}
+
+void Menue::fixed_step() {
+    NextBonustime = (Lastbonus + TimeSpan::days(1)) - ctx.clock.now();
+    need(NextBonus, "NextBonus").text =
+        platform::format("{0}h{1}min", NextBonustime.hours_part(), NextBonustime.minutes_part());
+}
+
+void Menue::ContinuePressed() {
+    hide(need(DailyBonus, "DailyBonus"));
+    Lastbonus = profile::read_date(ctx.store, profile::LastBonus);
+    show(need(NextBonus, "NextBonus"), 0.5f);
+    show(need(NextdailyBonosText, "NextdailyBonosText"), 0.5f);
+}
+
+void Menue::ShowDaiylyBonus() {
+    Bonusday = read_bonus_day();
+    mark_days();
+    hide(need(NextBonus, "NextBonus"));
+    hide(need(NextdailyBonosText, "NextdailyBonosText"));
+    show(need(DailyBonus, "DailyBonus"), panel_scale);
+}
+
+bool Menue::sell_if_locked(int lock_position) {
+    if (profile::flag_set(buyedModes, static_cast<std::size_t>(lock_position))) return false;
+    ctx.store.set_string(profile::INGAME, profile::ingame::sell_locked);
+    ctx.scenes.load("Shop");
+    return true;
+}
+
+void Menue::launch(int mode, int lock_position) {
+    if (lock_position >= 0 && sell_if_locked(lock_position)) return;
+    if (need(TimeRun_I, "TimeRun_I").local_scale == Vec3::zero())
+        ctx.store.set_string(profile::TIMERUN, "false");
+    ctx.store.set_int(profile::MODUS, mode);
+    ctx.scenes.load(app::play_index);
+}
+
+void Menue::ColorPlay() {
+    launch(profile::ColorMode, -1);
+}
+void Menue::FontColorPlay() {
+    launch(profile::FontOrColorMode, profile::LockFontOrColor);
+}
+void Menue::MathPlay() {
+    launch(profile::MathMode, profile::LockMath);
+}
+void Menue::ColorRemeberPlay() {
+    launch(profile::ColorRememberMode, profile::LockColorRemember);
+}
+
+void Menue::TimeRunToggel() {
+    if (sell_if_locked(profile::LockTimeRun)) return;
+    TimeRun = !TimeRun;
+    platform::Image& indicator = need(TimeRun_I, "TimeRun_I");
+    if (TimeRun)
+        show(indicator);
+    else
+        hide(indicator);
+    need(TimeRun_T, "TimeRun_T").text = TimeRun ? "Time-Run on" : "Time-Run off";
+    ctx.store.set_string(profile::TIMERUN, TimeRun ? "true" : "false");
+}
+
+void Menue::AgainPlay() {
+    ctx.scenes.load(app::play_index);
+}
+void Menue::OpenShop() {
+    ctx.scenes.load("Shop");
+}
+void Menue::OpenScore() {
+    ctx.scenes.load("Score");
+}
+
+void Menue::write_fields(platform::Fields& f) const {
+    f.add("TimeRun", TimeRun);
+    f.add("LEVEL", LEVEL);
+    f.add("XP", XP);
+    f.add("NOCHBenötigteXP", NOCHBenötigteXP);
+    f.add("Benötigt", Benötigt);
+    f.add("buyedModes", buyedModes);
+    f.add("LastMode", LastMode);
+    f.add("Bonusday", static_cast<int>(Bonusday));
+    f.add("Lastbonus", platform::to_text(Lastbonus));
+    // Whole seconds; a span from the minimum date does not fit 32 bits.
+    f.add("NextBonustime", std::to_string(NextBonustime.us / 1'000'000));
+}
+
+} // namespace menu

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <platform/behaviour.hpp>
+#include <platform/clock.hpp>
+#include <platform/context.hpp>
+#include <platform/object.hpp>
+#include <string>
+
+namespace menu {
+
+// The main menu: progression, daily bonus, mode launch and navigation.
+class Menue final : public platform::Behaviour {
+public:
+    explicit Menue(platform::Context& c) : ctx(c) {}
+
+    platform::Context& ctx;
+
+    const platform::Picture* MathLocked = nullptr;
+    const platform::Picture* FontOrColorLocked = nullptr;
+    const platform::Picture* TimeRunLocked = nullptr;
+    const platform::Picture* ColorRememberLocked = nullptr;
+    bool TimeRun = false;
+    platform::Image* TimeRun_I = nullptr;
+    platform::Text* TimeRun_T = nullptr;
+    float LEVEL = 0;
+    float XP = 0;
+    platform::Text* COINS = nullptr;
+    platform::Text* DIA = nullptr;
+    platform::Text* Level = nullptr;
+    platform::Button* FontColor = nullptr;
+    platform::Button* TimeRun_B = nullptr;
+    platform::Button* Math = nullptr;
+    platform::Button* ColorRemeber = nullptr;
+    float NOCHBenötigteXP = 0;
+    float Benötigt = 0;
+    platform::Image* LevelBalken = nullptr;
+    platform::Text* HighscoreText = nullptr;
+    std::string buyedModes;
+    std::string LastMode;
+    std::array<platform::Image*, 12> DayCheck{};
+    platform::Object* DailyBonus = nullptr;
+    platform::Text* NOdailyBonus = nullptr;
+    platform::Text* NextBonus = nullptr;
+    platform::DateTime Lastbonus;
+    platform::TimeSpan NextBonustime;
+    std::int32_t Bonusday = 0;
+    platform::Text* NextdailyBonosText = nullptr;
+
+    // The scale the bonus panel is shown at.
+    static constexpr float panel_scale = 3.375528f;
+    // Coins and diamonds of each day of the 12-day cycle.
+    struct Reward {
+        int coins;
+        int diamonds;
+    };
+    static const std::array<Reward, 12> rewards;
+
+    void scene_start() override;
+    void fixed_step() override;
+    void write_fields(platform::Fields& f) const override;
+
+    void ContinuePressed();
+    void ShowDaiylyBonus();
+    void ColorPlay();
+    void FontColorPlay();
+    void MathPlay();
+    void ColorRemeberPlay();
+    void TimeRunToggel();
+    void AgainPlay();
+    void OpenShop();
+    void OpenScore();
+
+private:
+    void bonus_step();
+    void progression_display();
+    void mark_days();
+    void grant(int day);
+    void launch(int mode, int lock_position);
+    bool sell_if_locked(int lock_position);
+    std::int32_t read_bonus_day() const;
+};
+
+} // namespace menu
