@@ -149,8 +149,8 @@ private:
     void SiteDisplayUpdate();
     void Backgroundcheck();
     void BackgroundDecheck();
+    // Moves the view by this many pages, forward when positive.
     void jump(int pages);
-    void move_pages(int pages);
     void select_background(int value);
     void select_palette(int value);
     void BackgroundPress(int n);

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <platform/behaviour.hpp>
+#include <platform/context.hpp>
+#include <platform/object.hpp>
+#include <platform/text.hpp>
+
+namespace records {
+
+// The records screen: best points per mode and variant, lifetime totals, XP
+// and level. It only reads the profile.
+class scoreS final : public platform::Behaviour {
+public:
+    explicit scoreS(platform::Context& ctx) : ctx(ctx) {}
+
+    platform::Context& ctx;
+
+    platform::Text* Back = nullptr;
+    platform::Text* Rekord00 = nullptr;
+    platform::Text* Rekord10 = nullptr;
+    platform::Text* Rekord20 = nullptr;
+    platform::Text* Rekord30 = nullptr;
+    platform::Text* Rekord01 = nullptr;
+    platform::Text* Rekord11 = nullptr;
+    platform::Text* Rekord21 = nullptr;
+    platform::Text* Rekord31 = nullptr;
+    platform::Text* total = nullptr;
+    platform::Text* totalCoins = nullptr;
+    platform::Text* XP = nullptr;
+    platform::Text* Level = nullptr;
+    float LEVEL = 0;
+
+    void scene_start() override;
+    void write_fields(platform::Fields& f) const override;
+
+    void backpressed();
+    void ValueChange() {}
+};
+
+} // namespace records

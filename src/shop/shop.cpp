@@ -1,0 +1,298 @@
+#include "shop.hpp"
+
+#include <app/registry.hpp>
+#include <cmath>
+#include <limits>
+#include <platform/text.hpp>
+#include <profile/encodings.hpp>
+#include <profile/keys.hpp>
+#include <stdexcept>
+
+namespace shop {
+
+namespace {
+
+template <class T> T& need(T* p, const std::string& field) {
+    if (!p) throw std::runtime_error("shop: scene reference " + field + " is not set");
+    return *p;
+}
+
+void show(platform::Object& o) {
+    o.local_scale = platform::Vec3::one();
+}
+void hide(platform::Object& o) {
+    o.local_scale = platform::Vec3::zero();
+}
+
+// Coins1000 has no limit, and a stored balance may already be near the top.
+std::int32_t add_saturated(std::int32_t a, std::int32_t b) {
+    std::int64_t sum = std::int64_t{a} + b;
+    if (sum > std::numeric_limits<std::int32_t>::max())
+        return std::numeric_limits<std::int32_t>::max();
+    if (sum < std::numeric_limits<std::int32_t>::min())
+        return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(sum);
+}
+
+} // namespace
+
+std::array<platform::Image*, 5> shop::palette_checks() const {
+    return {Color1Check, Color2Check, Color3Check, Color4Check, Color5Check};
+}
+
+std::array<platform::Image*, 4> shop::mode_checks() const {
+    return {Modus1Check, Modus2Check, Modus3Check, Modus4Check};
+}
+
+std::array<platform::Image*, 12> shop::background_checks() const {
+    return {Background1Check, Background2Check,  Background3Check,  Background4Check,
+            Background5Check, Background6Check,  Background7Check,  Background8Check,
+            Background9Check, Background10Check, Background11Check, Background12Check};
+}
+
+std::array<platform::Text*, 4> shop::palette_labels() const {
+    return {Color2, Color3, Color4, Color5};
+}
+
+std::array<platform::Text*, 4> shop::mode_labels() const {
+    return {Mode1, Mode2, Mode3, Mode4};
+}
+
+void shop::scene_start() {
+    CoinsAndDiasUpdate();
+    if (ctx.store.get_string(profile::INGAME, profile::defaults::INGAME) ==
+        profile::ingame::over_game)
+        jump(3);
+    if (ctx.store.get_string(profile::INGAME, profile::defaults::INGAME) ==
+        profile::ingame::sell_locked)
+        jump(2);
+
+    buyedBackgrounds =
+        ctx.store.get_string(profile::BUYEDBACKGROUNDS, profile::defaults::BUYEDBACKGROUNDS);
+    for (std::size_t i = 0; i < background_offers.size(); ++i) {
+        if (profile::flag_set(buyedBackgrounds, i)) continue;
+        need(BackgroundText[i], "BackgroundText[" + std::to_string(i) + "]").text =
+            background_offers[i].label;
+    }
+    Backgroundcheck();
+
+    need(Back, "Back").text = "←";
+
+    buyedColors =
+        platform::split(ctx.store.get_string(profile::COLORS, profile::defaults::COLORS), '|');
+    buyedModes = ctx.store.get_string(profile::BUYEDMODES, profile::defaults::BUYEDMODES);
+
+    auto labels = palette_labels();
+    for (std::size_t k = 0; k < palette_offers.size(); ++k) {
+        if (profile::palette_field_bought(buyedColors, k)) continue;
+        need(labels[k], "Color" + std::to_string(k + 2)).text = palette_offers[k].label;
+    }
+
+    auto checks = mode_checks();
+    auto names = mode_labels();
+    for (std::size_t p = 0; p < mode_offers.size(); ++p) {
+        if (profile::flag_set(buyedModes, p))
+            show(need(checks[p], "Modus" + std::to_string(p + 1) + "Check"));
+        else
+            need(names[p], "Mode" + std::to_string(p + 1)).text += mode_offers[p].price_line;
+    }
+
+    int colour = ctx.store.get_int(profile::SelectetColor, 0);
+    if (colour >= 0 && colour < profile::palette_count)
+        show(need(palette_checks()[static_cast<std::size_t>(colour)],
+                  "Color" + std::to_string(colour + 1) + "Check"));
+}
+
+void shop::frame() {
+    if (ctx.input.back_pressed()) backpressed();
+
+    if (ctx.input.touch_count() == 1) {
+        touch = ctx.input.touch(0);
+        if (touch.phase == platform::TouchPhase::Moved) {
+            Move_Y += ctx.input.axis("Vertical");
+            Move_X += ctx.input.axis("Horizontal");
+        }
+        return;
+    }
+
+    if (Move_X == 0 && Move_Y == 0) return;
+    float x = Move_X, y = Move_Y;
+    if (y > 2 * std::fabs(x)) {
+        // up: not a page turn
+    } else if (std::fabs(y) > 1.5f * std::fabs(x) && y < 0) {
+        // down: not a page turn
+    } else if (x > 0) {
+        if (Seite != 0) jump(-1);
+    } else {
+        if (Seite != page_count - 1) jump(1);
+    }
+    Move_Y = 0;
+    Move_X = 0;
+}
+
+void shop::write_fields(platform::Fields& f) const {
+    f.add("Seite", Seite);
+    f.add("Move_X", Move_X);
+    f.add("Move_Y", Move_Y);
+    f.add("buyedBackgrounds", buyedBackgrounds);
+    f.add("buyedModes", buyedModes);
+    std::string colours;
+    for (std::size_t i = 0; i < buyedColors.size(); ++i)
+        colours += (i ? "|" : "") + buyedColors[i];
+    f.add("buyedColors", colours);
+}
+
+// Immediate, no animation; callers stay within pages 0..3.
+void shop::jump(int pages) {
+    need(CANVAS, "CANVAS").local_position -= platform::Vec3{page_width * pages, 0, 0};
+    Seite += pages;
+    SiteDisplayUpdate();
+}
+
+void shop::SiteDisplayUpdate() {
+    if (Seite < 0 || Seite >= page_count) return;
+    need(SiteDisplay, "SiteDisplay").local_position =
+        indicator_positions[static_cast<std::size_t>(Seite)];
+}
+
+void shop::CoinsAndDiasUpdate() {
+    need(Coins, "Coins").text = platform::to_text(ctx.store.get_int(profile::COINS, 0));
+    need(Dias, "Dias").text = platform::to_text(ctx.store.get_int(profile::DIA, 0));
+}
+
+void shop::backpressed() {
+    bool over_game = ctx.store.get_string(profile::INGAME, profile::defaults::INGAME) ==
+                     profile::ingame::over_game;
+    // Unloading the only scene would leave the player on an empty screen, so a
+    // stale "1" without a game below goes to the menu like any other visit.
+    if (over_game && ctx.scenes.count() > 1)
+        ctx.scenes.unload(app::shop_index);
+    else
+        ctx.scenes.load(app::menu_index);
+}
+
+void shop::Backgroundcheck() {
+    int v = ctx.store.get_int(profile::SELECTEDBACKGROUND, 0);
+    if (v < 0 || v >= profile::background_count) return;
+    show(need(background_checks()[static_cast<std::size_t>(v)],
+              "Background" + std::to_string(v + 1) + "Check"));
+}
+
+void shop::BackgroundDecheck() {
+    int v = ctx.store.get_int(profile::SELECTEDBACKGROUND, 0);
+    if (v < 0 || v >= profile::background_count) return;
+    hide(need(background_checks()[static_cast<std::size_t>(v)],
+              "Background" + std::to_string(v + 1) + "Check"));
+}
+
+void shop::select_background(int value) {
+    BackgroundDecheck();
+    ctx.store.set_int(profile::SELECTEDBACKGROUND, value);
+    Backgroundcheck();
+}
+
+void shop::send_event(const char* name) {
+    try {
+        ctx.analytics.custom_event(name);
+    } catch (...) {
+        // Analytics never stands between a player and a purchase.
+    }
+}
+
+void shop::BackgroundPress(int n) {
+    auto pos = static_cast<std::size_t>(n - 1);
+    platform::Text& label =
+        need(BackgroundText[pos], "BackgroundText[" + std::to_string(pos) + "]");
+    const BackgroundOffer& offer = background_offers[pos];
+    if (label.text != offer.label) {
+        select_background(n);
+        return;
+    }
+    if (ctx.store.get_int(profile::COINS, 0) >= offer.price) {
+        send_event("BackgroundBuy");
+        ctx.store.set_int(profile::COINS, ctx.store.get_int(profile::COINS, 0) - offer.price);
+        label.text.clear();
+        select_background(n);
+        ctx.store.set_string(profile::BUYEDBACKGROUNDS,
+                             profile::with_flag(buyedBackgrounds, pos, background_offers.size()));
+        CoinsAndDiasUpdate();
+        buyedBackgrounds = ctx.store.get_string(profile::BUYEDBACKGROUNDS, "");
+    } else {
+        jump(2);
+    }
+}
+
+void shop::Background12Press() {
+    select_background(0);
+}
+
+void shop::select_palette(int value) {
+    auto checks = palette_checks();
+    for (std::size_t i = 0; i < checks.size(); ++i) {
+        platform::Image& check = need(checks[i], "Color" + std::to_string(i + 1) + "Check");
+        if (static_cast<int>(i) == value)
+            show(check);
+        else
+            hide(check);
+    }
+    ctx.store.set_int(profile::SelectetColor, value);
+}
+
+void shop::Farbe1Click() {
+    select_palette(0);
+}
+
+void shop::FarbeClick(int n) {
+    int value = n - 1;
+    auto field = static_cast<std::size_t>(n - 2);
+    platform::Text& label = need(palette_labels()[field], "Color" + std::to_string(n));
+    const PaletteOffer& offer = palette_offers[field];
+    if (label.text != offer.label) {
+        select_palette(value);
+        return;
+    }
+    if (ctx.store.get_int(profile::COINS, 0) >= offer.price) {
+        send_event("ColorBuy");
+        ctx.store.set_int(profile::COINS, ctx.store.get_int(profile::COINS, 0) - offer.price);
+        label.text.clear();
+        select_palette(value);
+        // A stored text with fewer fields gets the missing ones as not bought.
+        if (buyedColors.size() < palette_offers.size())
+            buyedColors.resize(palette_offers.size(), ".");
+        buyedColors[field] = "_";
+        ctx.store.set_string(profile::COLORS, profile::join_palette_fields(buyedColors));
+        CoinsAndDiasUpdate();
+    } else {
+        jump(3);
+    }
+}
+
+void shop::ModeBuy(int position) {
+    auto p = static_cast<std::size_t>(position);
+    if (profile::flag_set(buyedModes, p)) return;
+    const ModeOffer& offer = mode_offers[p];
+    if (ctx.store.get_int(profile::COINS, 0) >= offer.price) {
+        send_event(offer.event);
+        show(need(mode_checks()[p], "Modus" + std::to_string(position + 1) + "Check"));
+        need(mode_labels()[p], "Mode" + std::to_string(position + 1)).text = offer.name;
+        ctx.store.set_int(profile::COINS, ctx.store.get_int(profile::COINS, 0) - offer.price);
+        buyedModes = profile::with_flag(buyedModes, p, mode_offers.size());
+        ctx.store.set_string(profile::BUYEDMODES, buyedModes);
+        CoinsAndDiasUpdate();
+    } else {
+        jump(1);
+    }
+}
+
+void shop::Coins1000() {
+    ctx.store.set_int(profile::COINS, add_saturated(ctx.store.get_int(profile::COINS, 0), 1000));
+    ctx.store.set_int(profile::TOTALCOINS,
+                      add_saturated(ctx.store.get_int(profile::TOTALCOINS, 0), 1000));
+    CoinsAndDiasUpdate();
+}
+
+void shop::PrivacyPolicy() {
+    ctx.web.open_url(ctx.settings.privacy_url);
+}
+
+} // namespace shop
