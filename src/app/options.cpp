@@ -9,7 +9,7 @@ const char* usage() {
     return "usage: edgewise [--headless] [--profile PATH] [--seed N] [--now \"YYYY-MM-DD "
            "HH:MM:SS\"]\n"
            "                [--dt SECONDS] [--script FILE] [--dump FILE] [--screenshot FILE]\n"
-           "                [--frames N] [--software]\n";
+           "                [--frames N] [--software] [--autoplay [--reaction S] [--mistakes P]]\n";
 }
 
 std::variant<Options, std::string> parse_options(const std::vector<std::string>& args) {

@@ -21,7 +21,10 @@ struct Options {
     std::string dump;
     std::string screenshot;
     std::optional<long> frames;
-    bool software = false; // desktop: software renderer
+    bool software = false;  // desktop: software renderer
+    bool autoplay = false;  // a bot plays, after the script if there is one
+    float reaction = 0.35f; // autoplay: seconds to answer a task
+    float mistakes = 0.05f; // autoplay: share of wrong answers
     bool help = false;
 };
 

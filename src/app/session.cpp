@@ -1,5 +1,6 @@
 #include "session.hpp"
 
+#include "autoplay.hpp"
 #include "dump.hpp"
 #include "script.hpp"
 
@@ -106,7 +107,15 @@ int run_headless(const Options& o) {
             std::fprintf(stderr, "edgewise: %s: %s\n", o.script.c_str(), err.c_str());
             code = 2;
         }
-    } else {
+    }
+    if (o.autoplay) {
+        Autoplay bot(game, {o.reaction, o.mistakes}, o.seed.value_or(1));
+        long n = o.frames.value_or(3600);
+        for (long i = 0; i < n && !driver.quit(); ++i) {
+            bot.before_frame(o.dt);
+            driver.frame();
+        }
+    } else if (o.script.empty()) {
         driver.frames(o.frames.value_or(1));
     }
     if (!o.dump.empty() && !write_file(o.dump, dump_json(game.scenes()))) {

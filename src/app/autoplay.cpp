@@ -1,0 +1,248 @@
+#include "autoplay.hpp"
+
+#include "look.hpp"
+#include "registry.hpp"
+
+#include <array>
+#include <cmath>
+#include <platform/text.hpp>
+
+namespace app {
+
+using platform::Color;
+using platform::Vec3;
+
+namespace {
+
+constexpr std::array<const char*, 4> edge_sprites{"spriteRenderer_TOP", "spriteRenderer_DOWN",
+                                                  "spriteRenderer_RIGHT", "spriteRenderer_LEFT"};
+constexpr std::array<const char*, 4> edge_texts{"TopText", "DownText", "RightText", "LeftText"};
+
+template <class T> T* find(platform::Scene& s, std::string_view name) {
+    return dynamic_cast<T*>(s.find(name));
+}
+
+bool in_canvas(Vec3 p) {
+    return std::fabs(p.x) <= platform::canvas_width / 2 &&
+           std::fabs(p.y) <= platform::canvas_height / 2;
+}
+
+// Evaluates "a+b=?" as a player would.
+std::optional<int> solve(std::string text) {
+    auto eq = text.find('=');
+    if (eq == std::string::npos) return std::nullopt;
+    text = text.substr(0, eq);
+    for (std::string_view op : {"+", "-", "*", "÷"}) {
+        auto at = text.find(op, 1);
+        if (at == std::string::npos) continue;
+        try {
+            int a = platform::parse_int(text.substr(0, at));
+            int b = platform::parse_int(text.substr(at + op.size()));
+            if (op == "+") return a + b;
+            if (op == "-") return a - b;
+            if (op == "*") return a * b;
+            if (b != 0) return a / b;
+        } catch (const platform::FormatError&) {
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+Autoplay::Autoplay(Game& game, Skill skill, std::uint64_t seed)
+    : game_(game), skill_(skill), rng_(seed, 977) {}
+
+bool Autoplay::chance(float p) {
+    return static_cast<float>(rng_.draw(10000)) < p * 10000;
+}
+
+void Autoplay::queue_tap(Vec3 at) {
+    auto& in = game_.input();
+    steps_.push_back([&in, at] { in.pointer_down(0, at); });
+    steps_.push_back([&in] { in.pointer_up(0); });
+    steps_.push_back([] {});
+}
+
+void Autoplay::queue_swipe(int direction) {
+    Vec3 step = direction == 1   ? Vec3{0, 70}
+                : direction == 2 ? Vec3{0, -70}
+                : direction == 3 ? Vec3{70, 0}
+                                 : Vec3{-70, 0};
+    auto& in = game_.input();
+    Vec3 start{static_cast<float>(rng_.draw(-120, 121)), static_cast<float>(rng_.draw(-200, 201))};
+    steps_.push_back([&in, start] { in.pointer_down(0, start); });
+    for (int i = 1; i <= 3; ++i)
+        steps_.push_back(
+            [&in, start, step, i] { in.pointer_move(0, start + step * static_cast<float>(i)); });
+    steps_.push_back([&in] { in.pointer_up(0); });
+    steps_.push_back([] {});
+}
+
+bool Autoplay::tap_if_in_view(std::string_view operation) {
+    platform::Button* b = game_.engine().find_button(operation);
+    if (!b || !in_canvas(b->world_position())) return false;
+    queue_tap(b->world_position());
+    return true;
+}
+
+void Autoplay::before_frame(float dt) {
+    if (!steps_.empty()) {
+        auto step = std::move(steps_.front());
+        steps_.pop_front();
+        step();
+        return;
+    }
+    const auto& loaded = game_.scenes().loaded();
+    if (loaded.empty()) return;
+    platform::Scene& top = *loaded.back();
+    idle_ += dt;
+    switch (top.build_index()) {
+    case menu_index:
+        if (idle_ > 0.3f) menu();
+        break;
+    case play_index:
+        play(top);
+        break;
+    case shop_index:
+        if (idle_ > 0.3f) shop();
+        break;
+    case records_index:
+        if (idle_ > 0.5f) tap_if_in_view("backpressed");
+        break;
+    }
+}
+
+void Autoplay::menu() {
+    idle_ = 0;
+    shop_actions_ = 0;
+    if (tap_if_in_view("ContinuePressed")) return;
+    int pick = rng_.draw(100);
+    if (pick < 6)
+        tap_if_in_view("OpenShop");
+    else if (pick < 10)
+        tap_if_in_view("OpenScore");
+    else if (pick < 16)
+        tap_if_in_view("TimeRunToggel");
+    else if (pick < 18)
+        tap_if_in_view("ShowDaiylyBonus");
+    else {
+        static constexpr std::array<const char*, 5> modes{"ColorPlay", "FontColorPlay", "MathPlay",
+                                                          "ColorRemeberPlay", "AgainPlay"};
+        if (tap_if_in_view(modes[static_cast<std::size_t>(rng_.draw(5))])) ++games_;
+    }
+}
+
+void Autoplay::shop() {
+    idle_ = 0;
+    if (++shop_actions_ > 6 || chance(0.25f)) {
+        tap_if_in_view("backpressed");
+        return;
+    }
+    if (chance(0.3f)) {
+        queue_swipe(chance(0.5f) ? 3 : 4);
+        return;
+    }
+    static constexpr std::array<const char*, 11> buys{
+        "Farbe2Click",       "Farbe1Click", "Mode1Buy",         "Mode2Buy",
+        "Mode3Buy",          "Mode4Buy",    "Background1Press", "Background5Press",
+        "Background12Press", "Coins1000",   "Farbe5Click"};
+    tap_if_in_view(buys[static_cast<std::size_t>(rng_.draw(static_cast<int>(buys.size())))]);
+}
+
+std::optional<int> Autoplay::answer(platform::Scene& s) {
+    // Math: the sum is on the card, the numbers at the edges.
+    auto* sum = find<platform::Text3D>(s, "ColorText");
+    auto* face = find<platform::MeshRenderer>(s, "Rend");
+    bool math = face && !face->enabled;
+    if (math) {
+        auto result = sum ? solve(sum->text) : std::nullopt;
+        if (!result) return std::nullopt;
+        for (int e = 0; e < 4; ++e) {
+            auto* t = find<platform::Text>(s, edge_texts[static_cast<std::size_t>(e)]);
+            if (t && t->text == std::to_string(*result)) return e + 1;
+        }
+        return std::nullopt;
+    }
+    if (!face || !face->material) return std::nullopt;
+    Color want = face->material->main;
+    auto* hint = find<platform::Text>(s, "ABCtext");
+    std::string h = hint && hint->visible() ? hint->text : std::string();
+    if (h == "the previous") {
+        if (!shown_before_) return std::nullopt;
+        want = *shown_before_;
+    } else if (h == "ABC" && sum) {
+        // The word counts: find its colour among the palette the edges show.
+        for (const auto& palette : look::palettes())
+            for (const auto& c : palette.colours)
+                if (sum->text == c.word) {
+                    Color ink{c.ink};
+                    for (const char* edge : edge_sprites) {
+                        auto* sp = find<platform::SpriteRenderer>(s, edge);
+                        if (sp && sp->color == ink) want = ink;
+                    }
+                }
+    }
+    for (int e = 0; e < 4; ++e) {
+        auto* sp = find<platform::SpriteRenderer>(s, edge_sprites[static_cast<std::size_t>(e)]);
+        if (sp && sp->color == want) return e + 1;
+    }
+    return std::nullopt;
+}
+
+void Autoplay::play(platform::Scene& s) {
+    if (game_.engine().find_button("ToMenü") &&
+        in_canvas(game_.engine().find_button("ToMenü")->world_position())) {
+        if (idle_ > 0.6f) {
+            idle_ = 0;
+            tap_if_in_view("ToMenü");
+        }
+        return;
+    }
+    if (platform::Button* revive = game_.engine().find_button("REVIVE");
+        revive && revive->visible()) {
+        if (idle_ > 0.4f) {
+            idle_ = 0;
+            if (chance(0.5f)) tap_if_in_view("REVIVE");
+        }
+        answered_ = false;
+        return;
+    }
+    platform::Object* card = s.find("card");
+    if (!card) return;
+    bool at_origin = card->world_position() == Vec3{};
+    auto* face = find<platform::MeshRenderer>(s, "Rend");
+    auto* sum = find<platform::Text3D>(s, "ColorText");
+    auto* hint = find<platform::Text>(s, "ABCtext");
+    std::string key = (face && face->material ? face->material->name : std::string()) + "|" +
+                      (sum ? sum->text : "") + "|" + (hint ? hint->text : "");
+    if (answered_ && !at_origin) saw_flight_ = true;
+    // A new task: other content, or the card back at the origin after its flight.
+    bool fresh = key != task_key_ || (answered_ && saw_flight_ && at_origin);
+    if (fresh && at_origin) {
+        task_key_ = key;
+        shown_before_ = current_face_;
+        current_face_ = face && face->material && face->enabled
+                            ? std::optional<Color>(face->material->main)
+                            : std::nullopt;
+        answered_ = false;
+        saw_flight_ = false;
+        idle_ = 0;
+    }
+    if (answered_) {
+        if (idle_ > 2.0f) answered_ = false; // the swipe went nowhere: look again
+        return;
+    }
+    if (!at_origin) return;
+    if (idle_ < skill_.reaction) return;
+    std::optional<int> right = answer(s);
+    int dir = right.value_or(1 + rng_.draw(4));
+    if (chance(skill_.mistakes)) dir = 1 + (dir + rng_.draw(3)) % 4;
+    queue_swipe(dir);
+    answered_ = true;
+    idle_ = 0;
+    ++answers_;
+}
+
+} // namespace app

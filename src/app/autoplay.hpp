@@ -1,0 +1,58 @@
+#pragma once
+
+#include "game.hpp"
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <platform/random.hpp>
+#include <string>
+
+namespace app {
+
+struct Skill {
+    float reaction = 0.35f; // seconds from a new task to the swipe
+    float mistakes = 0.05f; // share of tasks answered at a wrong edge
+};
+
+// A player made of code: it looks only at what the screen shows (edge
+// colours, numbers, hint texts, which buttons are in view) and answers with
+// touches through the same input path as a finger. It wanders through menu,
+// games, revives, shop and records, as the load for soak and crash tests.
+class Autoplay {
+public:
+    Autoplay(Game& game, Skill skill, std::uint64_t seed);
+
+    // Decide and feed input for the coming frame; call before every tick.
+    void before_frame(float dt);
+    long games_started() const { return games_; }
+    long answers() const { return answers_; }
+
+private:
+    using Step = std::function<void()>;
+    void queue_tap(platform::Vec3 at);
+    void queue_swipe(int direction); // 1 up, 2 down, 3 right, 4 left
+    bool tap_if_in_view(std::string_view operation);
+    void menu();
+    void play(platform::Scene& s);
+    void shop();
+    std::optional<int> answer(platform::Scene& s);
+    bool chance(float p);
+
+    Game& game_;
+    Skill skill_;
+    platform::Pcg32 rng_;
+    std::deque<Step> steps_;
+    float waited_ = 0;
+    float idle_ = 0;
+    bool answered_ = false;
+    bool saw_flight_ = false;
+    std::optional<platform::Color> current_face_;
+    std::optional<platform::Color> shown_before_;
+    std::string task_key_;
+    long games_ = 0;
+    long answers_ = 0;
+    int shop_actions_ = 0;
+};
+
+} // namespace app
