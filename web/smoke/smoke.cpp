@@ -79,6 +79,26 @@ std::string sqlite_round_trip(const char* path) {
     return result;
 }
 
+// SDL's Web Audio backend is where its JS glue needs dynCall and
+// autoResumeAudioContext, so opening a device checks that they were linked.
+bool open_audio() {
+    SDL_AudioSpec want{};
+    want.freq = 44100;
+    want.format = AUDIO_F32SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = [](void*, Uint8* stream, int len) { SDL_memset(stream, 0, len); };
+    SDL_AudioSpec have{};
+    const SDL_AudioDeviceID dev = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (dev == 0) {
+        std::printf("smoke: audio open failed: %s\n", SDL_GetError());
+        return false;
+    }
+    SDL_PauseAudioDevice(dev, 0);
+    std::printf("smoke: audio ok %d Hz\n", have.freq);
+    return true;
+}
+
 bool draw_frame(TTF_Font* font, const std::string& row) {
     SDL_Window* window = SDL_CreateWindow("Edgewise smoke", SDL_WINDOWPOS_UNDEFINED,
                                           SDL_WINDOWPOS_UNDEFINED, 400, 300, 0);
@@ -167,8 +187,12 @@ int main() {
         std::printf("smoke: no DOM, skipping video\n");
         return 0;
     }
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) != 0) {
         std::printf("smoke: FAIL SDL_Init: %s\n", SDL_GetError());
+        return 1;
+    }
+    if (!open_audio()) {
+        std::printf("smoke: FAIL audio\n");
         return 1;
     }
     if (!draw_frame(font, row)) {
