@@ -22,6 +22,8 @@ public:
     std::string notice() const;
     platform::Log& log() { return log_; }
     const std::filesystem::path& data_dir() const { return data_dir_; }
+    // The profile on disk, or nullptr when it is kept in memory.
+    platform::SqliteStore* sqlite_store() { return dynamic_cast<platform::SqliteStore*>(store_.get()); }
 
 private:
     platform::Log log_;

@@ -258,6 +258,7 @@ void SqliteStore::persist(const std::string& key, const StoredValue& v) {
         else
             break;
     }
+    if (on_saved) on_saved();
 }
 
 } // namespace platform

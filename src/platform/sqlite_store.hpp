@@ -4,6 +4,7 @@
 #include "store.hpp"
 
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -35,6 +36,9 @@ public:
     bool persistent() const { return db_ != nullptr; }
     // Writes that could not reach the file yet.
     std::size_t unsaved() const { return unsaved_.size(); }
+    // Called after every write that reached the file; the browser build
+    // flushes its storage here.
+    std::function<void()> on_saved;
 
 protected:
     void persist(const std::string& key, const StoredValue& v) override;
