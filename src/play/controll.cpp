@@ -1,0 +1,671 @@
+#include "controll.hpp"
+
+#include <app/look.hpp>
+#include <cmath>
+#include <platform/text.hpp>
+#include <profile/encodings.hpp>
+#include <profile/keys.hpp>
+#include <stdexcept>
+#include <string_view>
+
+namespace play {
+
+using platform::Color;
+using platform::Vec3;
+
+namespace {
+
+// A scene reference the builder left empty is an error the guards record,
+// never a crash.
+template <class T> T& need(T* p, std::string_view field) {
+    if (!p) throw std::runtime_error("missing scene reference: " + std::string(field));
+    return *p;
+}
+
+constexpr Vec3 hidden{0, 0, 0};
+constexpr Vec3 shown{1, 1, 1};
+constexpr Vec3 revive_panel_scale{3, 3, 1};
+
+struct FontOrColorRow {
+    int face; // also the ink colour
+    int word;
+    bool abc;
+    int right;
+};
+
+// Face and ink of one colour, the word of another; "ABC" means the word counts.
+constexpr std::array<FontOrColorRow, 24> font_or_color{{
+    {1, 4, true, 4},  {1, 4, false, 1}, {1, 2, true, 2},  {1, 2, false, 1}, {1, 3, true, 3},
+    {1, 3, false, 1}, {2, 4, true, 4},  {2, 4, false, 2}, {2, 1, true, 1},  {2, 1, false, 2},
+    {2, 3, true, 3},  {2, 3, false, 2}, {3, 4, true, 4},  {3, 4, false, 3}, {3, 2, true, 2},
+    {3, 2, false, 3}, {3, 1, true, 1},  {3, 1, false, 3}, {4, 2, true, 2},  {4, 2, false, 4},
+    {4, 1, true, 1},  {4, 1, false, 4}, {4, 3, true, 3},  {4, 3, false, 4},
+}};
+
+// Answer colour numbers on the top, bottom, left and right edge.
+constexpr std::array<std::array<int, 4>, 24> edge_order{{
+    {1, 2, 4, 3}, {1, 2, 3, 4}, {1, 4, 2, 3}, {1, 4, 3, 2}, {1, 3, 4, 2}, {1, 3, 2, 4},
+    {2, 1, 4, 3}, {2, 1, 3, 4}, {2, 3, 1, 4}, {2, 3, 4, 1}, {2, 4, 1, 3}, {2, 4, 3, 1},
+    {3, 1, 2, 4}, {3, 1, 4, 2}, {3, 4, 2, 1}, {3, 4, 1, 2}, {3, 2, 1, 4}, {3, 2, 4, 1},
+    {4, 1, 3, 2}, {4, 1, 2, 3}, {4, 2, 1, 3}, {4, 2, 3, 1}, {4, 3, 1, 2}, {4, 3, 2, 1},
+}};
+
+// Which result (0 the right one, 1..3 the wrong ones) stands left, right, top and bottom.
+constexpr std::array<std::array<int, 4>, 24> number_layout{{
+    {0, 1, 2, 3}, {0, 1, 3, 2}, {0, 2, 1, 3}, {0, 2, 3, 1}, {0, 3, 1, 2}, {0, 3, 2, 1},
+    {1, 0, 3, 2}, {1, 0, 2, 3}, {1, 2, 0, 3}, {1, 2, 3, 0}, {1, 3, 0, 2}, {1, 3, 2, 0},
+    {2, 0, 1, 3}, {2, 0, 3, 1}, {2, 1, 3, 0}, {2, 1, 0, 3}, {2, 3, 1, 0}, {2, 3, 0, 1},
+    {3, 0, 1, 2}, {3, 2, 0, 1}, {3, 0, 2, 1}, {3, 1, 2, 0}, {3, 1, 0, 2}, {3, 2, 1, 0},
+}};
+
+constexpr std::array<int, 4> coin_rate{1, 2, 3, 3};
+constexpr std::array<float, 4> xp_per_point{2, 3, 4, 4};
+constexpr std::array<float, 4> xp_per_hundred{150, 225, 300, 300};
+constexpr std::array<const char*, 4> hundreds_line{"Hundreds: {0}*150XP", "Hundreds: {0}*225XP",
+                                                   "Hundreds: {0}*300XP", "Hundreds: {0}*300XP"};
+constexpr std::array<const char*, 4> singles_line{"Singles: {0}*2XP", "Singles: {0}*3XP",
+                                                  "Singles: {0}*4XP", "Singles: {0}*4XP"};
+
+std::string colour_text(Color c) {
+    return platform::format("{0},{1},{2},{3}", c.r, c.g, c.b, c.a);
+}
+
+} // namespace
+
+Controll::Controll(platform::Context& c) : ctx(c), RND(c.random.make()) {}
+
+const std::array<std::array<Controll::MaterialField, 8>, 5>& Controll::palette_fields() {
+    static const std::array<std::array<MaterialField, 8>, 5> all{{
+        {&Controll::RED, &Controll::Green, &Controll::Yellow, &Controll::Blue, &Controll::RED2,
+         &Controll::Green2, &Controll::Yellow2, &Controll::Blue2},
+        {&Controll::Col2Red, &Controll::Col2Green, &Controll::Col2Orange, &Controll::Col2Blue,
+         &Controll::Col2Red2, &Controll::Col2Green2, &Controll::Col2Orange2, &Controll::Col2Blue2},
+        {&Controll::Col3Green, &Controll::Col3Pink, &Controll::Col3Orange, &Controll::Col3Blue,
+         &Controll::Col3Green2, &Controll::Col3Pink2, &Controll::Col3Orange2, &Controll::Col3Blue2},
+        {&Controll::Col4Green, &Controll::Col4Yellow, &Controll::Col4Orange, &Controll::Col4Blue,
+         &Controll::Col4Green2, &Controll::Col4Yellow2, &Controll::Col4Orange2,
+         &Controll::Col4Blue2},
+        {&Controll::Col5Violet, &Controll::Col5Gold, &Controll::Col5Silver,
+         &Controll::Col5Turquoise, &Controll::Col5Violet2, &Controll::Col5Gold2,
+         &Controll::Col5Silver2, &Controll::Col5Turquoise2},
+    }};
+    return all;
+}
+
+const std::array<Controll::MaterialField, 12>& Controll::background_fields() {
+    static const std::array<MaterialField, 12> all{
+        &Controll::Background1,  &Controll::Background2,  &Controll::Background3,
+        &Controll::Background4,  &Controll::Background5,  &Controll::Background6,
+        &Controll::Background7,  &Controll::Background8,  &Controll::Background9,
+        &Controll::Background10, &Controll::Background11, &Controll::Background12};
+    return all;
+}
+
+const platform::Material* Controll::ma(int k) const {
+    const std::array<const platform::Material*, 8> all{MA1, MA2, MA3, MA4, MA5, MA6, MA7, MA8};
+    return all.at(static_cast<std::size_t>(k - 1));
+}
+
+Color Controll::col(int k) const {
+    const std::array<Color, 4> all{COL1, COL2, COL3, COL4};
+    return all.at(static_cast<std::size_t>(k - 1));
+}
+
+platform::Object& Controll::the_card() const {
+    return need(card, "card");
+}
+
+// ---- start-up -------------------------------------------------------------
+
+void Controll::scene_start() {
+    try {
+        start_steps();
+    } catch (const std::exception& e) {
+        ctx.store.set_string(profile::Fehler, e.what());
+    }
+}
+
+void Controll::start_steps() {
+    auto& store = ctx.store;
+    std::string last = store.get_string(profile::LASTMODE, profile::defaults::LASTMODE_play);
+    int coins = store.get_int(profile::COINS, 0);
+    // A profile whose only history is the first daily bonus has never played.
+    if (last == "-1" && coins == 50) {
+        FirstGame = 2;
+        need(FirstGameInfo1, "FirstGameInfo1").active = true;
+    }
+    TimeRun = platform::parse_bool(store.get_string(profile::TIMERUN, profile::defaults::TIMERUN));
+    need(Dias, "Dias").text = platform::to_text(store.get_int(profile::DIA, 0));
+    Modus = store.get_int(profile::MODUS, 0);
+    AusgewählteFarbvariration = store.get_int(profile::SelectetColor, 0);
+    need(StatusAnzeige, "StatusAnzeige").text.clear();
+
+    int background = store.get_int(profile::SELECTEDBACKGROUND, 0);
+    if (background >= 0 && background < profile::background_count)
+        need(Hintergrund, "Hintergrund").material =
+            this->*background_fields()[static_cast<std::size_t>(background)];
+
+    if (Modus == profile::MathMode) {
+        Gesammtzeit = TimeLeft = 4.0f;
+        need(spriteRenderer_DOWN, "spriteRenderer_DOWN").enabled = false;
+        need(spriteRenderer_LEFT, "spriteRenderer_LEFT").enabled = false;
+        need(spriteRenderer_RIGHT, "spriteRenderer_RIGHT").enabled = false;
+        need(spriteRenderer_TOP, "spriteRenderer_TOP").enabled = false;
+        need(Rend, "Rend").enabled = false;
+        COLORNEWCOLOR();
+    } else if (Modus == profile::ColorMode || Modus == profile::FontOrColorMode ||
+               Modus == profile::ColorRememberMode) {
+        if ((Modus == profile::FontOrColorMode || Modus == profile::ColorRememberMode) && !TimeRun)
+            Gesammtzeit = TimeLeft = 3.5f;
+        if (FirstGame != 0) Gesammtzeit = TimeLeft = 20.0f;
+        int p = AusgewählteFarbvariration;
+        if (p >= 0 && p < profile::palette_count) {
+            const auto& fields = palette_fields()[static_cast<std::size_t>(p)];
+            const std::array<const platform::Material**, 8> ma_fields{&MA1, &MA2, &MA3, &MA4,
+                                                                      &MA5, &MA6, &MA7, &MA8};
+            for (std::size_t i = 0; i < 8; ++i)
+                *ma_fields[i] = this->*fields[i];
+            COL1 = need(MA1, "MA1").main;
+            COL2 = need(MA2, "MA2").main;
+            COL3 = need(MA3, "MA3").main;
+            COL4 = need(MA4, "MA4").main;
+            const auto& palette = look::palettes()[static_cast<std::size_t>(p)];
+            for (std::size_t k = 0; k < 4; ++k) {
+                ColorNames[k] = palette.colours[k].word;
+                Colors[k] = palette.colours[k].ink;
+            }
+        }
+        COLORNEWCOLOR();
+    }
+
+    if (TimeRun) Gesammtzeit = TimeLeft = 30.0f;
+}
+
+// ---- task generator ---------------------------------------------------------
+
+void Controll::COLORNEWCOLOR() {
+    RICHTUNG = 0;
+    the_card().set_world_position({0, 0, 0});
+
+    switch (Modus) {
+    case profile::ColorMode: {
+        int v = FirstGame == 2 ? 1 : FirstGame == 1 ? 6 : RND->draw(8);
+        RNDspeicher = v;
+        need(Rend, "Rend").material = ma(v + 1);
+        AntwortFarbe = col(v % 4 + 1);
+        break;
+    }
+    case profile::FontOrColorMode: {
+        int v = RND->draw(24);
+        RNDspeicher = v;
+        const FontOrColorRow& row = font_or_color[static_cast<std::size_t>(v)];
+        need(Rend, "Rend").material = ma(row.face);
+        AntwortFarbe = col(row.right);
+        auto& text = need(ColorText, "ColorText");
+        text.color = Color(Colors[static_cast<std::size_t>(row.face - 1)]);
+        text.text = ColorNames[static_cast<std::size_t>(row.word - 1)];
+        need(ABCtext, "ABCtext").text = row.abc ? "ABC" : "";
+        need(Rechteck, "Rechteck").local_scale = row.abc ? hidden : shown;
+        break;
+    }
+    case profile::MathMode: {
+        int o = RND->draw(4);
+        RNDspeicher = o;
+        static constexpr std::array<const char*, 4> op_text{"+", "-", "÷", "*"};
+        switch (o) {
+        case 0:
+            Solution = RND->draw(1, 121);
+            Number2 = RND->draw(Solution);
+            Number1 = Solution - Number2;
+            break;
+        case 1:
+            Number1 = RND->draw(1, 121);
+            Number2 = RND->draw(Number1);
+            Solution = Number1 - Number2;
+            break;
+        case 2:
+            Number2 = RND->draw(1, 11);
+            Solution = RND->draw(1, 11);
+            Number1 = Solution * Number2;
+            break;
+        default:
+            Number1 = RND->draw(1, 11);
+            Number2 = RND->draw(1, 11);
+            Solution = Number1 * Number2;
+            break;
+        }
+        auto& text = need(ColorText, "ColorText");
+        text.text = platform::to_text(Number1) + op_text[static_cast<std::size_t>(o)] +
+                    platform::to_text(Number2) + "=?";
+
+        bool division = text.text.find("÷") != std::string::npos;
+        auto wrong = [&] {
+            if (division) return RND->draw(1, 11);
+            int s = Solution;
+            return s > 20 ? RND->draw(s - 20, s + 20) : RND->draw(0, s + 20);
+        };
+        do
+            Solution2 = wrong();
+        while (Solution2 == Solution);
+        do
+            Solution3 = wrong();
+        while (Solution3 == Solution || Solution3 == Solution2);
+        do
+            Solution4 = wrong();
+        while (Solution4 == Solution || Solution4 == Solution2 || Solution4 == Solution3);
+
+        int n = RND->draw(24);
+        RNDspeicher = n;
+        const std::array<int, 4> results{Solution, Solution2, Solution3, Solution4};
+        const auto& row = number_layout[static_cast<std::size_t>(n)];
+        auto result = [&](std::size_t i) {
+            return platform::to_text(results[static_cast<std::size_t>(row[i])]);
+        };
+        need(LeftText, "LeftText").text = result(0);
+        need(RightText, "RightText").text = result(1);
+        need(TopText, "TopText").text = result(2);
+        need(DownText, "DownText").text = result(3);
+        return; // numbers, not colours, sit at the edges
+    }
+    case profile::ColorRememberMode: {
+        int v = RND->draw(8);
+        RNDspeicher = v;
+        int k = v % 4 + 1;
+        if (firtspoint) {
+            RNDspeicher2 = 0;
+            firtspoint = false;
+        } else {
+            RNDspeicher2 = RND->draw(3);
+        }
+        need(Rend, "Rend").material = ma(v + 1);
+        if (RNDspeicher2 == 1 || RNDspeicher2 == 2) {
+            need(ABCtext, "ABCtext").text = "the previous";
+            AntwortFarbe = LastColor;
+        } else {
+            need(ABCtext, "ABCtext").text = "this";
+            AntwortFarbe = col(k);
+        }
+        LastColor = col(k);
+        break;
+    }
+    default:
+        break;
+    }
+
+    int e = FirstGame == 1 ? 12 : FirstGame == 2 ? 0 : RND->draw(24);
+    RNDspeicher = e;
+    const auto& row = edge_order[static_cast<std::size_t>(e)];
+    need(spriteRenderer_TOP, "spriteRenderer_TOP").color = col(row[0]);
+    need(spriteRenderer_DOWN, "spriteRenderer_DOWN").color = col(row[1]);
+    need(spriteRenderer_LEFT, "spriteRenderer_LEFT").color = col(row[2]);
+    need(spriteRenderer_RIGHT, "spriteRenderer_RIGHT").color = col(row[3]);
+}
+
+// ---- answers ------------------------------------------------------------------
+
+Vec3 Controll::movement(int direction) const {
+    float speed = 8 * Geschwindigkeit;
+    switch (direction) {
+    case 1:
+        return {0, speed, 0};
+    case 2:
+        return {0, -speed, 0};
+    case 3:
+        return {speed, 0, 0};
+    case 4:
+        return {-speed, 0, 0};
+    }
+    return {};
+}
+
+void Controll::swipe_input() {
+    const auto& input = ctx.input;
+    if (input.touch_count() == 1) {
+        touch = input.touch(0);
+        if (touch.phase == platform::TouchPhase::Moved) {
+            Move_Y += input.axis("Vertical");
+            Move_X += input.axis("Horizontal");
+        }
+        return;
+    }
+    if (Move_X == 0 && Move_Y == 0) return;
+    float x = Move_X, y = Move_Y;
+    int direction;
+    if (y > 2 * std::fabs(x))
+        direction = 1;
+    else if (std::fabs(y) > 1.5f * std::fabs(x) && y < 0)
+        direction = 2;
+    else if (x > 0)
+        direction = 3;
+    else
+        direction = 4;
+    auto& c = the_card();
+    c.set_world_position(c.world_position() + movement(direction) * ctx.time.delta);
+    RICHTUNG = direction;
+    Move_X = 0;
+    Move_Y = 0;
+}
+
+void Controll::fly() {
+    auto& c = the_card();
+    c.set_world_position(c.world_position() + movement(RICHTUNG) * ctx.time.delta);
+}
+
+void Controll::next_allowance() {
+    // The test comes first, so the allowance settles just below 1.3 s.
+    if (Gesammtzeit > 1.3f) Gesammtzeit -= 0.01f;
+    TimeLeft = Gesammtzeit;
+}
+
+void Controll::CheckInput() {
+    bool judged = RICHTUNG >= 1 && RICHTUNG <= 4 && Modus >= 0 && Modus <= 3;
+    if (judged) {
+        bool right;
+        if (Modus == profile::MathMode) {
+            const std::array<platform::Text*, 4> texts{TopText, DownText, RightText, LeftText};
+            const std::array<const char*, 4> names{"TopText", "DownText", "RightText", "LeftText"};
+            auto i = static_cast<std::size_t>(RICHTUNG - 1);
+            right = platform::parse_int(need(texts[i], names[i]).text) == Solution;
+        } else {
+            const std::array<platform::SpriteRenderer*, 4> edges{
+                spriteRenderer_TOP, spriteRenderer_DOWN, spriteRenderer_RIGHT, spriteRenderer_LEFT};
+            const std::array<const char*, 4> names{"spriteRenderer_TOP", "spriteRenderer_DOWN",
+                                                   "spriteRenderer_RIGHT", "spriteRenderer_LEFT"};
+            auto i = static_cast<std::size_t>(RICHTUNG - 1);
+            right = need(edges[i], names[i]).color == AntwortFarbe;
+        }
+        if (right) {
+            Pointscoins();
+        } else {
+            if (!TimeRun) {
+                need(Revive_I, "Revive_I").local_scale = revive_panel_scale;
+                static constexpr std::array<Vec3, 4> rest{Vec3{0, 3.66f, 0}, Vec3{0, -4, 0},
+                                                          Vec3{2, 0, 0}, Vec3{-2, 0, 0}};
+                the_card().local_position = rest[static_cast<std::size_t>(RICHTUNG - 1)];
+            }
+            Lost = true;
+            SetReviveText();
+        }
+    } else if (RICHTUNG == 0 && Modus >= 0 && Modus <= 3) {
+        Lost = true;
+        if (!TimeRun) need(Revive_I, "Revive_I").local_scale = revive_panel_scale;
+        SetReviveText();
+    }
+
+    if (Lost) return;
+    if (FirstGame == 1) {
+        Gesammtzeit = 3;
+        FirstGame = 0;
+        need(FirstGameInfo2, "FirstGameInfo2").active = false;
+    }
+    if (FirstGame == 2) {
+        need(FirstGameInfo1, "FirstGameInfo1").active = false;
+        need(FirstGameInfo2, "FirstGameInfo2").active = true;
+        FirstGame = 1;
+    }
+    COLORNEWCOLOR();
+    if (TimeRun) return;
+    next_allowance();
+}
+
+void Controll::Pointscoins() {
+    ++Punkte;
+    need(PunkteAnzeige, "PunkteAnzeige").text = platform::to_text(Punkte);
+    if (Modus < 0 || Modus > 3) return;
+    int coins = coin_rate[static_cast<std::size_t>(Modus)];
+    ctx.store.set_int(profile::COINS, ctx.store.get_int(profile::COINS, 0) + coins);
+    ctx.store.set_int(profile::TOTALCOINS, ctx.store.get_int(profile::TOTALCOINS, 0) + coins);
+}
+
+void Controll::SetReviveText() {
+    if (TimeRun) return;
+    need(Revive_BB, "Revive_BB").local_scale = shown;
+    std::string label;
+    if (ReviveCost >= 10) label += " ";
+    if (ReviveCost >= 100) label += " ";
+    need(Revive_B, "Revive_B").text = label + platform::to_text(ReviveCost) + "x";
+}
+
+// ---- frame step ---------------------------------------------------------------
+
+void Controll::frame() {
+    try {
+        frame_steps();
+    } catch (const std::exception& e) {
+        ctx.store.set_string(profile::Fehler2, e.what());
+        ctx.log.write("Fehler bei Update");
+    }
+}
+
+void Controll::frame_steps() {
+    if (Lost && TimeRun) {
+        if (TimeLeft > 5) {
+            TimeLeft -= 5;
+            Lost = false;
+            COLORNEWCOLOR();
+            return;
+        }
+        if (Gameover) return;
+        need(Revive_I, "Revive_I").local_scale = hidden;
+        need(Revive_BB, "Revive_BB").local_scale = hidden;
+        Gameover = true;
+        LOST();
+        return;
+    }
+    if (Lost) {
+        // The countdown waits while the shop lies over the game.
+        if (Gameover || ctx.scenes.count() != 1) return;
+        TimeLeft2 -= ctx.time.delta;
+        auto& bar = need(Zeitbalken2, "Zeitbalken2");
+        bar.local_scale = {0.35f * TimeLeft2 / 2.5f, 0.1666667f, 1};
+        bar.local_position = {-(95 - 95 * TimeLeft2 / 2.5f), 53.6f, 0};
+        if (TimeLeft2 <= 0) {
+            need(Revive_I, "Revive_I").local_scale = hidden;
+            need(Revive_BB, "Revive_BB").local_scale = hidden;
+            Gameover = true;
+            LOST();
+        }
+        return;
+    }
+
+    TimeLeft -= ctx.time.delta;
+    float f = TimeLeft / Gesammtzeit;
+    auto& bar = need(ZEITBALKEN, "ZEITBALKEN");
+    bar.local_scale = {1.4f * f, 0.09f, 1};
+    bar.set_world_position({-1.5f * (1.4f - 1.4f * f), 4.86f, -1});
+    if (TimeLeft < 0) CheckInput();
+
+    Vec3 p = the_card().world_position();
+    if (p.x > 3 || p.x < -3 || p.y > 3 || p.y < -3) CheckInput();
+
+    if (!Lost && RICHTUNG >= 1 && RICHTUNG <= 4) fly();
+    if (RICHTUNG == 0 && !Lost) swipe_input();
+}
+
+// ---- game over, level-up, revive, leaving --------------------------------------
+
+void Controll::LOST() {
+    bool mode_known = Modus >= 0 && Modus <= 3;
+    auto m = static_cast<std::size_t>(mode_known ? Modus : 0);
+    if (Modus == profile::MathMode) {
+        std::string sum = need(ColorText, "ColorText").text;
+        if (!sum.empty()) sum.pop_back();
+        need(ABCtext, "ABCtext").text = sum + platform::to_text(Solution);
+    } else if (Modus == profile::ColorRememberMode) {
+        auto& image = need(AnswerColorImage, "AnswerColorImage");
+        image.local_scale = shown;
+        image.color = AntwortFarbe;
+    }
+
+    auto& store = ctx.store;
+    store.set_int(profile::TOTALPOINTS, store.get_int(profile::TOTALPOINTS, 0) + Punkte);
+
+    if (mode_known) {
+        std::string code = profile::mode_code(Modus, TimeRun);
+        std::string key = profile::record_key(code);
+        store.set_string(profile::LASTMODE, code);
+        if (Punkte > store.get_int(key, 0)) {
+            need(Highscore, "Highscore").text = "New Highscore☻";
+            store.set_int(key, Punkte);
+        }
+    }
+
+    Lost = true;
+    auto& status = need(StatusAnzeige, "StatusAnzeige");
+    status.color = Color(1, 0, 0, 1);
+    status.text = TimeRun ? "Time Over" : "Lost";
+
+    if (mode_known) {
+        for (int i = 0; i < Punkte; ++i)
+            GewonneneXP += xp_per_point[m];
+        for (int i = 0; i < Punkte / 100; ++i) {
+            GewonneneXP += xp_per_hundred[m];
+            ++hunderter;
+        }
+    }
+
+    store.set_float(profile::NBXP,
+                    store.get_float(profile::NBXP, profile::defaults::NBXP) - GewonneneXP);
+    store.set_float(profile::XP, store.get_float(profile::XP, 0) + GewonneneXP);
+
+    need(hundreds, "hundreds").text =
+        hunderter == 0 ? "Hundreds: -" : platform::format(hundreds_line[m], hunderter);
+    need(single, "single").text =
+        GewonneneXP == 0 ? "Singles: -" : platform::format(singles_line[m], Punkte);
+    need(total, "total").text = platform::format("Total: {0}XP", GewonneneXP);
+
+    need(continue_B, "continue_B").local_scale = shown;
+    need(TEXTHINTERGRUND, "TEXTHINTERGRUND").local_scale = {2.224688f, 1.2f, 1};
+
+    Level = store.get_float(profile::LEVEL, profile::defaults::LEVEL);
+    if (store.get_float(profile::XP, 0) >= profile::level_threshold(Level)) LevelUP();
+}
+
+void Controll::LevelUP() {
+    auto& store = ctx.store;
+    Level += 1;
+    need(LEVELUPTEXT, "LEVELUPTEXT").text = platform::format("↑Level Up({0})↑", Level);
+    store.set_float(profile::LEVEL, Level);
+    store.set_float(profile::NBXP,
+                    profile::level_threshold(Level) - store.get_float(profile::XP, 0));
+
+    int diamonds = 0, coins = 0;
+    if (Level == 2) {
+        diamonds = 1;
+    } else {
+        int d = RND->draw(100);
+        RNDspeicher = d;
+        switch (d) {
+        case 11:
+        case 42:
+        case 50:
+            diamonds = 1;
+            break;
+        case 48:
+            diamonds = 2;
+            break;
+        case 20:
+        case 21:
+            coins = 2500;
+            break;
+        case 33:
+        case 40:
+        case 75:
+            coins = 1000;
+            break;
+        case 8:
+        case 10:
+        case 67:
+        case 68:
+        case 90:
+            coins = 500;
+            break;
+        default:
+            coins = 250;
+            break;
+        }
+    }
+    if (coins > 0) {
+        need(Münzen_I, "Münzen_I").local_scale = shown;
+        need(AnzahlText, "AnzahlText").text = platform::to_text(coins);
+        store.set_int(profile::COINS, store.get_int(profile::COINS, 0) + coins);
+        store.set_int(profile::TOTALCOINS, store.get_int(profile::TOTALCOINS, 0) + coins);
+    } else {
+        need(Diamanten, "Diamanten").local_scale = shown;
+        need(AnzahlText, "AnzahlText").text = platform::to_text(diamonds) + "*";
+        store.set_int(profile::DIA, store.get_int(profile::DIA, 0) + diamonds);
+    }
+}
+
+void Controll::REVIVE() {
+    ctx.log.write("Ja");
+    auto& store = ctx.store;
+    int dia = store.get_int(profile::DIA, 0);
+    if (dia < ReviveCost) {
+        store.set_string(profile::INGAME, profile::ingame::over_game);
+        ctx.scenes.load_on_top(2);
+        return;
+    }
+    dia -= ReviveCost;
+    store.set_int(profile::DIA, dia);
+    ReviveCost *= 2;
+    need(Revive_I, "Revive_I").local_scale = hidden;
+    need(Revive_BB, "Revive_BB").local_scale = hidden;
+    Lost = false;
+    need(Dias, "Dias").text = platform::to_text(dia);
+    COLORNEWCOLOR();
+    next_allowance();
+}
+
+void Controll::ToMenü() {
+    if (!Lost) return;
+    if (ctx.store.get_float(profile::XP, 0) >= profile::level_threshold(Level)) {
+        need(Münzen_I, "Münzen_I").local_scale = hidden;
+        need(Diamanten, "Diamanten").local_scale = hidden;
+        LevelUP();
+        return;
+    }
+    ctx.scenes.load("Menü");
+}
+
+// ---- dump -------------------------------------------------------------------------
+
+void Controll::write_fields(platform::Fields& f) const {
+    f.add("LastColor", colour_text(LastColor));
+    f.add("firtspoint", firtspoint);
+    f.add("RNDspeicher2", RNDspeicher2);
+    f.add("Solution", Solution);
+    f.add("Solution2", Solution2);
+    f.add("Solution3", Solution3);
+    f.add("Solution4", Solution4);
+    f.add("Number1", Number1);
+    f.add("Number2", Number2);
+    f.add("TimeRun", TimeRun);
+    f.add("ReviveCost", ReviveCost);
+    f.add("Gameover", Gameover);
+    f.add("Level", Level);
+    f.add("TimeLeft", TimeLeft);
+    f.add("TimeLeft2", TimeLeft2);
+    f.add("Gesammtzeit", Gesammtzeit);
+    f.add("hunderter", hunderter);
+    f.add("GewonneneXP", GewonneneXP);
+    f.add("Lost", Lost);
+    f.add("AusgewählteFarbvariration", AusgewählteFarbvariration);
+    f.add("COL1", colour_text(COL1));
+    f.add("COL2", colour_text(COL2));
+    f.add("COL3", colour_text(COL3));
+    f.add("COL4", colour_text(COL4));
+    f.add("Move_Y", Move_Y);
+    f.add("Move_X", Move_X);
+    f.add("Geschwindigkeit", Geschwindigkeit);
+    f.add("RICHTUNG", RICHTUNG);
+    f.add("Punkte", Punkte);
+    f.add("AntwortFarbe", colour_text(AntwortFarbe));
+    f.add("RNDspeicher", RNDspeicher);
+    f.add("Modus", Modus);
+    for (std::size_t k = 0; k < ColorNames.size(); ++k)
+        f.add("ColorNames[" + std::to_string(k) + "]", ColorNames[k]);
+    f.add("FirstGame", FirstGame);
+}
+
+} // namespace play

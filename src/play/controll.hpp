@@ -1,0 +1,189 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <platform/behaviour.hpp>
+#include <platform/context.hpp>
+#include <platform/object.hpp>
+#include <platform/random.hpp>
+#include <string>
+
+namespace play {
+
+// The play scene's controller: one game from the first task to the summary.
+// It sits on the task card; the scene builder fills every element pointer.
+class Controll final : public platform::Behaviour {
+public:
+    using MaterialField = const platform::Material* Controll::*;
+
+    explicit Controll(platform::Context& ctx);
+
+    platform::Context& ctx;
+    // The task card this controller is attached to; it flies to the edges.
+    platform::Object* card = nullptr;
+
+    platform::Image* AnswerColorImage = nullptr;
+    platform::Color LastColor{0, 0, 0, 0};
+    bool firtspoint = true;
+    int RNDspeicher2 = 0;
+    platform::Text* LeftText = nullptr;
+    platform::Text* RightText = nullptr;
+    platform::Text* TopText = nullptr;
+    platform::Text* DownText = nullptr;
+    int Solution = 0;
+    int Solution2 = 0;
+    int Solution3 = 0;
+    int Solution4 = 0;
+    int Number1 = 0;
+    int Number2 = 0;
+    const platform::Material* Background1 = nullptr;
+    const platform::Material* Background2 = nullptr;
+    const platform::Material* Background3 = nullptr;
+    const platform::Material* Background4 = nullptr;
+    const platform::Material* Background5 = nullptr;
+    const platform::Material* Background6 = nullptr;
+    const platform::Material* Background7 = nullptr;
+    const platform::Material* Background8 = nullptr;
+    const platform::Material* Background9 = nullptr;
+    const platform::Material* Background10 = nullptr;
+    const platform::Material* Background11 = nullptr;
+    const platform::Material* Background12 = nullptr;
+    platform::MeshRenderer* Hintergrund = nullptr;
+    bool TimeRun = false;
+    platform::Button* Revive_BB = nullptr;
+    int ReviveCost = 1;
+    bool Gameover = false;
+    float Level = 0;
+    platform::Text3D* ColorText = nullptr;
+    float TimeLeft = 3.0f;
+    float TimeLeft2 = 2.5f;
+    float Gesammtzeit = 3.0f;
+    int hunderter = 0;
+    float GewonneneXP = 0;
+    bool Lost = false;
+    int AusgewählteFarbvariration = 0;
+    platform::Image* Zeitbalken2 = nullptr;
+    platform::Text* Revive_B = nullptr;
+    platform::Text* Highscore = nullptr;
+    platform::Image* Revive_I = nullptr;
+    platform::Text* Dias = nullptr;
+    platform::Image* Rechteck = nullptr;
+    platform::Text* ABCtext = nullptr;
+    platform::Image* Münzen_I = nullptr;
+    platform::Image* Diamanten = nullptr;
+    platform::Text* LEVELUPTEXT = nullptr;
+    platform::Text* AnzahlText = nullptr;
+    platform::SpriteRenderer* TEXTHINTERGRUND = nullptr;
+    platform::SpriteRenderer* spriteRenderer_TOP = nullptr;
+    platform::SpriteRenderer* spriteRenderer_DOWN = nullptr;
+    platform::SpriteRenderer* spriteRenderer_LEFT = nullptr;
+    platform::SpriteRenderer* spriteRenderer_RIGHT = nullptr;
+    const platform::Material* RED = nullptr;
+    platform::SpriteRenderer* ZEITBALKEN = nullptr;
+    platform::MeshRenderer* Rend = nullptr;
+    const platform::Material* Green = nullptr;
+    const platform::Material* Yellow = nullptr;
+    const platform::Material* Blue = nullptr;
+    const platform::Material* RED2 = nullptr;
+    const platform::Material* Green2 = nullptr;
+    const platform::Material* Yellow2 = nullptr;
+    const platform::Material* Blue2 = nullptr;
+    const platform::Material* MA1 = nullptr;
+    const platform::Material* MA2 = nullptr;
+    const platform::Material* MA3 = nullptr;
+    const platform::Material* MA4 = nullptr;
+    const platform::Material* MA5 = nullptr;
+    const platform::Material* MA6 = nullptr;
+    const platform::Material* MA7 = nullptr;
+    const platform::Material* MA8 = nullptr;
+    const platform::Material* Col2Red = nullptr;
+    const platform::Material* Col2Blue = nullptr;
+    const platform::Material* Col2Orange = nullptr;
+    const platform::Material* Col2Green = nullptr;
+    const platform::Material* Col2Red2 = nullptr;
+    const platform::Material* Col2Blue2 = nullptr;
+    const platform::Material* Col2Orange2 = nullptr;
+    const platform::Material* Col2Green2 = nullptr;
+    const platform::Material* Col3Green = nullptr;
+    const platform::Material* Col3Pink = nullptr;
+    const platform::Material* Col3Orange = nullptr;
+    const platform::Material* Col3Blue = nullptr;
+    const platform::Material* Col3Green2 = nullptr;
+    const platform::Material* Col3Pink2 = nullptr;
+    const platform::Material* Col3Orange2 = nullptr;
+    const platform::Material* Col3Blue2 = nullptr;
+    const platform::Material* Col4Green = nullptr;
+    const platform::Material* Col4Yellow = nullptr;
+    const platform::Material* Col4Orange = nullptr;
+    const platform::Material* Col4Blue = nullptr;
+    const platform::Material* Col4Green2 = nullptr;
+    const platform::Material* Col4Yellow2 = nullptr;
+    const platform::Material* Col4Orange2 = nullptr;
+    const platform::Material* Col4Blue2 = nullptr;
+    const platform::Material* Col5Violet = nullptr;
+    const platform::Material* Col5Gold = nullptr;
+    const platform::Material* Col5Silver = nullptr;
+    const platform::Material* Col5Turquoise = nullptr;
+    const platform::Material* Col5Violet2 = nullptr;
+    const platform::Material* Col5Gold2 = nullptr;
+    const platform::Material* Col5Silver2 = nullptr;
+    const platform::Material* Col5Turquoise2 = nullptr;
+    platform::Button* continue_B = nullptr;
+    platform::Color COL1{0, 0, 0, 0};
+    platform::Color COL2{0, 0, 0, 0};
+    platform::Color COL3{0, 0, 0, 0};
+    platform::Color COL4{0, 0, 0, 0};
+    platform::Touch touch{};
+    float Move_Y = 0;
+    std::unique_ptr<platform::Random> RND;
+    float Move_X = 0;
+    float Geschwindigkeit = 10.0f;
+    platform::Vec3 Richtung{1, 0, 0};
+    int RICHTUNG = 0;
+    platform::Text* StatusAnzeige = nullptr;
+    platform::Text* PunkteAnzeige = nullptr;
+    platform::Text* hundreds = nullptr;
+    platform::Text* total = nullptr;
+    platform::Text* single = nullptr;
+    int Punkte = 0;
+    platform::Color AntwortFarbe{0, 0, 0, 0};
+    int RNDspeicher = 0;
+    int Modus = -1;
+    std::array<std::string, 4> ColorNames{};
+    std::array<platform::Color32, 4> Colors{};
+    int FirstGame = 0;
+    platform::Object* FirstGameInfo2 = nullptr;
+    platform::Object* FirstGameInfo1 = nullptr;
+    platform::Color32 ColTest{255, 255, 0, 0};
+
+    void scene_start() override;
+    void frame() override;
+    void write_fields(platform::Fields& f) const override;
+
+    void COLORNEWCOLOR();
+    void CheckInput();
+    void Pointscoins();
+    void SetReviveText();
+    void LOST();
+    void LevelUP();
+    void REVIVE();
+    void ToMenü();
+
+    // The eight material fields of each palette: colours 1 to 4 first, then
+    // their second materials.
+    static const std::array<std::array<MaterialField, 8>, 5>& palette_fields();
+    static const std::array<MaterialField, 12>& background_fields();
+
+private:
+    void start_steps();
+    void frame_steps();
+    void swipe_input();
+    void fly();
+    platform::Vec3 movement(int direction) const;
+    void next_allowance();
+    const platform::Material* ma(int k) const;
+    platform::Color col(int k) const;
+    platform::Object& the_card() const;
+};
+
+} // namespace play

@@ -1,0 +1,103 @@
+// The real binary, headless: from the menu into a game, through the tutorial,
+// to the summary and back, with a profile file the run keeps.
+
+#include <app/registry.hpp>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <platform/log.hpp>
+#include <platform/sqlite_store.hpp>
+#include <profile/keys.hpp>
+#include <sstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// The dump puts every object on a line of its own.
+std::string object_line(const std::string& dump, const std::string& name) {
+    std::istringstream in(dump);
+    for (std::string line; std::getline(in, line);)
+        if (line.find("\"name\":\"" + name + "\"") != std::string::npos) return line;
+    return {};
+}
+
+class PlayHeadlessRun : public testing::Test {
+protected:
+    fs::path dir;
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("edgewise-play-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+};
+
+TEST_F(PlayHeadlessRun, MenuToGameOverAndBack) {
+    fs::path db = dir / "profile.db";
+    {
+        // A new player whose first daily bonus is already booked.
+        platform::Log log;
+        platform::SqliteStore store(db, log);
+        store.set_int(profile::COINS, 50);
+        store.set_string(profile::LastBonus, "2026-12-23 11:00:00");
+    }
+    fs::path script = dir / "game.txt";
+    std::ofstream(script) << "wait 2\n"
+                             "tap ColorPlay\n"
+                             "wait 2\n"
+                             "# the two tutorial tasks: down, then up\n"
+                             "swipe down\n"
+                             "wait 4\n"
+                             "swipe up\n"
+                             "wait 4\n"
+                             "# no answer: the task time and then the revive countdown run out\n"
+                             "wait 3.5s\n"
+                             "wait 2.6s\n"
+                             "dump "
+                          << (dir / "summary.json").string()
+                          << "\n"
+                             "tap ToMenü\n"
+                             "wait 2\n"
+                             "dump "
+                          << (dir / "menu.json").string() << "\nquit\n";
+    std::string cmd = std::string(EDGEWISE_BINARY) + " --headless --profile '" + db.string() +
+                      "' --seed 1 --now '2026-12-23 12:00:00' --script '" + script.string() +
+                      "' 2>'" + (dir / "stderr.txt").string() + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << read(dir / "stderr.txt");
+
+    std::string summary = read(dir / "summary.json");
+    ASSERT_NE(summary, "");
+    EXPECT_NE(object_line(summary, "StatusAnzeige").find("\"text\":\"Lost\""), std::string::npos);
+    EXPECT_NE(object_line(summary, "single").find("\"text\":\"Singles: 2*2XP\""),
+              std::string::npos);
+    EXPECT_NE(object_line(summary, "total").find("\"text\":\"Total: 4XP\""), std::string::npos);
+    EXPECT_NE(object_line(summary, "Highscore").find("New Highscore"), std::string::npos);
+    EXPECT_NE(object_line(summary, "continue_B").find("\"local_scale\":[1,1,1]"),
+              std::string::npos);
+    EXPECT_NE(summary.find("\"Punkte\": 2"), std::string::npos);
+
+    std::string menu = read(dir / "menu.json");
+    EXPECT_NE(menu.find("\"index\": 0"), std::string::npos);
+    EXPECT_EQ(menu.find("\"index\": 1"), std::string::npos) << "the play scene is gone";
+
+    platform::Log log;
+    platform::SqliteStore store(db, log);
+    EXPECT_EQ(store.get_string(profile::LASTMODE), "00");
+    EXPECT_EQ(store.get_int("SCORE00"), 2);
+    EXPECT_EQ(store.get_int(profile::COINS), 52);
+    EXPECT_EQ(store.get_float(profile::XP), 4);
+    EXPECT_EQ(store.get_float(profile::NBXP), 46);
+    EXPECT_EQ(store.get_int(profile::TOTALPOINTS), 2);
+}
+
+} // namespace

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <app/registry.hpp>
+#include <initializer_list>
+#include <platform/text.hpp>
+#include <play/controll.hpp>
+#include <profile/keys.hpp>
+#include <string>
+#include <support/test_game.hpp>
+
+namespace play_testing {
+
+// A play scene started directly on the test platform.
+struct PlayGame : testing_support::TestGame {
+    play::Controll& c() const { return controller<play::Controll>(app::play_index); }
+    platform::Scene& s() const { return *scene(app::play_index); }
+
+    // Loads the play scene and runs its first frame (start-up included).
+    void play(int mode = 0, bool time_run = false) {
+        store.set_int(profile::MODUS, mode);
+        store.set_string(profile::TIMERUN, time_run ? "true" : "false");
+        start(app::play_index);
+        frame();
+    }
+    void push(std::initializer_list<int> draws) {
+        for (int d : draws)
+            random.push(d);
+    }
+    // 2*3=?, wrong results 1, 2 and 3, the right one at the left edge. Math
+    // tasks need real draws: an empty script would redraw equal wrong results
+    // for ever.
+    void push_math_task() { push({3, 2, 3, 1, 2, 3, 0}); }
+
+    // One finger put down, moved by (dx, dy) axis units in a single frame, lifted.
+    void raw_swipe(float dx, float dy) {
+        game->input().pointer_down(0, {0, 0});
+        frame();
+        game->input().pointer_move(
+            0, {dx * platform::Input::axis_unit, dy * platform::Input::axis_unit});
+        frame();
+        game->input().pointer_up(0);
+        frame();
+        frame();
+    }
+
+    // Frames until the current task has been judged (or the game stopped).
+    void fly_out() {
+        for (int i = 0; i < 20 && c().RICHTUNG != 0 && !c().Lost; ++i)
+            frame();
+    }
+
+    // The loss without a swipe, then the whole revive countdown.
+    void run_out() {
+        c().TimeLeft = 0.001f;
+        frame();
+        c().TimeLeft2 = 0.001f;
+        frame();
+    }
+};
+
+// The swipe that answers the current task right, read off the edges as a
+// player would see them: the edge with the right colour, or the right number.
+inline std::string right_swipe(const play::Controll& c) {
+    if (c.Modus == profile::MathMode) {
+        std::string s = platform::to_text(c.Solution);
+        if (c.TopText->text == s) return "up";
+        if (c.DownText->text == s) return "down";
+        if (c.RightText->text == s) return "right";
+        return "left";
+    }
+    if (c.spriteRenderer_TOP->color == c.AntwortFarbe) return "up";
+    if (c.spriteRenderer_DOWN->color == c.AntwortFarbe) return "down";
+    if (c.spriteRenderer_RIGHT->color == c.AntwortFarbe) return "right";
+    return "left";
+}
+
+// Any swipe that answers the current task wrong.
+inline std::string wrong_swipe(const play::Controll& c) {
+    for (const char* d : {"up", "down", "right", "left"})
+        if (d != right_swipe(c)) return d;
+    return "up";
+}
+
+inline int direction_number(const std::string& swipe) {
+    return swipe == "up" ? 1 : swipe == "down" ? 2 : swipe == "right" ? 3 : 4;
+}
+
+} // namespace play_testing
