@@ -40,7 +40,7 @@ int Pcg32::pick(int a, int b) {
 }
 
 int ScriptedRandom::pick(int a, int b) {
-    if (values_.empty()) return a;
+    if (values_.empty()) return fallback_.draw(a, b);
     int v = values_.front();
     values_.pop_front();
     if (v < a || v >= b)

@@ -37,17 +37,19 @@ private:
 };
 
 // Plays back a queue of drawn values for tests (the values themselves, not
-// offsets); once empty it answers the lower end. A value outside the range
-// asked for is an error, so a script that no longer fits the game fails loudly.
+// offsets). A value outside the range asked for is an error, so a script that
+// no longer fits the game fails loudly. Once the queue is empty the draws come
+// from a fixed seed, so a loop that draws until it finds a new value ends.
 class ScriptedRandom final : public Random {
 public:
-    explicit ScriptedRandom(std::deque<int>& values) : values_(values) {}
+    explicit ScriptedRandom(std::deque<int>& values) : values_(values), fallback_(1) {}
 
 protected:
     int pick(int a, int b) override;
 
 private:
     std::deque<int>& values_;
+    Pcg32 fallback_;
 };
 
 // Makes the generators. Seeded from the clock, or from a fixed seed so that

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include <set>
 #include <platform/random.hpp>
 
 using namespace platform;
@@ -49,7 +51,14 @@ TEST(Random, ScriptedDrawsArePlayedBackAndChecked) {
     auto r = src.make();
     EXPECT_EQ(r->draw(1, 121), 37);
     EXPECT_THROW(r->draw(3), std::out_of_range); // 3 is not a draw(3)
-    EXPECT_EQ(r->draw(10, 20), 10);              // empty queue: the lower end
+    // Once the script runs out, draws still vary, so draw-until-different loops end.
+    std::set<int> seen;
+    for (int i = 0; i < 50; ++i) seen.insert(r->draw(10, 20));
+    EXPECT_GT(seen.size(), 3u);
+    for (int v : seen) {
+        EXPECT_GE(v, 10);
+        EXPECT_LT(v, 20);
+    }
 }
 
 TEST(Random, SeededSourceGivesEachGeneratorItsOwnStream) {
