@@ -119,13 +119,13 @@ void Autoplay::menu() {
     shop_actions_ = 0;
     if (tap_if_in_view("ContinuePressed")) return;
     int pick = rng_.draw(100);
-    if (pick < 6)
+    if (pick < 10)
         tap_if_in_view("OpenShop");
-    else if (pick < 10)
+    else if (pick < 20)
         tap_if_in_view("OpenScore");
-    else if (pick < 16)
+    else if (pick < 28)
         tap_if_in_view("TimeRunToggel");
-    else if (pick < 18)
+    else if (pick < 31)
         tap_if_in_view("ShowDaiylyBonus");
     else {
         static constexpr std::array<const char*, 5> modes{"ColorPlay", "FontColorPlay", "MathPlay",

@@ -25,7 +25,17 @@ std::variant<Options, std::string> parse_options(const std::vector<std::string>&
             o.headless = true;
         else if (a == "--software")
             o.software = true;
-        else if (a == "--help" || a == "-h")
+        else if (a == "--autoplay")
+            o.autoplay = true;
+        else if (a == "--reaction" || a == "--mistakes") {
+            const std::string* v = value();
+            float f = 0;
+            if (!v || v->empty() ||
+                std::from_chars(v->data(), v->data() + v->size(), f).ptr != v->data() + v->size() ||
+                !(f >= 0) || !std::isfinite(f) || (a == "--mistakes" && f > 1))
+                return need(a == "--mistakes" ? "a share from 0 to 1" : "a number of seconds");
+            (a == "--reaction" ? o.reaction : o.mistakes) = f;
+        } else if (a == "--help" || a == "-h")
             o.help = true;
         else if (a == "--profile" || a == "--script" || a == "--dump" || a == "--screenshot") {
             const std::string* v = value();

@@ -1,0 +1,80 @@
+#include <app/autoplay.hpp>
+#include <gtest/gtest.h>
+#include <platform/random.hpp>
+#include <play/controll.hpp>
+#include <profile/keys.hpp>
+#include <set>
+#include <support/test_game.hpp>
+
+namespace {
+
+// The bot sees only the screen; a bot that never slips must keep a game alive
+// in every mode, which shows it reads each mode's task the way a player does.
+struct AutoplayGame : testing_support::TestGame {
+    platform::SeededRandomSource dice{99};
+    std::unique_ptr<app::Autoplay> bot;
+
+    play::Controll& play(int mode, bool time_run) {
+        store.set_int(profile::MODUS, mode);
+        store.set_string(profile::TIMERUN, time_run ? "true" : "false");
+        store.set_string(profile::LASTMODE, "00"); // not a first game
+        game = std::make_unique<app::Game>(
+            app::Services{store, clock, dice, analytics, web, log, settings});
+        driver = std::make_unique<app::Driver>(*game, clock, dt);
+        game->start(app::play_index);
+        bot = std::make_unique<app::Autoplay>(*game, app::Skill{0.3f, 0}, 7);
+        return controller<play::Controll>(app::play_index);
+    }
+    // Plays until the game is over (the bot would leave for the menu then).
+    void run(play::Controll& c, float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds / dt) && !c.Gameover; ++i) {
+            bot->before_frame(dt);
+            frame();
+        }
+    }
+};
+
+} // namespace
+
+TEST(Autoplay, NeverSlipsInAnyMode) {
+    for (int mode = 0; mode < 4; ++mode) {
+        SCOPED_TRACE("mode " + std::to_string(mode));
+        AutoplayGame g;
+        auto& c = g.play(mode, false);
+        g.run(c, 40);
+        EXPECT_FALSE(c.Lost);
+        EXPECT_GT(c.Punkte, 25);
+        EXPECT_GT(g.bot->answers(), 25);
+    }
+}
+
+TEST(Autoplay, TimeRunEndsWithPoints) {
+    AutoplayGame g;
+    auto& c = g.play(3, true);
+    g.run(c, 33);
+    EXPECT_TRUE(c.Gameover);
+    EXPECT_GT(c.Punkte, 20);
+    EXPECT_EQ(g.store.get_int("SCORE31"), c.Punkte);
+}
+
+TEST(Autoplay, WandersThroughEveryScreenWithoutHarm) {
+    testing_support::TestGame g;
+    platform::SeededRandomSource dice{5};
+    g.game = std::make_unique<app::Game>(
+        app::Services{g.store, g.clock, dice, g.analytics, g.web, g.log, g.settings});
+    g.driver = std::make_unique<app::Driver>(*g.game, g.clock, g.dt);
+    g.game->start();
+    app::Autoplay bot(*g.game, {0.4f, 0.2f}, 11);
+    std::set<int> visited;
+    for (int i = 0; i < 60 * 60 * 8; ++i) {
+        bot.before_frame(g.dt);
+        g.frame();
+        for (const auto& s : g.game->scenes().loaded())
+            visited.insert(s->build_index());
+    }
+    EXPECT_EQ(visited, (std::set<int>{0, 1, 2, 3}));
+    EXPECT_GT(bot.games_started(), 3);
+    EXPECT_GT(g.store.get_int(profile::TOTALPOINTS), 0);
+    EXPECT_FALSE(g.store.has(profile::Fehler));
+    EXPECT_FALSE(g.store.has(profile::Fehler2));
+}
