@@ -145,7 +145,11 @@ std::string Driver::run(const std::vector<Command>& commands) {
         }
         case Command::Op::TapButton: {
             platform::Button* b = game_.engine().find_button(c.arg);
-            if (!b) return fail("no button bound to " + c.arg + " in view");
+            // A button on another shop page lies outside the canvas: a finger can't reach it.
+            platform::Vec3 at = b ? b->world_position() : platform::Vec3{};
+            bool on_screen = std::fabs(at.x) <= platform::canvas_width / 2 &&
+                             std::fabs(at.y) <= platform::canvas_height / 2;
+            if (!b || !on_screen) return fail("no button bound to " + c.arg + " in view");
             tap(b->world_position());
             break;
         }
