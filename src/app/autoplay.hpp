@@ -43,7 +43,6 @@ private:
     Skill skill_;
     platform::Pcg32 rng_;
     std::deque<Step> steps_;
-    float waited_ = 0;
     float idle_ = 0;
     bool answered_ = false;
     bool saw_flight_ = false;
