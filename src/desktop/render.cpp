@@ -1,0 +1,471 @@
+#include "render.hpp"
+
+#include <algorithm>
+#include <app/look.hpp>
+#include <cmath>
+#include <fmt/format.h>
+#include <fstream>
+#include <sstream>
+
+namespace desktop {
+
+using namespace platform;
+
+namespace {
+
+// Canvas units per world unit: the camera's half height fills half the canvas.
+constexpr float world_unit = canvas_height / (2 * world_half_height);
+// Beyond this a surface is painted smaller and stretched; patterns stay smooth.
+constexpr long max_painted_pixels = 1'500'000;
+// Frames a texture or font may go undrawn before it is dropped.
+constexpr std::uint64_t keep_frames = 240;
+constexpr Color bars = rgb(0x07060b);
+
+std::uint8_t byte(float v) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+}
+
+std::string colour_key(Color c) {
+    return fmt::format("{:02x}{:02x}{:02x}{:02x}", byte(c.r), byte(c.g), byte(c.b), byte(c.a));
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t nl = text.find('\n', start);
+        out.push_back(text.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+    }
+    return out;
+}
+
+bool read_file(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return static_cast<bool>(in) && !out.empty();
+}
+
+} // namespace
+
+Letterbox Letterbox::fit(int out_w, int out_h) {
+    Letterbox b;
+    b.out_w = std::max(out_w, 1);
+    b.out_h = std::max(out_h, 1);
+    b.scale = std::min(static_cast<float>(b.out_w) / canvas_width,
+                       static_cast<float>(b.out_h) / canvas_height);
+    b.left = (static_cast<float>(b.out_w) - canvas_width * b.scale) / 2;
+    b.top = (static_cast<float>(b.out_h) - canvas_height * b.scale) / 2;
+    return b;
+}
+
+Vec3 Letterbox::to_canvas(float px, float py) const {
+    return {(px - left) / scale - canvas_width / 2, canvas_height / 2 - (py - top) / scale};
+}
+float Letterbox::px_x(float x) const {
+    return left + (x + canvas_width / 2) * scale;
+}
+float Letterbox::px_y(float y) const {
+    return top + (canvas_height / 2 - y) * scale;
+}
+
+FontFiles FontFiles::load(const std::string& configured, std::string& error) {
+    static const char* dir = "/usr/share/fonts/truetype/dejavu/";
+    FontFiles f;
+    std::string regular = configured.empty() ? std::string(dir) + "DejaVuSans.ttf" : configured;
+    if (!read_file(regular, f.regular)) {
+        error = "cannot read the font " + regular +
+                (configured.empty() ? " (install fonts-dejavu-core, or name a font with "
+                                      "EDGEWISE_FONT or font= in settings.ini)"
+                                    : "");
+        return f;
+    }
+    // A configured face has no known bold companion; it is emboldened instead.
+    if (configured.empty()) read_file(std::string(dir) + "DejaVuSans-Bold.ttf", f.bold);
+    return f;
+}
+
+Renderer::Renderer(SDL_Renderer* sdl, FontFiles fonts) : sdl_(sdl), fonts_(std::move(fonts)) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(sdl_, &info) == 0 && info.max_texture_width > 0)
+        max_texture_ = std::min(info.max_texture_width, info.max_texture_height);
+    if (max_texture_ <= 0) max_texture_ = 4096;
+}
+
+Renderer::~Renderer() {
+    for (auto& [k, c] : textures_)
+        SDL_DestroyTexture(c.texture);
+    for (auto& [k, c] : texts_)
+        SDL_DestroyTexture(c.texture);
+    for (auto& [k, f] : open_fonts_)
+        TTF_CloseFont(f.font);
+}
+
+void Renderer::begin_frame() {
+    ++frame_;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(sdl_, &w, &h);
+    box_ = Letterbox::fit(w, h);
+}
+
+void Renderer::end_frame() {
+    auto stale = [this](std::uint64_t used) { return used + keep_frames < frame_; };
+    for (auto* cache : {&textures_, &texts_})
+        for (auto it = cache->begin(); it != cache->end();) {
+            if (stale(it->second.used)) {
+                SDL_DestroyTexture(it->second.texture);
+                it = cache->erase(it);
+            } else {
+                ++it;
+            }
+        }
+    for (auto it = open_fonts_.begin(); it != open_fonts_.end();) {
+        if (stale(it->second.used)) {
+            TTF_CloseFont(it->second.font);
+            it = open_fonts_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+bool Renderer::on_screen(const Rect& r) const {
+    return r.cx + r.w / 2 >= box_.left && r.cx - r.w / 2 <= box_.left + canvas_width * box_.scale &&
+           r.cy + r.h / 2 >= box_.top && r.cy - r.h / 2 <= box_.top + canvas_height * box_.scale;
+}
+
+void Renderer::fill(const Rect& r, Color c) {
+    if (c.a <= 0) return;
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(sdl_, byte(c.r), byte(c.g), byte(c.b), byte(c.a));
+    SDL_FRect dst{r.cx - r.w / 2, r.cy - r.h / 2, r.w, r.h};
+    SDL_RenderFillRectF(sdl_, &dst);
+}
+
+void Renderer::blit(const Cached& t, const Rect& r, Color tint) {
+    if (tint.a <= 0) return;
+    SDL_SetTextureColorMod(t.texture, byte(tint.r), byte(tint.g), byte(tint.b));
+    SDL_SetTextureAlphaMod(t.texture, byte(tint.a));
+    SDL_FRect dst{r.cx - r.w / 2, r.cy - r.h / 2, r.w, r.h};
+    int flip = (r.flip_x ? SDL_FLIP_HORIZONTAL : 0) | (r.flip_y ? SDL_FLIP_VERTICAL : 0);
+    SDL_RenderCopyExF(sdl_, t.texture, nullptr, &dst, 0, nullptr,
+                      static_cast<SDL_RendererFlip>(flip));
+}
+
+const Renderer::Cached* Renderer::upload(const std::string& key, const Pixels& px) {
+    SDL_Texture* tex =
+        SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, px.w, px.h);
+    if (!tex) return nullptr;
+    SDL_UpdateTexture(tex, nullptr, px.rgba.data(), px.w * 4);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    Cached& c = textures_[key];
+    c = {tex, px.w, px.h, frame_};
+    return &c;
+}
+
+const Renderer::Cached* Renderer::surface(const Material& m, const Rect& r) {
+    float w = std::max(r.w, 1.0f), h = std::max(r.h, 1.0f);
+    float f = std::min(1.0f, std::sqrt(static_cast<float>(max_painted_pixels) / (w * h)));
+    f = std::min({f, static_cast<float>(max_texture_) / w, static_cast<float>(max_texture_) / h});
+    int tw = std::max(1, static_cast<int>(std::lround(w * f)));
+    int th = std::max(1, static_cast<int>(std::lround(h * f)));
+    std::string key = fmt::format("M{}:{}:{}:{}x{}", static_cast<int>(m.look), colour_key(m.main),
+                                  colour_key(m.accent), tw, th);
+    if (auto it = textures_.find(key); it != textures_.end()) {
+        it->second.used = frame_;
+        return &it->second;
+    }
+    return upload(key, paint_surface(m, tw, th, box_.scale * f));
+}
+
+const Renderer::Cached* Renderer::picture(const Picture& p, const Rect& r) {
+    int tw = std::clamp(static_cast<int>(std::lround(r.w)), 1, max_texture_);
+    int th = std::clamp(static_cast<int>(std::lround(r.h)), 1, max_texture_);
+    std::string key = fmt::format("P{}:{}:{}:{}:{}x{}:{:.2f}", static_cast<int>(p.shape),
+                                  static_cast<int>(p.look), colour_key(p.fill),
+                                  colour_key(p.accent), tw, th, box_.scale);
+    if (auto it = textures_.find(key); it != textures_.end()) {
+        it->second.used = frame_;
+        return &it->second;
+    }
+    return upload(key, paint_picture(p, tw, th, box_.scale));
+}
+
+const Renderer::Cached* Renderer::round_rect(Color c, int w, int h, float radius) {
+    w = std::clamp(w, 1, max_texture_);
+    h = std::clamp(h, 1, max_texture_);
+    std::string key = fmt::format("R{}:{}x{}:{:.1f}", colour_key(c), w, h, radius);
+    if (auto it = textures_.find(key); it != textures_.end()) {
+        it->second.used = frame_;
+        return &it->second;
+    }
+    return upload(key, paint_round_rect(c, w, h, radius));
+}
+
+TTF_Font* Renderer::font(bool bold, int px, int outline) {
+    auto key = std::make_tuple(bold, px, outline);
+    if (auto it = open_fonts_.find(key); it != open_fonts_.end()) {
+        it->second.used = frame_;
+        return it->second.font;
+    }
+    const std::string& bytes = bold && !fonts_.bold.empty() ? fonts_.bold : fonts_.regular;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    TTF_Font* f = rw ? TTF_OpenFontRW(rw, 1, px) : nullptr;
+    if (!f) return nullptr;
+    TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+    if (bold && fonts_.bold.empty()) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
+    if (outline > 0) TTF_SetFontOutline(f, outline);
+    open_fonts_[key] = {f, frame_};
+    return f;
+}
+
+int Renderer::text_width(const std::string& line, bool bold, int px) {
+    TTF_Font* f = font(bold, px);
+    int w = 0, h = 0;
+    if (!f || line.empty() || TTF_SizeUTF8(f, line.c_str(), &w, &h) != 0) return 0;
+    return w;
+}
+
+const Renderer::Cached* Renderer::text_line(const std::string& line, bool bold, int px,
+                                            int outline) {
+    std::string key = fmt::format("{}{}:{}:{}", bold ? 'B' : 'R', px, outline, line);
+    if (auto it = texts_.find(key); it != texts_.end()) {
+        it->second.used = frame_;
+        return &it->second;
+    }
+    TTF_Font* f = font(bold, px, outline);
+    if (!f) return nullptr;
+    // Rendered white; the element's colour tints it when drawn.
+    SDL_Surface* s = TTF_RenderUTF8_Blended(f, line.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!s) return nullptr;
+    SDL_Texture* tex = SDL_CreateTextureFromSurface(sdl_, s);
+    int w = s->w, h = s->h;
+    SDL_FreeSurface(s);
+    if (!tex) return nullptr;
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    Cached& c = texts_[key];
+    c = {tex, w, h, frame_};
+    return &c;
+}
+
+std::vector<std::string> Renderer::wrap(const std::string& text, bool bold, int px, float max_w) {
+    std::vector<std::string> out;
+    for (const std::string& para : lines_of(text)) {
+        std::string line;
+        std::istringstream words(para);
+        for (std::string w; words >> w;) {
+            std::string tried = line.empty() ? w : line + " " + w;
+            if (!line.empty() && static_cast<float>(text_width(tried, bold, px)) > max_w) {
+                out.push_back(line);
+                line = w;
+            } else {
+                line = tried;
+            }
+        }
+        out.push_back(line);
+    }
+    return out;
+}
+
+void Renderer::draw_text(const std::string& text, bool bold, float px_f, Color c, float cx,
+                         float cy, float box_w, Anchor anchor, int outline, Color edge) {
+    if (text.empty() || c.a <= 0) return;
+    // Smaller than this nobody reads it; it is only a moment of a scale animation.
+    if (px_f < 3) return;
+    int px = std::min(static_cast<int>(std::lround(px_f)), 720);
+    TTF_Font* f = font(bold, px);
+    if (!f) return;
+    auto lines = lines_of(text);
+    float skip = static_cast<float>(TTF_FontLineSkip(f));
+    float top = cy - skip * static_cast<float>(lines.size()) / 2;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        if (line.empty()) continue;
+        float y = top + skip * static_cast<float>(i);
+        // No glyph is wider than the font size, so this bounds the line cheaply.
+        float widest = static_cast<float>(line.size()) * static_cast<float>(px);
+        float lx = anchor == Anchor::Left    ? cx - box_w / 2
+                   : anchor == Anchor::Right ? cx + box_w / 2 - widest
+                                             : cx - widest / 2;
+        if (!on_screen({lx + widest / 2, y + skip / 2, widest, skip})) continue;
+        const Cached* t = text_line(line, bold, px);
+        if (!t) continue;
+        float w = static_cast<float>(t->w), h = static_cast<float>(t->h);
+        float x = anchor == Anchor::Left    ? cx - box_w / 2
+                  : anchor == Anchor::Right ? cx + box_w / 2 - w
+                                            : cx - w / 2;
+        // Whole pixels keep glyph edges as the font drew them.
+        Rect r{std::round(x) + w / 2, std::round(y + (skip - h) / 2) + h / 2, w, h};
+        if (outline > 0)
+            if (const Cached* o = text_line(line, bold, px, outline)) {
+                // The outlined glyphs are larger by the outline on every side.
+                auto ow = static_cast<float>(o->w), oh = static_cast<float>(o->h);
+                blit(*o,
+                     {r.cx - w / 2 - static_cast<float>(outline) + ow / 2,
+                      r.cy - h / 2 - static_cast<float>(outline) + oh / 2, ow, oh},
+                     edge);
+            }
+        blit(*t, r, c);
+    }
+}
+
+void Renderer::draw_image(const Image& im, const Rect& r0, bool pressed) {
+    Rect r = r0;
+    Color tint = im.color;
+    if (pressed) {
+        // Pressed in: a touch smaller and darker, as a real key would give.
+        r.w *= 0.96f;
+        r.h *= 0.96f;
+        tint = {tint.r * 0.82f, tint.g * 0.82f, tint.b * 0.82f, tint.a};
+    }
+    if (!im.picture) {
+        fill(r, tint);
+        return;
+    }
+    if (const Cached* t = picture(*im.picture, r)) blit(*t, r, tint);
+    const std::string& glyph = im.picture->glyph;
+    if (glyph.empty()) return;
+    Color a = im.picture->accent;
+    Color gc{a.r * tint.r, a.g * tint.g, a.b * tint.b, a.a * tint.a};
+    auto lines = lines_of(glyph);
+    float px = std::min(r.h * 0.5f, r.h * 0.8f / (1.17f * static_cast<float>(lines.size())));
+    int widest = 0;
+    for (const auto& l : lines)
+        widest = std::max(widest, text_width(l, true, std::max(1, static_cast<int>(px))));
+    if (static_cast<float>(widest) > 0.84f * r.w) px *= 0.84f * r.w / static_cast<float>(widest);
+    // Over a pattern a glyph needs an edge to stay readable.
+    Look lk = im.picture->look;
+    bool busy = lk != Look::Plain && lk != Look::Gradient && lk != Look::Radial;
+    Color f = im.picture->fill;
+    Color edge{f.r * tint.r * 0.45f, f.g * tint.g * 0.45f, f.b * tint.b * 0.45f, gc.a * 0.9f};
+    int outline = busy ? std::max(1, static_cast<int>(std::lround(px / 16))) : 0;
+    draw_text(glyph, true, px, gc, r.cx, r.cy, r.w, Anchor::Center, outline, edge);
+}
+
+void Renderer::draw_object(const Object& o, const Button* pressed) {
+    float unit = o.space() == Space::World ? world_unit : 1;
+    Vec3 pos = o.world_position();
+    Vec3 ws = o.world_scale();
+    float w = o.size.x * ws.x * unit, h = o.size.y * ws.y * unit;
+    Rect r{box_.px_x(pos.x * unit),
+           box_.px_y(pos.y * unit),
+           std::fabs(w) * box_.scale,
+           std::fabs(h) * box_.scale,
+           ws.x < 0,
+           ws.y < 0};
+    switch (o.kind()) {
+    case Kind::Empty:
+        return;
+    case Kind::Mesh: {
+        const auto& m = static_cast<const MeshRenderer&>(o);
+        if (!m.enabled || !m.material || !on_screen(r)) return;
+        if (const Cached* t = surface(*m.material, r)) blit(*t, r, Color::white());
+        return;
+    }
+    case Kind::Sprite: {
+        const auto& s = static_cast<const SpriteRenderer&>(o);
+        if (!s.enabled || !on_screen(r)) return;
+        if (!s.picture)
+            fill(r, s.color);
+        else if (const Cached* t = picture(*s.picture, r))
+            blit(*t, r, s.color);
+        return;
+    }
+    case Kind::Text3D: {
+        const auto& t = static_cast<const Text3D&>(o);
+        float px = t.font_size * world_unit * std::fabs(ws.y) * box_.scale;
+        draw_text(t.text, false, px, t.color, r.cx, r.cy, r.w, Anchor::Center);
+        return;
+    }
+    case Kind::Text: {
+        const auto& t = static_cast<const Text&>(o);
+        float px = t.font_size * std::fabs(ws.y) * box_.scale;
+        Anchor a = t.align == Align::Left    ? Anchor::Left
+                   : t.align == Align::Right ? Anchor::Right
+                                             : Anchor::Center;
+        draw_text(t.text, t.bold, px, t.color, r.cx, r.cy, r.w, a);
+        return;
+    }
+    case Kind::Image:
+    case Kind::Button:
+        if (!on_screen(r)) return;
+        draw_image(static_cast<const Image&>(o), r, pressed && pressed == &o);
+        return;
+    }
+}
+
+void Renderer::draw_scenes(const SceneManager& scenes, const Button* pressed) {
+    SDL_SetRenderDrawColor(sdl_, byte(bars.r), byte(bars.g), byte(bars.b), 255);
+    SDL_RenderClear(sdl_);
+    SDL_Rect clip{static_cast<int>(std::floor(box_.left)), static_cast<int>(std::floor(box_.top)),
+                  static_cast<int>(std::ceil(canvas_width * box_.scale)),
+                  static_cast<int>(std::ceil(canvas_height * box_.scale))};
+    SDL_RenderSetClipRect(sdl_, &clip);
+    const auto& loaded = scenes.loaded();
+    Color back = loaded.empty() ? look::theme::backdrop : loaded.front()->clear_color;
+    back.a = 1;
+    fill({box_.px_x(0), box_.px_y(0), canvas_width * box_.scale, canvas_height * box_.scale}, back);
+
+    std::vector<const Object*> world;
+    for (const auto& scene : loaded) {
+        auto order = scene->draw_order();
+        world.clear();
+        for (const Object* o : order)
+            if (o->space() == Space::World && o->visible()) world.push_back(o);
+        // Far first; objects at the same depth keep their scene order.
+        std::stable_sort(world.begin(), world.end(), [](const Object* a, const Object* b) {
+            return a->world_position().z > b->world_position().z;
+        });
+        for (const Object* o : world)
+            draw_object(*o, pressed);
+        for (const Object* o : order)
+            if (o->space() == Space::UI && o->visible()) draw_object(*o, pressed);
+    }
+    SDL_RenderSetClipRect(sdl_, nullptr);
+}
+
+void Renderer::draw_toast(const std::string& text, float alpha) {
+    if (text.empty() || alpha <= 0) return;
+    float s = box_.scale;
+    int px = std::max(8, static_cast<int>(std::lround(28 * s)));
+    TTF_Font* f = font(false, px);
+    if (!f) return;
+    auto lines = wrap(text, false, px, 640 * s);
+    float widest = 0;
+    for (const auto& l : lines)
+        widest = std::max(widest, static_cast<float>(text_width(l, false, px)));
+    float skip = static_cast<float>(TTF_FontLineSkip(f));
+    float w = widest + 64 * s, h = skip * static_cast<float>(lines.size()) + 44 * s;
+    Rect r{box_.px_x(0), box_.px_y(-canvas_height / 2 + 40) - h / 2, w, h};
+    int tw = static_cast<int>(std::lround(w)), th = static_cast<int>(std::lround(h));
+    if (const Cached* t = round_rect(look::theme::panel, tw, th, 26 * s)) {
+        Color tint{1, 1, 1, alpha};
+        blit(*t, {r.cx, r.cy, static_cast<float>(tw), static_cast<float>(th)}, tint);
+    }
+    std::string joined;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        joined += (i ? "\n" : "") + lines[i];
+    Color ink = look::theme::ink;
+    ink.a *= alpha;
+    draw_text(joined, false, static_cast<float>(px), ink, r.cx, r.cy, widest, Anchor::Center);
+}
+
+} // namespace desktop
+
+namespace desktop {
+
+void Renderer::draw_veil(const std::string& title, const std::string& line) {
+    float s = box_.scale;
+    fill({box_.px_x(0), box_.px_y(0), canvas_width * s, canvas_height * s}, {0, 0, 0, 0.55f});
+    draw_text(title, true, 80 * s, look::theme::ink, box_.px_x(0), box_.px_y(40), 0,
+              Anchor::Center);
+    draw_text(line, false, 32 * s, look::theme::ink_dim, box_.px_x(0), box_.px_y(-40), 0,
+              Anchor::Center);
+}
+
+} // namespace desktop

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "raster.hpp"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <map>
+#include <platform/engine.hpp>
+#include <platform/scene_manager.hpp>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+namespace desktop {
+
+// Where the fixed canvas sits in the window's output pixels: scaled to fit,
+// centred, with bars on the two sides that are left over.
+struct Letterbox {
+    int out_w = 1, out_h = 1;
+    float scale = 1; // output pixels per canvas unit
+    float left = 0, top = 0;
+
+    static Letterbox fit(int out_w, int out_h);
+    // Output pixels to canvas units (origin in the centre, y up).
+    platform::Vec3 to_canvas(float px, float py) const;
+    float px_x(float canvas_x) const;
+    float px_y(float canvas_y) const;
+};
+
+// The font faces as file bytes, so every pixel size opens from memory.
+struct FontFiles {
+    std::string regular;
+    std::string bold; // empty: the regular face drawn bold
+    // Reads the configured font or the system's default; empty `error` on success.
+    static FontFiles load(const std::string& configured, std::string& error);
+};
+
+// Draws what the loaded scenes hold. Pictures, surfaces and text strings are
+// painted once into textures and reused while they are drawn; ones not drawn
+// for a while are dropped.
+class Renderer {
+public:
+    Renderer(SDL_Renderer* sdl, FontFiles fonts);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Picks up the current output size; call before drawing a frame.
+    void begin_frame();
+    const Letterbox& letterbox() const { return box_; }
+
+    // `pressed` is the button a finger holds down, drawn pressed in.
+    void draw_scenes(const platform::SceneManager& scenes, const platform::Button* pressed);
+    // A message at the bottom of the canvas; alpha fades it.
+    void draw_toast(const std::string& text, float alpha);
+    // The canvas veiled, with a title and a line below it, while the game waits.
+    void draw_veil(const std::string& title, const std::string& line);
+    // Drops cached textures that were not drawn lately.
+    void end_frame();
+
+private:
+    struct Cached {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+        std::uint64_t used = 0;
+    };
+    struct Rect {
+        float cx, cy, w, h; // output pixels, centre and size
+        bool flip_x = false, flip_y = false;
+    };
+    enum class Anchor { Center, Left, Right };
+
+    void draw_object(const platform::Object& o, const platform::Button* pressed);
+    void draw_image(const platform::Image& im, const Rect& r, bool pressed);
+    void fill(const Rect& r, platform::Color c);
+    void blit(const Cached& t, const Rect& r, platform::Color tint);
+    const Cached* surface(const platform::Material& m, const Rect& r);
+    const Cached* picture(const platform::Picture& p, const Rect& r);
+    const Cached* round_rect(platform::Color c, int w, int h, float radius);
+    const Cached* upload(const std::string& key, const Pixels& px);
+    TTF_Font* font(bool bold, int px, int outline = 0);
+    const Cached* text_line(const std::string& line, bool bold, int px, int outline = 0);
+    int text_width(const std::string& line, bool bold, int px);
+    // An outline of `outline` pixels in `edge` goes under the glyphs when given.
+    void draw_text(const std::string& text, bool bold, float px, platform::Color c, float cx,
+                   float cy, float box_w, Anchor anchor, int outline = 0,
+                   platform::Color edge = {});
+    std::vector<std::string> wrap(const std::string& text, bool bold, int px, float max_w);
+    bool on_screen(const Rect& r) const;
+
+    SDL_Renderer* sdl_;
+    FontFiles fonts_;
+    Letterbox box_;
+    int max_texture_ = 4096;
+    std::uint64_t frame_ = 0;
+    std::unordered_map<std::string, Cached> textures_;
+    std::unordered_map<std::string, Cached> texts_;
+    struct OpenFont {
+        TTF_Font* font = nullptr;
+        std::uint64_t used = 0;
+    };
+    std::map<std::tuple<bool, int, int>, OpenFont> open_fonts_;
+};
+
+} // namespace desktop

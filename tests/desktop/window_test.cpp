@@ -1,0 +1,453 @@
+// The real game binary in a window under Xvfb, drawn by the software
+// renderer: screenshots are checked against where the dump says things are.
+
+#include <algorithm>
+#include <app/look.hpp>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+#include <optional>
+#include <platform/log.hpp>
+#include <platform/sqlite_store.hpp>
+#include <set>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
+namespace fs = std::filesystem;
+using platform::Color;
+
+namespace {
+
+constexpr float world_unit = 1422.0f / 10; // canvas units per world unit
+
+std::string read_all(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+    bool near(Color c, int tolerance = 10) const {
+        auto ch = [](float v) { return static_cast<int>(std::lround(v * 255)); };
+        return std::abs(r - ch(c.r)) <= tolerance && std::abs(g - ch(c.g)) <= tolerance &&
+               std::abs(b - ch(c.b)) <= tolerance;
+    }
+    bool near(Rgb o, int tolerance = 10) const {
+        return std::abs(r - o.r) <= tolerance && std::abs(g - o.g) <= tolerance &&
+               std::abs(b - o.b) <= tolerance;
+    }
+};
+std::ostream& operator<<(std::ostream& os, Rgb c) {
+    return os << "rgb(" << c.r << "," << c.g << "," << c.b << ")";
+}
+
+// One object of the dump: the game writes one object a line.
+struct Element {
+    std::string scene;
+    float x = 0, y = 0, z = 0; // world position in its own space's units
+    bool visible = false;
+    std::optional<Color> color;
+    std::string kind;
+};
+
+std::vector<float> numbers_after(const std::string& line, const std::string& key) {
+    std::vector<float> out;
+    auto at = line.find("\"" + key + "\":[");
+    if (at == std::string::npos) return out;
+    std::istringstream in(line.substr(at + key.size() + 4));
+    for (float v; in >> v;) {
+        out.push_back(v);
+        char sep = 0;
+        if (!(in >> sep) || sep != ',') break;
+    }
+    return out;
+}
+
+std::map<std::string, Element> parse_dump(const std::string& json) {
+    std::map<std::string, Element> out;
+    std::istringstream in(json);
+    std::string scene;
+    for (std::string line; std::getline(in, line);) {
+        if (auto s = line.find("{\"name\": \""); s != std::string::npos) {
+            auto b = s + 10;
+            scene = line.substr(b, line.find('"', b) - b);
+            continue;
+        }
+        auto n = line.find("{\"name\":\"");
+        if (n == std::string::npos) continue;
+        auto b = n + 9;
+        std::string name = line.substr(b, line.find('"', b) - b);
+        Element e;
+        e.scene = scene;
+        auto p = numbers_after(line, "world_position");
+        if (p.size() == 3) e = {scene, p[0], p[1], p[2], false, std::nullopt, {}};
+        e.visible = line.find("\"visible\":true") != std::string::npos;
+        if (auto c = numbers_after(line, "color"); c.size() == 4)
+            e.color = Color{c[0], c[1], c[2], c[3]};
+        if (auto k = line.find("\"kind\":\""); k != std::string::npos)
+            e.kind = line.substr(k + 8, line.find('"', k + 8) - (k + 8));
+        out[scene + "/" + name] = e;
+    }
+    return out;
+}
+
+// The controller fields of each scene, as text: {"scene/field": value}.
+std::map<std::string, std::string> parse_fields(const std::string& json) {
+    std::map<std::string, std::string> out;
+    std::istringstream in(json);
+    std::string scene;
+    for (std::string line; std::getline(in, line);) {
+        if (auto s = line.find("{\"name\": \""); s != std::string::npos) {
+            auto b = s + 10;
+            scene = line.substr(b, line.find('"', b) - b);
+        }
+        auto f = line.find("\"fields\": {");
+        if (f == std::string::npos) continue;
+        std::istringstream items(line.substr(f + 11, line.rfind("}}") - (f + 11)));
+        for (std::string item; std::getline(items, item, ',');) {
+            auto q1 = item.find('"'), q2 = item.find('"', q1 + 1), colon = item.find(':', q2);
+            if (q1 == std::string::npos || q2 == std::string::npos || colon == std::string::npos)
+                continue;
+            std::string value = item.substr(colon + 1);
+            value.erase(0, value.find_first_not_of(' '));
+            out[scene + "/" + item.substr(q1 + 1, q2 - q1 - 1)] = value;
+        }
+    }
+    return out;
+}
+
+// A screenshot and the dump written at the same moment.
+struct Shot {
+    int w = 0, h = 0;
+    std::vector<unsigned char> rgb;
+    std::map<std::string, Element> objects;
+
+    Rgb pixel(int x, int y) const {
+        x = std::clamp(x, 0, w - 1);
+        y = std::clamp(y, 0, h - 1);
+        const unsigned char* p = &rgb[(static_cast<std::size_t>(y) * w + x) * 3];
+        return {p[0], p[1], p[2]};
+    }
+    // The canvas fitted into the picture, as a player's window shows it.
+    float scale() const { return std::min(w / 800.0f, h / 1422.0f); }
+    float left() const { return (w - 800 * scale()) / 2; }
+    float top() const { return (h - 1422 * scale()) / 2; }
+    std::pair<int, int> at_canvas(float cx, float cy) const {
+        return {static_cast<int>(std::floor(left() + (cx + 400) * scale())),
+                static_cast<int>(std::floor(top() + (711 - cy) * scale()))};
+    }
+    // The colour most of a small patch shows, so a stroke of text or a
+    // pattern line through the middle does not decide it.
+    Rgb dominant(float cx, float cy, int radius = 4) const {
+        auto [px, py] = at_canvas(cx, cy);
+        std::map<int, std::vector<Rgb>> buckets;
+        for (int y = py - radius; y <= py + radius; ++y)
+            for (int x = px - radius; x <= px + radius; ++x) {
+                Rgb c = pixel(x, y);
+                buckets[(c.r / 16) << 8 | (c.g / 16) << 4 | (c.b / 16)].push_back(c);
+            }
+        const std::vector<Rgb>* best = nullptr;
+        for (const auto& [k, v] : buckets)
+            if (!best || v.size() > best->size()) best = &v;
+        Rgb sum;
+        for (Rgb c : *best) {
+            sum.r += c.r;
+            sum.g += c.g;
+            sum.b += c.b;
+        }
+        int n = static_cast<int>(best->size());
+        return {sum.r / n, sum.g / n, sum.b / n};
+    }
+    const Element& element(const std::string& key) const {
+        auto it = objects.find(key);
+        if (it == objects.end()) throw std::runtime_error("no " + key + " in the dump");
+        return it->second;
+    }
+    Rgb colour_of(const std::string& key, int radius = 4) const {
+        const Element& e = element(key);
+        float u = e.kind == "sprite" || e.kind == "mesh" || e.kind == "text3d" ? world_unit : 1;
+        return dominant(e.x * u, e.y * u, radius);
+    }
+};
+
+class Window : public ::testing::Test {
+protected:
+    fs::path dir;
+
+    void SetUp() override {
+        if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "xvfb-run is not installed (package xvfb)";
+        std::string templ = (fs::temp_directory_path() / "edgewise-window-XXXXXX").string();
+        ASSERT_NE(mkdtemp(templ.data()), nullptr);
+        dir = templ;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        if (!dir.empty()) fs::remove_all(dir, ec);
+    }
+
+    void fresh_profile() {
+        for (const char* f : {"profile.db", "profile.db-wal", "profile.db-shm"})
+            fs::remove(dir / f);
+    }
+
+    struct Exit {
+        int code = -1;
+        std::string errors;
+    };
+
+    // Starts the game in a window with this script on a fresh profile.
+    Exit launch(const std::string& script, const std::string& args, const std::string& env = {}) {
+        fresh_profile();
+        ++runs;
+        fs::path script_file = dir / ("script" + std::to_string(runs) + ".txt");
+        fs::path err = dir / ("stderr" + std::to_string(runs) + ".txt");
+        std::ofstream(script_file) << script;
+        std::ostringstream cmd;
+        // Parallel tests each look for a free display, from different starts.
+        int display = 200 + static_cast<int>(getpid() % 300) * 3;
+        cmd << "xvfb-run -a -n " << display << " -s '-screen 0 1280x1024x24' env "
+            << "LSAN_OPTIONS=suppressions=" << EDGEWISE_SOURCE_DIR << "/tests/desktop/lsan.supp "
+            << env << " '" << EDGEWISE_BINARY << "' --software --profile '"
+            << (dir / "profile.db").string() << "' --seed 11 --now '2026-12-23 12:00:00' --script '"
+            << script_file.string() << "' " << args << " 2>'" << err.string() << "'";
+        Exit exit;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            exit.code = std::system(cmd.str().c_str());
+            exit.errors = read_all(err);
+            // Two servers racing for one display number: try the next one.
+            if (exit.code == 0 || exit.errors.find("Xvfb failed to start") == std::string::npos)
+                break;
+        }
+        return exit;
+    }
+
+    // The screenshot and dump of the frame the run ended on.
+    Shot run(const std::string& script, const std::string& env = {}) {
+        fs::path png = dir / ("shot" + std::to_string(runs + 1) + ".png");
+        fs::path dump = dir / ("dump" + std::to_string(runs + 1) + ".json");
+        Exit exit = launch(
+            script, "--screenshot '" + png.string() + "' --dump '" + dump.string() + "'", env);
+        Shot shot;
+        EXPECT_EQ(exit.code, 0) << exit.errors;
+        int n = 0;
+        unsigned char* data = stbi_load(png.string().c_str(), &shot.w, &shot.h, &n, 3);
+        if (!data) {
+            ADD_FAILURE() << "no screenshot: " << exit.errors;
+            return shot;
+        }
+        shot.rgb.assign(data, data + static_cast<std::size_t>(shot.w) * shot.h * 3);
+        stbi_image_free(data);
+        shot.objects = parse_dump(read_all(dump));
+        return shot;
+    }
+
+    // Runs the game as a player would, without a script, on a fresh profile
+    // that `prepare` may fill, while x_pointer.py clicks and hides the window;
+    // returns the dump written when it closed.
+    std::string play(const std::string& actions, const std::string& env = {},
+                     const std::function<void(platform::ProfileStore&)>& prepare = {}) {
+        fresh_profile();
+        if (prepare) {
+            platform::Log log;
+            platform::SqliteStore store(dir / "profile.db", log);
+            prepare(store);
+        }
+        ++runs;
+        fs::path dump = dir / ("played" + std::to_string(runs) + ".json");
+        fs::path err = dir / ("played" + std::to_string(runs) + ".txt");
+        fs::path sh = dir / ("played" + std::to_string(runs) + ".sh");
+        std::ofstream(sh) << "env LSAN_OPTIONS=suppressions=" << EDGEWISE_SOURCE_DIR
+                          << "/tests/desktop/lsan.supp " << env << " '" << EDGEWISE_BINARY
+                          << "' --software --profile '" << (dir / "profile.db").string()
+                          << "' --seed 11 --dump '" << dump.string() << "' &\n"
+                          << "python3 '" << EDGEWISE_SOURCE_DIR << "/tests/desktop/x_pointer.py' "
+                          << actions << " || kill $!\nwait $!\n";
+        int display = 200 + static_cast<int>(getpid() % 300) * 3;
+        std::string cmd = "xvfb-run -a -n " + std::to_string(display) +
+                          " -s '-screen 0 1280x1024x24' sh '" + sh.string() + "' 2>'" +
+                          err.string() + "'";
+        int code = -1;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            code = std::system(cmd.c_str());
+            if (code == 0 || read_all(err).find("Xvfb failed to start") == std::string::npos) break;
+        }
+        EXPECT_EQ(code, 0) << read_all(err);
+        return read_all(dump);
+    }
+
+    // Window pixels of a UI element of the dump, in a window of w by h.
+    static std::string window_point(const Shot& shot, const std::string& key) {
+        const Element& e = shot.element(key);
+        auto [x, y] = shot.at_canvas(e.x, e.y);
+        return std::to_string(x) + " " + std::to_string(y);
+    }
+
+    int runs = 0;
+};
+
+// Dismisses the daily bonus a fresh profile gets.
+const std::string to_menu = "wait 5\ntap ContinuePressed\nwait 20\n";
+
+TEST_F(Window, IsPortraitAndLetterboxesAWindowOfAnotherShape) {
+    Shot plain = run(to_menu);
+    ASSERT_FALSE(plain.rgb.empty());
+    EXPECT_GT(plain.h, plain.w);
+
+    // Wider than the canvas: bars left and right, the canvas in between.
+    Shot wide = run(to_menu, "EDGEWISE_WINDOW_SIZE=700x800");
+    ASSERT_EQ(wide.w, 700);
+    ASSERT_EQ(wide.h, 800);
+    int edge = static_cast<int>(std::lround(wide.left()));
+    ASSERT_GT(edge, 100);
+    Rgb bar = wide.pixel(2, 400);
+    for (int y : {5, 200, 400, 600, 795})
+        for (int x : {2, edge / 2, edge - 3, wide.w - edge + 2, wide.w - 3}) {
+            EXPECT_TRUE(wide.pixel(x, y).near(bar, 2))
+                << "bar at " << x << "," << y << " is " << wide.pixel(x, y);
+        }
+    // Just inside the canvas the menu's backdrop shows, not the bar.
+    for (int y : {5, 400, 795}) {
+        EXPECT_FALSE(wide.pixel(edge + 3, y).near(bar, 2)) << "at y " << y;
+        EXPECT_FALSE(wide.pixel(wide.w - edge - 4, y).near(bar, 2)) << "at y " << y;
+    }
+    // The same element lands at the same canvas place in both windows.
+    EXPECT_TRUE(wide.colour_of("Menü/LevelBadge").near(plain.colour_of("Menü/LevelBadge"), 6));
+}
+
+TEST_F(Window, MenuShowsKnownElementsWhereTheDumpPutsThem) {
+    // A fresh profile opens on the bonus panel, drawn over the level badge.
+    Shot bonus = run("wait 5\n");
+    ASSERT_FALSE(bonus.rgb.empty());
+    ASSERT_TRUE(bonus.element("Menü/DailyBonus").visible);
+    EXPECT_FALSE(bonus.colour_of("Menü/LevelBadge", 9).near(look::theme::accent));
+
+    // Closed, the panel is scaled to nothing and the badge shows.
+    Shot menu = run(to_menu);
+    ASSERT_FALSE(menu.rgb.empty());
+    ASSERT_FALSE(menu.element("Menü/DailyBonus").visible);
+    ASSERT_TRUE(menu.element("Menü/LevelBadge").visible);
+    EXPECT_TRUE(menu.colour_of("Menü/LevelBadge", 9).near(look::theme::accent))
+        << menu.colour_of("Menü/LevelBadge", 9);
+}
+
+TEST_F(Window, ShopPalettePageShowsEachPalettesColours) {
+    Shot shop = run(to_menu + "tap OpenShop\nwait 30\n");
+    ASSERT_FALSE(shop.rgb.empty());
+    const auto& palettes = look::palettes();
+    for (std::size_t p = 0; p < palettes.size(); ++p)
+        for (std::size_t k = 0; k < 4; ++k) {
+            std::string key =
+                "Shop/Palette" + std::to_string(p + 1) + "Swatch" + std::to_string(k + 1);
+            SCOPED_TRACE(key);
+            ASSERT_TRUE(shop.element(key).visible);
+            Color ink{palettes[p].colours[k].ink};
+            EXPECT_TRUE(shop.colour_of(key).near(ink)) << shop.colour_of(key);
+        }
+}
+
+TEST_F(Window, SaysSoWhenTheScreenshotCannotBeWritten) {
+    fs::path png = dir / "missing" / "shot.png";
+    Exit exit = launch("wait 3\n", "--screenshot '" + png.string() + "'");
+    EXPECT_NE(exit.code, 0);
+    EXPECT_NE(exit.errors.find("screenshot"), std::string::npos) << exit.errors;
+    EXPECT_FALSE(fs::exists(png));
+    EXPECT_FALSE(fs::exists(dir / "missing"));
+}
+
+bool have_python() {
+    return std::system("command -v python3 >/dev/null 2>&1") == 0;
+}
+
+TEST_F(Window, MouseClicksPressTheButtonsUnderThemThroughTheLetterbox) {
+    if (!have_python()) GTEST_SKIP() << "python3 is not installed";
+    const std::string wide = "EDGEWISE_WINDOW_SIZE=700x800";
+    // Where the bonus panel's button and the first mode tile are in that window.
+    Shot bonus = run("wait 5\n", wide);
+    ASSERT_TRUE(bonus.element("Menü/ContinueButton").visible);
+    std::string dump = play("1.5 click " + window_point(bonus, "Menü/ContinueButton") +
+                                " 1 click " + window_point(bonus, "Menü/Color") + " 1.5 close",
+                            wide);
+    auto objects = parse_dump(dump);
+    EXPECT_TRUE(objects.count("Play/Rend")) << "the second click did not start a game";
+}
+
+TEST_F(Window, PausesWhileHiddenAndGoesOnWhereItStood) {
+    if (!have_python()) GTEST_SKIP() << "python3 is not installed";
+    Shot menu = run("wait 5\n", {});
+    // Not the first game: that one is a tutorial with all the time in the world.
+    auto played_before = [](platform::ProfileStore& s) {
+        s.set_string("LASTMODE", "00");
+        s.set_int("COINS", 120);
+    };
+    // Longer away than a task lasts; the click after showing the window again
+    // only wakes the game.
+    std::string dump =
+        play("1.5 click " + window_point(menu, "Menü/ContinueButton") + " 1 click " +
+                 window_point(menu, "Menü/Color") + " 0.5 unmap 5 map 0.5 click 10 10 0.3 close",
+             {}, played_before);
+    auto fields = parse_fields(dump);
+    ASSERT_TRUE(fields.count("Play/TimeLeft")) << dump;
+    float allowance = std::stof(fields["Play/Gesammtzeit"]);
+    float left = std::stof(fields["Play/TimeLeft"]);
+    ASSERT_LT(allowance, 6);
+    EXPECT_GT(left, 0.2f * allowance) << "the task's time ran while the window was hidden";
+    EXPECT_EQ(fields["Play/RICHTUNG"], "0");
+}
+
+// The edge sprites of the play scene, with the direction that swipes to them.
+const std::array<std::pair<const char*, const char*>, 4> edges{{{"spriteRenderer_TOP", "up"},
+                                                                {"spriteRenderer_DOWN", "down"},
+                                                                {"spriteRenderer_LEFT", "left"},
+                                                                {"spriteRenderer_RIGHT", "right"}}};
+
+TEST_F(Window, ColorGameShowsTheCardInOnePaletteColourAndEachEdgeInAnother) {
+    const auto& palette = look::palettes()[0].colours;
+    auto in_palette = [&](Rgb c) {
+        return std::any_of(palette.begin(), palette.end(),
+                           [&](const auto& pc) { return c.near(Color{pc.ink}); });
+    };
+    std::string script = to_menu + "tap ColorPlay\nwait 30\n";
+    Shot shot;
+    // Each run replays the same game; the dump tells where the next swipe goes.
+    for (int swipes = 0; swipes <= 3; ++swipes) {
+        SCOPED_TRACE("after " + std::to_string(swipes) + " swipes");
+        shot = run(script);
+        ASSERT_FALSE(shot.rgb.empty());
+        ASSERT_TRUE(shot.element("Play/Rend").visible);
+        Rgb card = shot.colour_of("Play/Rend");
+        EXPECT_TRUE(in_palette(card)) << "card " << card;
+        ASSERT_TRUE(shot.element("Play/Rend").color.has_value());
+        EXPECT_TRUE(card.near(*shot.element("Play/Rend").color)) << "card " << card;
+
+        std::set<int> seen;
+        const char* right = nullptr;
+        for (auto [sprite, direction] : edges) {
+            std::string key = std::string("Play/") + sprite;
+            Rgb c = shot.colour_of(key, 2);
+            EXPECT_TRUE(in_palette(c)) << key << " " << c;
+            EXPECT_TRUE(c.near(*shot.element(key).color)) << key << " " << c;
+            for (std::size_t k = 0; k < palette.size(); ++k)
+                if (c.near(Color{palette[k].ink})) seen.insert(static_cast<int>(k));
+            if (c.near(card)) right = direction;
+        }
+        EXPECT_EQ(seen.size(), 4u) << "each edge shows a colour of its own";
+        ASSERT_NE(right, nullptr) << "no edge shows the card's colour";
+        script += std::string("swipe ") + right + "\nwait 40\n";
+    }
+}
+
+} // namespace

@@ -1,0 +1,124 @@
+#!/usr/bin/env python3
+"""Plays the player's part against the game window on an X display.
+
+    x_pointer.py ACTION...
+      click X Y     pointer to window pixel X,Y, left button down and up
+      unmap | map   hide or show the window, as minimising does
+      close         ask the window to close, as its close button does
+      SECONDS       wait
+
+Only libX11 through ctypes, so the tests need nothing built for them.
+"""
+import ctypes
+import sys
+import time
+
+x11 = ctypes.CDLL("libX11.so.6")
+Window = ctypes.c_ulong
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x11.XDefaultRootWindow.restype = Window
+x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+x11.XFetchName.argtypes = [ctypes.c_void_p, Window, ctypes.POINTER(ctypes.c_char_p)]
+x11.XQueryTree.argtypes = [ctypes.c_void_p, Window, ctypes.POINTER(Window), ctypes.POINTER(Window),
+                           ctypes.POINTER(ctypes.POINTER(Window)), ctypes.POINTER(ctypes.c_uint)]
+x11.XWarpPointer.argtypes = [ctypes.c_void_p, Window, Window, ctypes.c_int, ctypes.c_int,
+                             ctypes.c_uint, ctypes.c_uint, ctypes.c_int, ctypes.c_int]
+x11.XInternAtom.restype = ctypes.c_ulong
+x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x11.XSendEvent.argtypes = [ctypes.c_void_p, Window, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+x11.XMapWindow.argtypes = [ctypes.c_void_p, Window]
+x11.XUnmapWindow.argtypes = [ctypes.c_void_p, Window]
+x11.XFlush.argtypes = [ctypes.c_void_p]
+
+
+class ButtonEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", Window), ("root", Window),
+                ("subwindow", Window), ("time", ctypes.c_ulong), ("x", ctypes.c_int),
+                ("y", ctypes.c_int), ("x_root", ctypes.c_int), ("y_root", ctypes.c_int),
+                ("state", ctypes.c_uint), ("button", ctypes.c_uint), ("same_screen", ctypes.c_int)]
+
+
+class ClientEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", Window), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+
+class Event(ctypes.Union):
+    _fields_ = [("button", ButtonEvent), ("client", ClientEvent), ("pad", ctypes.c_long * 24)]
+
+
+BUTTON_PRESS, BUTTON_RELEASE, CLIENT_MESSAGE = 4, 5, 33
+BUTTON_PRESS_MASK, BUTTON_RELEASE_MASK, BUTTON1_MASK = 1 << 2, 1 << 3, 1 << 8
+
+
+def find(display, w):
+    name = ctypes.c_char_p()
+    if x11.XFetchName(display, w, ctypes.byref(name)) and name.value == b"Edgewise":
+        return w
+    root, parent = Window(), Window()
+    kids, n = ctypes.POINTER(Window)(), ctypes.c_uint()
+    if not x11.XQueryTree(display, w, ctypes.byref(root), ctypes.byref(parent), ctypes.byref(kids),
+                          ctypes.byref(n)):
+        return None
+    for i in range(n.value):
+        found = find(display, kids[i])
+        if found:
+            return found
+    return None
+
+
+def main(actions):
+    display = x11.XOpenDisplay(None)
+    if not display:
+        sys.exit("x_pointer: no X display")
+    root = x11.XDefaultRootWindow(display)
+    window = None
+    deadline = time.time() + 20
+    while not window and time.time() < deadline:
+        window = find(display, root)
+        if not window:
+            time.sleep(0.05)
+    if not window:
+        sys.exit("x_pointer: no window named Edgewise")
+    i = 0
+    while i < len(actions):
+        a = actions[i]
+        if a == "click":
+            x, y = int(actions[i + 1]), int(actions[i + 2])
+            i += 2
+            # The game reads where the pointer really is, so move it there first.
+            x11.XWarpPointer(display, 0, window, 0, 0, 0, 0, x, y)
+            x11.XFlush(display)
+            time.sleep(0.1)
+            for kind in (BUTTON_PRESS, BUTTON_RELEASE):
+                e = Event()
+                b = e.button
+                b.type, b.display, b.window, b.root = kind, display, window, root
+                b.x, b.y, b.button, b.same_screen = x, y, 1, 1
+                b.state = BUTTON1_MASK if kind == BUTTON_RELEASE else 0
+                mask = BUTTON_PRESS_MASK if kind == BUTTON_PRESS else BUTTON_RELEASE_MASK
+                x11.XSendEvent(display, window, 1, mask, ctypes.byref(e))
+                x11.XFlush(display)
+                time.sleep(0.1)
+        elif a == "unmap":
+            x11.XUnmapWindow(display, window)
+        elif a == "map":
+            x11.XMapWindow(display, window)
+        elif a == "close":
+            e = Event()
+            c = e.client
+            c.type, c.window, c.format = CLIENT_MESSAGE, window, 32
+            c.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
+            c.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+            x11.XSendEvent(display, window, 0, 0, ctypes.byref(e))
+        else:
+            time.sleep(float(a))
+        x11.XFlush(display)
+        i += 1
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])
