@@ -43,14 +43,6 @@ void hide(platform::Object& o) {
     o.local_scale = Vec3::zero();
 }
 
-// A balance near the integer limit must not wrap round to a debt.
-void add_to(platform::ProfileStore& store, std::string_view key, std::int32_t amount) {
-    std::int64_t sum = std::int64_t{store.get_int(key, 0)} + amount;
-    sum = std::min<std::int64_t>(sum, std::numeric_limits<std::int32_t>::max());
-    sum = std::max<std::int64_t>(sum, std::numeric_limits<std::int32_t>::min());
-    store.set_int(key, static_cast<std::int32_t>(sum));
-}
-
 } // namespace
 
 void Menue::scene_start() {
@@ -103,10 +95,10 @@ void Menue::mark_days() {
 void Menue::grant(int day) {
     const Reward& r = rewards.at(static_cast<std::size_t>(day));
     if (r.coins > 0) {
-        add_to(ctx.store, profile::COINS, r.coins);
-        add_to(ctx.store, profile::TOTALCOINS, r.coins);
+        profile::add_int(ctx.store, profile::COINS, r.coins);
+        profile::add_int(ctx.store, profile::TOTALCOINS, r.coins);
     }
-    if (r.diamonds > 0) add_to(ctx.store, profile::DIA, r.diamonds);
+    if (r.diamonds > 0) profile::add_int(ctx.store, profile::DIA, r.diamonds);
 }
 
 void Menue::progression_display() {

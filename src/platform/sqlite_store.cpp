@@ -234,6 +234,14 @@ bool SqliteStore::write_row(const std::string& key, const StoredValue& v) {
     }
     int rc = sqlite3_step(upsert_);
     sqlite3_reset(upsert_);
+    // A full disk may be full of our own log: once checkpointed and cut
+    // back, the same room takes this write.
+    if ((rc & 0xff) == SQLITE_FULL &&
+        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) ==
+            SQLITE_OK) {
+        rc = sqlite3_step(upsert_);
+        sqlite3_reset(upsert_);
+    }
     if (rc == SQLITE_DONE) return true;
     if (!write_failure_logged_) {
         write_failure_logged_ = true;

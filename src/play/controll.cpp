@@ -2,6 +2,7 @@
 
 #include <app/look.hpp>
 #include <cmath>
+#include <limits>
 #include <platform/text.hpp>
 #include <profile/encodings.hpp>
 #include <profile/keys.hpp>
@@ -413,8 +414,8 @@ void Controll::Pointscoins() {
     need(PunkteAnzeige, "PunkteAnzeige").text = platform::to_text(Punkte);
     if (Modus < 0 || Modus > 3) return;
     int coins = coin_rate[static_cast<std::size_t>(Modus)];
-    ctx.store.set_int(profile::COINS, ctx.store.get_int(profile::COINS, 0) + coins);
-    ctx.store.set_int(profile::TOTALCOINS, ctx.store.get_int(profile::TOTALCOINS, 0) + coins);
+    profile::add_int(ctx.store, profile::COINS, coins);
+    profile::add_int(ctx.store, profile::TOTALCOINS, coins);
 }
 
 void Controll::SetReviveText() {
@@ -498,7 +499,7 @@ void Controll::LOST() {
     }
 
     auto& store = ctx.store;
-    store.set_int(profile::TOTALPOINTS, store.get_int(profile::TOTALPOINTS, 0) + Punkte);
+    profile::add_int(store, profile::TOTALPOINTS, Punkte);
 
     if (mode_known) {
         std::string code = profile::mode_code(Modus, TimeRun);
@@ -588,12 +589,12 @@ void Controll::LevelUP() {
     if (coins > 0) {
         need(Münzen_I, "Münzen_I").local_scale = shown;
         need(AnzahlText, "AnzahlText").text = platform::to_text(coins);
-        store.set_int(profile::COINS, store.get_int(profile::COINS, 0) + coins);
-        store.set_int(profile::TOTALCOINS, store.get_int(profile::TOTALCOINS, 0) + coins);
+        profile::add_int(store, profile::COINS, coins);
+        profile::add_int(store, profile::TOTALCOINS, coins);
     } else {
         need(Diamanten, "Diamanten").local_scale = shown;
         need(AnzahlText, "AnzahlText").text = platform::to_text(diamonds) + "*";
-        store.set_int(profile::DIA, store.get_int(profile::DIA, 0) + diamonds);
+        profile::add_int(store, profile::DIA, diamonds);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "encodings.hpp"
 
+#include <algorithm>
+#include <limits>
 #include <platform/text.hpp>
 
 namespace profile {
@@ -42,6 +44,13 @@ bool palette_field_bought(const std::vector<std::string>& fields, std::size_t fi
 std::string join_palette_fields(const std::vector<std::string>& fields) {
     auto at = [&](std::size_t i) { return i < fields.size() ? fields[i] : std::string("."); };
     return platform::format("{0}|{1}|{2}|{3}", at(0), at(1), at(2), at(3));
+}
+
+void add_int(platform::ProfileStore& store, std::string_view key, std::int32_t amount) {
+    std::int64_t sum = std::int64_t{store.get_int(key, 0)} + amount;
+    sum = std::clamp<std::int64_t>(sum, std::numeric_limits<std::int32_t>::min(),
+                                   std::numeric_limits<std::int32_t>::max());
+    store.set_int(key, static_cast<std::int32_t>(sum));
 }
 
 platform::DateTime read_date(const platform::ProfileStore& store, std::string_view key) {

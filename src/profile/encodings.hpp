@@ -32,6 +32,10 @@ std::string with_flag(std::string_view flags, std::size_t pos, std::size_t lengt
 bool palette_field_bought(const std::vector<std::string>& fields, std::size_t field);
 std::string join_palette_fields(const std::vector<std::string>& fields);
 
+// Adds to a stored integer (absent reads 0). Stored totals can hold anything
+// a file gave them, so the sum stops at the ends of the range, never wraps.
+void add_int(platform::ProfileStore& store, std::string_view key, std::int32_t amount);
+
 // "LastBonus": the platform's date text. Unreadable or absent is the minimum date.
 platform::DateTime read_date(const platform::ProfileStore& store, std::string_view key);
 std::string min_date_text();

@@ -24,16 +24,6 @@ void hide(platform::Object& o) {
     o.local_scale = platform::Vec3::zero();
 }
 
-// Coins1000 has no limit, and a stored balance may already be near the top.
-std::int32_t add_saturated(std::int32_t a, std::int32_t b) {
-    std::int64_t sum = std::int64_t{a} + b;
-    if (sum > std::numeric_limits<std::int32_t>::max())
-        return std::numeric_limits<std::int32_t>::max();
-    if (sum < std::numeric_limits<std::int32_t>::min())
-        return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(sum);
-}
-
 } // namespace
 
 std::array<platform::Image*, 5> shop::palette_checks() const {
@@ -285,9 +275,8 @@ void shop::ModeBuy(int position) {
 }
 
 void shop::Coins1000() {
-    ctx.store.set_int(profile::COINS, add_saturated(ctx.store.get_int(profile::COINS, 0), 1000));
-    ctx.store.set_int(profile::TOTALCOINS,
-                      add_saturated(ctx.store.get_int(profile::TOTALCOINS, 0), 1000));
+    profile::add_int(ctx.store, profile::COINS, 1000);
+    profile::add_int(ctx.store, profile::TOTALCOINS, 1000);
     CoinsAndDiasUpdate();
 }
 
