@@ -1,0 +1,266 @@
+#include "reliability_support.hpp"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <platform/sqlite_store.hpp>
+#include <set>
+
+using namespace reliability;
+
+// The real binary, headless, on a profile that is broken in some way. Each
+// run first dumps what the menu shows, then lets the bot play for a while.
+namespace {
+
+constexpr const char* frames = "20000";
+
+struct Played {
+    Run run;
+    std::string start_dump;
+};
+
+Played play(const fs::path& scratch, const fs::path& profile,
+            std::vector<std::string> wrapper = {}) {
+    fs::create_directories(scratch);
+    fs::path script = scratch / "start.txt", dump = scratch / "start.json";
+    write_file(script, "wait 1\ndump " + dump.string() + "\n");
+    std::vector<std::string> argv = std::move(wrapper);
+    for (std::string a :
+         {EDGEWISE_BINARY, "--headless", "--profile", profile.c_str(), "--seed", "4", "--now",
+          "2026-12-23 12:00:00", "--script", script.c_str(), "--autoplay", "--frames", frames})
+        argv.push_back(a);
+    Played p{run(argv, std::chrono::seconds(240), scratch), {}};
+    p.start_dump = read_file(dump);
+    return p;
+}
+
+// A profile with some progress on it, written by the game itself.
+void make_profile(const fs::path& p) {
+    platform::Log log;
+    platform::SqliteStore s(p, log);
+    s.set_int("COINS", 4321);
+    s.set_int("DIA", 7);
+    s.set_int("TOTALPOINTS", 250);
+    s.set_string("BUYEDMODES", "1100");
+    s.set_float("XP", 120);
+    s.set_string("LastBonus", "2026-12-23 08:00:00"); // today's bonus is taken
+    for (int i = 0; i < 60; ++i)
+        s.set_string("K" + std::to_string(i), std::string(150, 'x'));
+}
+
+void checkpoint(const fs::path& p) {
+    sql(p, "PRAGMA wal_checkpoint(TRUNCATE)");
+}
+
+// The menu's coin counter as the first frames showed it.
+std::string shown_coins(const std::string& dump) {
+    auto at = dump.find("{\"name\":\"COINS\"");
+    if (at == std::string::npos) return "no coin counter";
+    auto text = dump.find("\"text\":\"", at);
+    if (text == std::string::npos) return "no text";
+    text += 8;
+    return dump.substr(text, dump.find('"', text) - text);
+}
+
+std::vector<fs::path> set_aside(const fs::path& dir) {
+    std::vector<fs::path> out;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().filename().string().starts_with("profile.db.bad-") &&
+            !e.path().filename().string().ends_with("-wal") &&
+            !e.path().filename().string().ends_with("-shm"))
+            out.push_back(e.path());
+    return out;
+}
+
+void expect_clean_exit(const Run& r) {
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+}
+
+// "KEY: got -> want" for every key where the two profiles differ.
+std::string differences(const std::map<std::string, std::string>& got,
+                        const std::map<std::string, std::string>& want) {
+    std::string out;
+    auto show = [](const auto& m, const std::string& k) {
+        auto it = m.find(k);
+        return it == m.end() ? std::string("(absent)") : it->second;
+    };
+    std::set<std::string> keys;
+    for (const auto& [k, v] : got)
+        keys.insert(k);
+    for (const auto& [k, v] : want)
+        keys.insert(k);
+    for (const auto& k : keys)
+        if (show(got, k) != show(want, k))
+            out += k + ": " + show(got, k) + " -> " + show(want, k) + "\n";
+    return out;
+}
+
+bool namespaces_work() {
+    TempDir d("ns");
+    Run r = run({"/usr/bin/unshare", "-m", "/bin/sh", "-c",
+                 "mount -t tmpfs -o size=64k tmpfs \"$0\"", d.path.string()},
+                std::chrono::seconds(10), d.path);
+    return r.exit_code == 0;
+}
+
+} // namespace
+
+// A file that is no readable profile is kept aside byte for byte, the game
+// says so and goes on with a fresh profile that saves.
+TEST(ReliabilityBadProfile, UnreadableFileIsSetAsideAndAFreshProfileSaves) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+    };
+    const Case cases[] = {
+        {"garbage bytes",
+         [](const fs::path& p) {
+             std::string bytes;
+             for (int i = 0; i < 9000; ++i)
+                 bytes += static_cast<char>((i * 7919) % 251);
+             write_file(p, bytes);
+         }},
+        {"truncated profile",
+         [](const fs::path& p) {
+             make_profile(p);
+             checkpoint(p);
+             fs::resize_file(p, 4096 + 1000);
+         }},
+        {"another program's database",
+         [](const fs::path& p) {
+             sql(p, "CREATE TABLE notes(id INTEGER PRIMARY KEY, body TEXT);"
+                    "INSERT INTO notes(body) VALUES('shopping list')");
+         }},
+        {"a profile header over text",
+         [](const fs::path& p) { write_file(p, std::string("SQLite format 3\0", 16) + "hello"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir("badfile");
+        fs::path profile = dir / "profile.db";
+        c.make(profile);
+        std::string original = read_file(profile);
+
+        Played p = play(dir.path, profile);
+        expect_clean_exit(p.run);
+        EXPECT_NE(p.run.err.find("not a readable profile"), std::string::npos) << p.run.err;
+
+        auto aside = set_aside(dir.path);
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(read_file(aside[0]), original);
+        EXPECT_EQ(integrity(profile), "ok");
+        auto rows = profile_rows(profile);
+        ASSERT_TRUE(rows);
+        EXPECT_TRUE(rows->count("TOTALPOINTS")) << "the fresh profile kept no progress";
+    }
+}
+
+// Where no file can be made, the game plays in memory and says why; whatever
+// stands in the way is left alone.
+TEST(ReliabilityBadProfile, UnwritablePlaceRunsInMemoryAndTouchesNothing) {
+    struct Case {
+        const char* what;
+        const char* profile; // relative to the scratch folder
+        std::function<void(const fs::path&)> make;
+    };
+    const Case cases[] = {
+        {"the data folder is a file", "data/profile.db",
+         [](const fs::path& d) { write_file(d / "data", "my notes"); }},
+        {"the profile is a folder", "data/profile.db",
+         [](const fs::path& d) {
+             fs::create_directories(d / "data" / "profile.db");
+             write_file(d / "data" / "profile.db" / "inside", "keep me");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir("unwritable");
+        c.make(dir.path);
+        auto files_now = [&] {
+            std::map<fs::path, std::string> files;
+            for (const auto& e : fs::recursive_directory_iterator(dir.path))
+                // Analytics may still go beside the profile where that folder is writable.
+                if (e.is_regular_file() && e.path().filename() != "analytics.log" &&
+                    !e.path().string().starts_with((dir / "run").string()))
+                    files[e.path()] = read_file(e.path());
+            return files;
+        };
+        auto files = files_now();
+
+        Played p = play(dir.path / "run", dir.path / c.profile);
+        expect_clean_exit(p.run);
+        EXPECT_NE(p.run.err.find("cannot open"), std::string::npos) << p.run.err;
+        EXPECT_EQ(files_now(), files) << "something was changed, moved or made";
+    }
+}
+
+// A read-only data folder and a disk that is full from the start, each in a
+// mount namespace of its own: the game reads what the file holds, plays in
+// memory and leaves the file as it was.
+TEST(ReliabilityBadProfile, ReadOnlyOrFullDiskKeepsTheFileAndShowsItsValues) {
+    if (!namespaces_work()) GTEST_SKIP() << "unshare -m with mounts is not allowed here";
+    struct Case {
+        const char* what;
+        const char* script; // $0 the data folder, then the game's command line
+    };
+    const Case cases[] = {
+        {"read-only folder",
+         "mount --bind \"$0\" \"$0\" && mount -o remount,bind,ro \"$0\" \"$0\" && exec \"$@\""},
+        {"full disk",
+         "cp -a \"$0\" \"$0.seed\" && mount -t tmpfs -o size=64k tmpfs \"$0\" && "
+         "cp -a \"$0.seed/.\" \"$0/\" && { cat /dev/zero > \"$0/fill\" 2>/dev/null; true; } && "
+         "\"$@\"; rc=$?; rm -f \"$0/fill\"; cp -a \"$0/.\" \"$0.seed/\"; exit $rc"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir("rofull");
+        fs::path data = dir / "data";
+        fs::create_directories(data);
+        make_profile(data / "profile.db");
+        checkpoint(data / "profile.db");
+        std::string original = read_file(data / "profile.db");
+
+        Played p = play(dir / "run", data / "profile.db",
+                        {"/usr/bin/unshare", "-m", "/bin/sh", "-c", c.script, data.string()});
+        expect_clean_exit(p.run);
+        EXPECT_NE(p.run.err.find("cannot open"), std::string::npos) << p.run.err;
+        EXPECT_EQ(shown_coins(p.start_dump), "4321");
+
+        // What came back out of the namespace.
+        fs::path after = fs::exists(dir / "data.seed") ? dir / "data.seed" : data;
+        EXPECT_EQ(read_file(after / "profile.db"), original);
+        EXPECT_TRUE(set_aside(after).empty());
+    }
+}
+
+// A disk that fills up while the game plays: the write-ahead log has taken the
+// last free bytes, yet once it is checkpointed the same room takes every later
+// write. The file must end as it would on a roomy disk.
+TEST(ReliabilityBadProfile, DiskFilledByTheWalKeepsSavingAfterACheckpoint) {
+    if (!namespaces_work()) GTEST_SKIP() << "unshare -m with mounts is not allowed here";
+    TempDir dir("walfull");
+    fs::path seed = dir / "seed.db";
+    make_profile(seed);
+    checkpoint(seed);
+
+    fs::create_directories(dir / "roomy");
+    fs::copy_file(seed, dir / "roomy" / "profile.db");
+    Played roomy = play(dir / "run1", dir / "roomy" / "profile.db");
+    expect_clean_exit(roomy.run);
+
+    fs::path tight = dir / "tight", out = dir / "out";
+    fs::create_directories(tight);
+    fs::create_directories(out);
+    Played full = play(dir / "run2", tight / "profile.db",
+                       {"/usr/bin/unshare", "-m", "/bin/sh", "-c",
+                        "mount -t tmpfs -o size=64k tmpfs \"$0\" && cp \"$1\" \"$0/profile.db\" && "
+                        "shift && \"$@\"; rc=$?; cp -a \"$0/.\" \"" +
+                            out.string() + "/\"; exit $rc",
+                        tight.string(), seed.string()});
+    expect_clean_exit(full.run);
+    ASSERT_EQ(integrity(out / "profile.db"), "ok");
+    auto want = profile_rows(dir / "roomy" / "profile.db");
+    auto got = profile_rows(out / "profile.db");
+    ASSERT_TRUE(want && got);
+    EXPECT_EQ(differences(*got, *want), "") << full.run.err.substr(0, 2000);
+}
