@@ -10,6 +10,8 @@
 int main(int argc, char** argv) {
     bool software = argc > 1 && std::strcmp(argv[1], "--software") == 0;
     const char* font_path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    // Software drawing without loading OpenGL, as the game does with --software.
+    if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0 || TTF_Init() != 0) {
         std::fprintf(stderr, "bare_window: %s\n", SDL_GetError());
         return 1;

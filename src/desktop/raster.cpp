@@ -228,6 +228,9 @@ float pattern(Look look, V2 p, float w, float h, float unit) {
     return 0;
 }
 
+// lround per channel was the bulk of painting time; the values are never negative.
+inline std::uint8_t to_byte(float v) { return static_cast<std::uint8_t>(clamp01(v) * 255 + 0.5f); }
+
 struct Painter {
     int w, h;
     Pixels out;
@@ -243,10 +246,10 @@ struct Painter {
                      static_cast<float>(h) / 2 - (static_cast<float>(y) + 0.5f)};
                 Color c = f(p);
                 std::uint8_t* px = &out.rgba[(static_cast<std::size_t>(y) * w + x) * 4];
-                px[0] = static_cast<std::uint8_t>(std::lround(clamp01(c.r) * 255));
-                px[1] = static_cast<std::uint8_t>(std::lround(clamp01(c.g) * 255));
-                px[2] = static_cast<std::uint8_t>(std::lround(clamp01(c.b) * 255));
-                px[3] = static_cast<std::uint8_t>(std::lround(clamp01(c.a) * 255));
+                px[0] = to_byte(c.r);
+                px[1] = to_byte(c.g);
+                px[2] = to_byte(c.b);
+                px[3] = to_byte(c.a);
             }
         return std::move(out);
     }

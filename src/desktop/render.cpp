@@ -17,6 +17,7 @@ namespace {
 constexpr float world_unit = canvas_height / (2 * world_half_height);
 // Beyond this a surface is painted smaller and stretched; patterns stay smooth.
 constexpr long max_painted_pixels = 1'500'000;
+constexpr long large_picture_pixels = 90'000;
 // Frames a texture or font may go undrawn before it is dropped.
 constexpr std::uint64_t keep_frames = 240;
 constexpr Color bars = rgb(0x07060b);
@@ -184,8 +185,12 @@ const Renderer::Cached* Renderer::surface(const Material& m, const Rect& r) {
 }
 
 const Renderer::Cached* Renderer::picture(const Picture& p, const Rect& r) {
-    int tw = std::clamp(static_cast<int>(std::lround(r.w)), 1, max_texture_);
-    int th = std::clamp(static_cast<int>(std::lround(r.h)), 1, max_texture_);
+    // Large panels and backdrops are smooth: painted at up to half resolution
+    // and stretched, they look the same and cost a fraction at start.
+    float area = std::max(r.w, 1.0f) * std::max(r.h, 1.0f);
+    float f = std::clamp(std::sqrt(static_cast<float>(large_picture_pixels) / area), 0.5f, 1.0f);
+    int tw = std::clamp(static_cast<int>(std::lround(r.w * f)), 1, max_texture_);
+    int th = std::clamp(static_cast<int>(std::lround(r.h * f)), 1, max_texture_);
     std::string key = fmt::format("P{}:{}:{}:{}:{}x{}:{:.2f}", static_cast<int>(p.shape),
                                   static_cast<int>(p.look), colour_key(p.fill),
                                   colour_key(p.accent), tw, th, box_.scale);
@@ -193,7 +198,7 @@ const Renderer::Cached* Renderer::picture(const Picture& p, const Rect& r) {
         it->second.used = frame_;
         return &it->second;
     }
-    return upload(key, paint_picture(p, tw, th, box_.scale));
+    return upload(key, paint_picture(p, tw, th, box_.scale * f));
 }
 
 const Renderer::Cached* Renderer::round_rect(Color c, int w, int h, float radius) {
@@ -323,8 +328,11 @@ void Renderer::draw_image(const Image& im, const Rect& r0, bool pressed) {
         r.h *= 0.96f;
         tint = {tint.r * 0.82f, tint.g * 0.82f, tint.b * 0.82f, tint.a};
     }
-    if (!im.picture) {
-        fill(r, tint);
+    if (!im.picture || (im.picture->shape == Shape::Rect && im.picture->look == Look::Plain &&
+                        im.picture->glyph.empty())) {
+        // A flat rectangle needs no painted texture.
+        Color c = im.picture ? im.picture->fill : Color::white();
+        fill(r, {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a});
         return;
     }
     if (const Cached* t = picture(*im.picture, r)) blit(*t, r, tint);
