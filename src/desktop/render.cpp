@@ -387,7 +387,15 @@ void Renderer::draw_object(const Object& o, const Button* pressed) {
     case Kind::Text3D: {
         const auto& t = static_cast<const Text3D&>(o);
         float px = t.font_size * world_unit * std::fabs(ws.y) * box_.scale;
-        draw_text(t.text, false, px, t.color, r.cx, r.cy, r.w, Anchor::Center);
+        if (t.outlined) {
+            float lum = 0.3f * t.color.r + 0.59f * t.color.g + 0.11f * t.color.b;
+            Color edge =
+                lum > 0.5f ? Color{0.08f, 0.07f, 0.12f, t.color.a} : Color{1, 1, 1, t.color.a};
+            int outline = std::max(1, static_cast<int>(std::lround(px / 14)));
+            draw_text(t.text, true, px, t.color, r.cx, r.cy, r.w, Anchor::Center, outline, edge);
+        } else {
+            draw_text(t.text, false, px, t.color, r.cx, r.cy, r.w, Anchor::Center);
+        }
         return;
     }
     case Kind::Text: {

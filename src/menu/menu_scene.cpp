@@ -248,7 +248,7 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
     panel.local_scale = Vec3::zero();
     m->DailyBonus = &panel;
     const Picture& card_look =
-        ui.picture("BonusCard", Shape::RoundRect, theme::panel, theme::accent);
+        ui.picture("BonusCard", Shape::RoundRect, platform::rgb(0x221d33), theme::accent);
     auto& card = ui.image("DailyBonusCard", &panel, &card_look, {0, 0}, {224, 400});
     card.blocks_input = true;
     ui.text("DailyBonusTitle", &card, "Daily Bonus", {0, 172}, 22, theme::accent, true);

@@ -118,6 +118,8 @@ public:
     std::string text;
     Color color = Color::white();
     float font_size = 0.5f;
+    // Drawn with a thin edge of the opposite lightness, so any ink reads on any face.
+    bool outlined = false;
 };
 
 class Text : public Object {

@@ -117,19 +117,21 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
     face.size = {2.08f, 2.08f};
     face.material = k.RED;
     k.Rend = &face;
-    // The word is written in the face's own colour, so it needs a light plate.
+    // The word is written in the face's own colour: a neutral plate and an
+    // outline keep light and dark inks alike readable.
     auto& plate = s.add<platform::SpriteRenderer>("WordPlate", &card);
     plate.local_position = {0, 0, -0.05f};
     plate.size = {2.0f, 0.66f};
-    plate.color = theme::ink;
+    plate.color = platform::rgb(0x8a8797);
     plate.picture = &rounded;
     if (ctx.store.get_int(profile::MODUS, 0) != profile::FontOrColorMode)
         plate.local_scale = hidden;
     auto& task = s.add<platform::Text3D>("ColorText", &card);
     task.local_position = {0, 0, -0.1f};
     task.size = {1.95f, 0.6f};
-    task.font_size = 0.42f;
+    task.font_size = 0.36f; // "TURQUOISE" fits the plate
     task.color = theme::backdrop;
+    task.outlined = ctx.store.get_int(profile::MODUS, 0) == profile::FontOrColorMode;
     k.ColorText = &task;
 
     // ---- UI below the summary: edge numbers, hints, HUD ----
@@ -164,7 +166,9 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
         hint("FirstGameInfo1", "Swipe the card toward", "the edge of the same colour");
     k.FirstGameInfo2 = hint("FirstGameInfo2", "Only the colour counts,", "not the pattern. Swipe!");
 
-    auto& points = text(s, "PunkteAnzeige", {0, 500}, 96, {400, 110}, nullptr, theme::ink, true);
+    // Points top left and diamonds top right keep the top edge free for its answer.
+    auto& points = text(s, "PunkteAnzeige", {-250, 540}, 72, {220, 90}, nullptr, theme::ink, true);
+    points.align = Align::Left;
     points.text = "0";
     k.PunkteAnzeige = &points;
     auto& dia_icon = s.add<platform::Image>("DiasIcon");
