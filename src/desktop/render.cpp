@@ -152,9 +152,16 @@ void Renderer::blit(const Cached& t, const Rect& r, Color tint) {
     SDL_SetTextureColorMod(t.texture, byte(tint.r), byte(tint.g), byte(tint.b));
     SDL_SetTextureAlphaMod(t.texture, byte(tint.a));
     SDL_FRect dst{r.cx - r.w / 2, r.cy - r.h / 2, r.w, r.h};
+    // Opaque pictures need no blending, which the software renderer does per pixel.
+    SDL_SetTextureBlendMode(t.texture,
+                            t.opaque && tint.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     int flip = (r.flip_x ? SDL_FLIP_HORIZONTAL : 0) | (r.flip_y ? SDL_FLIP_VERTICAL : 0);
-    SDL_RenderCopyExF(sdl_, t.texture, nullptr, &dst, 0, nullptr,
-                      static_cast<SDL_RendererFlip>(flip));
+    // The flipping copy takes a much slower path in the software renderer.
+    if (flip == 0)
+        SDL_RenderCopyF(sdl_, t.texture, nullptr, &dst);
+    else
+        SDL_RenderCopyExF(sdl_, t.texture, nullptr, &dst, 0, nullptr,
+                          static_cast<SDL_RendererFlip>(flip));
 }
 
 const Renderer::Cached* Renderer::upload(const std::string& key, const Pixels& px) {
@@ -164,8 +171,11 @@ const Renderer::Cached* Renderer::upload(const std::string& key, const Pixels& p
     SDL_UpdateTexture(tex, nullptr, px.rgba.data(), px.w * 4);
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    bool opaque = true;
+    for (std::size_t i = 3; i < px.rgba.size() && opaque; i += 4)
+        opaque = px.rgba[i] == 255;
     Cached& c = textures_[key];
-    c = {tex, px.w, px.h, frame_};
+    c = {tex, px.w, px.h, frame_, opaque};
     return &c;
 }
 

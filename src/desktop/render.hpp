@@ -64,6 +64,7 @@ private:
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
         std::uint64_t used = 0;
+        bool opaque = false;
     };
     struct Rect {
         float cx, cy, w, h; // output pixels, centre and size
@@ -99,6 +100,7 @@ private:
     struct OpenFont {
         TTF_Font* font = nullptr;
         std::uint64_t used = 0;
+        bool opaque = false;
     };
     std::map<std::tuple<bool, int, int>, OpenFont> open_fonts_;
 };
