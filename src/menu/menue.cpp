@@ -10,6 +10,10 @@
 
 namespace menu {
 
+using platform::hide;
+using platform::need;
+using platform::show;
+
 using platform::DateTime;
 using platform::TimeSpan;
 using platform::Vec3;
@@ -26,24 +30,6 @@ const std::array<Menue::Reward, 12> Menue::rewards{{{50, 0},
                                                     {0, 1},
                                                     {300, 0},
                                                     {0, 2}}};
-
-namespace {
-
-// A scene reference the scene never filled is a broken scene, not a crash.
-template <class T> T& need(T* p, const char* field) {
-    if (!p)
-        throw std::runtime_error(std::string("Menue: scene reference ") + field + " is not set");
-    return *p;
-}
-
-void show(platform::Object& o, float s = 1) {
-    o.local_scale = {s, s, s};
-}
-void hide(platform::Object& o) {
-    o.local_scale = Vec3::zero();
-}
-
-} // namespace
 
 void Menue::scene_start() {
     bonus_step();

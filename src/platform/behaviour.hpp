@@ -1,6 +1,8 @@
 #pragma once
 
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -29,5 +31,12 @@ public:
     virtual void fixed_step() {}
     virtual void write_fields(Fields&) const {}
 };
+
+// A scene reference the scene builder left empty raises an error that names
+// the field, so a controller's guard can record it instead of crashing.
+template <class T> T& need(T* p, std::string_view field) {
+    if (!p) throw std::runtime_error("scene reference " + std::string(field) + " is not set");
+    return *p;
+}
 
 } // namespace platform

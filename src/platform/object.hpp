@@ -93,6 +93,15 @@ private:
     std::vector<Object*> children_;
 };
 
+// Elements are shown at a uniform scale (1 unless it carries a meaning) and
+// hidden at scale 0.
+inline void show(Object& o, float scale = 1) {
+    o.local_scale = {scale, scale, scale};
+}
+inline void hide(Object& o) {
+    o.local_scale = Vec3::zero();
+}
+
 // A coloured sprite in the world (edge bars, time bar, summary backdrop).
 class SpriteRenderer : public Object {
 public:

@@ -11,17 +11,12 @@
 
 namespace play {
 
+using platform::need;
+
 using platform::Color;
 using platform::Vec3;
 
 namespace {
-
-// A scene reference the builder left empty is an error the guards record,
-// never a crash.
-template <class T> T& need(T* p, std::string_view field) {
-    if (!p) throw std::runtime_error("missing scene reference: " + std::string(field));
-    return *p;
-}
 
 constexpr Vec3 hidden{0, 0, 0};
 constexpr Vec3 shown{1, 1, 1};

@@ -8,15 +8,7 @@
 
 namespace records {
 
-namespace {
-
-platform::Text& need(platform::Text* p, const char* field) {
-    if (!p)
-        throw std::runtime_error(std::string("scoreS: scene reference ") + field + " is not set");
-    return *p;
-}
-
-} // namespace
+using platform::need;
 
 void scoreS::scene_start() {
     need(Back, "Back").text = "←";
@@ -26,7 +18,7 @@ void scoreS::scene_start() {
         {Rekord00, "00"}, {Rekord10, "10"}, {Rekord20, "20"}, {Rekord30, "30"}};
     for (const auto& [label, code] : records) {
         std::string field = std::string("Rekord") + code;
-        need(label, field.c_str()).text +=
+        need(label, field).text +=
             platform::to_text(ctx.store.get_int(profile::record_key(code), 0));
     }
 

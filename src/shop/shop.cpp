@@ -10,21 +10,9 @@
 
 namespace shop {
 
-namespace {
-
-template <class T> T& need(T* p, const std::string& field) {
-    if (!p) throw std::runtime_error("shop: scene reference " + field + " is not set");
-    return *p;
-}
-
-void show(platform::Object& o) {
-    o.local_scale = platform::Vec3::one();
-}
-void hide(platform::Object& o) {
-    o.local_scale = platform::Vec3::zero();
-}
-
-} // namespace
+using platform::hide;
+using platform::need;
+using platform::show;
 
 std::array<platform::Image*, 5> shop::palette_checks() const {
     return {Color1Check, Color2Check, Color3Check, Color4Check, Color5Check};
