@@ -59,6 +59,7 @@ Material background(int n) {
         Look look;
         std::uint32_t main, accent;
     };
+    // Patterns stay low in contrast: the edge colours must stand out on every one.
     static constexpr std::array<Bg, 12> all{{
         {Look::Gradient, 0x1b1630, 0x3b2f63},  // night violet, the free one
         {Look::Gradient, 0x0f3b57, 0x52b6c9},  // lagoon
@@ -67,10 +68,10 @@ Material background(int n) {
         {Look::Radial, 0xffb36b, 0x8c2f39},    // sunset glow
         {Look::Checker, 0x14281d, 0x1f3d2c},   // forest checks
         {Look::Waves, 0x06283d, 0x1363df},     // ocean waves
-        {Look::Triangles, 0x3d0c11, 0xd84040}, // ember triangles
-        {Look::Grid, 0x0b0b0f, 0x00e0a0},      // neon grid
+        {Look::Triangles, 0x3d0c11, 0x5e1a24}, // ember triangles
+        {Look::Grid, 0x0b0b0f, 0x0e4f40},      // neon grid
         {Look::Stars, 0x050714, 0xdfe6ff},     // starfield
-        {Look::Sunburst, 0x4a1e6b, 0xf7b32b},  // sunburst
+        {Look::Sunburst, 0x4a1e6b, 0x6e3a7a},  // sunburst
         {Look::Hexagons, 0x1e2a24, 0x7fb069},  // honeycomb
     }};
     const Bg& b = all.at(static_cast<std::size_t>(n));
