@@ -2,14 +2,11 @@
 // platform the game runs on (a real profile file where writes are part of it).
 #include <app/game.hpp>
 #include <app/registry.hpp>
+#include <benchmark/benchmark.h>
+#include <filesystem>
+#include <platform/sqlite_store.hpp>
 #include <play/controll.hpp>
 #include <profile/keys.hpp>
-
-#include <platform/sqlite_store.hpp>
-
-#include <benchmark/benchmark.h>
-
-#include <filesystem>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -36,7 +33,8 @@ struct Bench {
         } else {
             store = std::make_unique<platform::MemoryStore>();
         }
-        game = std::make_unique<app::Game>(app::Services{*store, clock, random, analytics, web, log, settings});
+        game = std::make_unique<app::Game>(
+            app::Services{*store, clock, random, analytics, web, log, settings});
     }
     ~Bench() {
         game.reset();
@@ -77,7 +75,8 @@ BENCHMARK(BM_PlayFrame_CardFlies);
 void BM_COLORNEWCOLOR(benchmark::State& state) {
     Bench b;
     auto& c = b.play(static_cast<int>(state.range(0)));
-    for (auto _ : state) c.COLORNEWCOLOR();
+    for (auto _ : state)
+        c.COLORNEWCOLOR();
 }
 BENCHMARK(BM_COLORNEWCOLOR)->DenseRange(0, 3)->ArgName("mode");
 
@@ -85,8 +84,8 @@ BENCHMARK(BM_COLORNEWCOLOR)->DenseRange(0, 3)->ArgName("mode");
 void BM_CheckInput_Right(benchmark::State& state) {
     Bench b(true);
     auto& c = b.play(0);
-    platform::SpriteRenderer* edges[] = {c.spriteRenderer_TOP, c.spriteRenderer_DOWN, c.spriteRenderer_RIGHT,
-                                         c.spriteRenderer_LEFT};
+    platform::SpriteRenderer* edges[] = {c.spriteRenderer_TOP, c.spriteRenderer_DOWN,
+                                         c.spriteRenderer_RIGHT, c.spriteRenderer_LEFT};
     for (auto _ : state) {
         state.PauseTiming();
         for (int d = 0; d < 4; ++d)

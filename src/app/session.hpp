@@ -23,7 +23,9 @@ public:
     platform::Log& log() { return log_; }
     const std::filesystem::path& data_dir() const { return data_dir_; }
     // The profile on disk, or nullptr when it is kept in memory.
-    platform::SqliteStore* sqlite_store() { return dynamic_cast<platform::SqliteStore*>(store_.get()); }
+    platform::SqliteStore* sqlite_store() {
+        return dynamic_cast<platform::SqliteStore*>(store_.get());
+    }
 
 private:
     platform::Log log_;

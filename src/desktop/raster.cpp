@@ -229,7 +229,9 @@ float pattern(Look look, V2 p, float w, float h, float unit) {
 }
 
 // lround per channel was the bulk of painting time; the values are never negative.
-inline std::uint8_t to_byte(float v) { return static_cast<std::uint8_t>(clamp01(v) * 255 + 0.5f); }
+inline std::uint8_t to_byte(float v) {
+    return static_cast<std::uint8_t>(clamp01(v) * 255 + 0.5f);
+}
 
 struct Painter {
     int w, h;

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
-
-#include <set>
 #include <platform/random.hpp>
+#include <set>
 
 using namespace platform;
 
@@ -53,7 +52,8 @@ TEST(Random, ScriptedDrawsArePlayedBackAndChecked) {
     EXPECT_THROW(r->draw(3), std::out_of_range); // 3 is not a draw(3)
     // Once the script runs out, draws still vary, so draw-until-different loops end.
     std::set<int> seen;
-    for (int i = 0; i < 50; ++i) seen.insert(r->draw(10, 20));
+    for (int i = 0; i < 50; ++i)
+        seen.insert(r->draw(10, 20));
     EXPECT_GT(seen.size(), 3u);
     for (int v : seen) {
         EXPECT_GE(v, 10);
