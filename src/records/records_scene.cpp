@@ -4,6 +4,7 @@
 
 #include <app/look.hpp>
 #include <app/registry.hpp>
+#include <app/ui.hpp>
 #include <string>
 
 namespace records {
@@ -16,19 +17,7 @@ using platform::Shape;
 using platform::Vec3;
 namespace theme = look::theme;
 
-platform::Text& add_text(platform::Scene& scene, const std::string& name, platform::Object* parent,
-                         Vec3 pos, Vec3 size, std::string value, float font, Color colour,
-                         bool bold = false, platform::Align align = platform::Align::Center) {
-    auto& t = scene.add<platform::Text>(name, parent);
-    t.local_position = pos;
-    t.size = size;
-    t.text = std::move(value);
-    t.font_size = font;
-    t.color = colour;
-    t.bold = bold;
-    t.align = align;
-    return t;
-}
+using app::add_text;
 
 const Picture& add_picture(platform::Scene& scene, Shape shape, Color fill,
                            Color accent = theme::ink) {

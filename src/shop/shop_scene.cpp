@@ -4,6 +4,7 @@
 
 #include <app/look.hpp>
 #include <app/registry.hpp>
+#include <app/ui.hpp>
 #include <string>
 
 namespace shop {
@@ -40,15 +41,8 @@ struct Builder {
     platform::Text& text(const std::string& name, platform::Object* parent, Vec3 pos, Vec3 size,
                          std::string value, float font, Color colour = theme::ink,
                          bool bold = false, platform::Align align = platform::Align::Center) {
-        auto& t = scene.add<platform::Text>(name, parent);
-        t.local_position = pos;
-        t.size = size;
-        t.text = std::move(value);
-        t.font_size = font;
-        t.color = colour;
-        t.bold = bold;
-        t.align = align;
-        return t;
+        return app::add_text(scene, name, parent, pos, size, std::move(value), font, colour, bold,
+                             align);
     }
 
     platform::Button& button(const std::string& name, platform::Object* parent, Vec3 pos, Vec3 size,
