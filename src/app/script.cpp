@@ -96,6 +96,7 @@ std::variant<std::vector<Command>, std::string> parse_script(std::string_view te
 void Driver::frame() {
     clock_.advance(platform::TimeSpan::seconds(dt_));
     game_.tick(dt_);
+    if (after_frame) after_frame();
 }
 
 void Driver::frames(long n) {

@@ -2,6 +2,7 @@
 
 #include "game.hpp"
 
+#include <functional>
 #include <platform/clock.hpp>
 #include <string>
 #include <variant>
@@ -51,6 +52,9 @@ public:
     // one frame more so the game has seen the finger go.
     void swipe(std::string_view direction);
     bool quit() const { return quit_; }
+    // Called after every frame the driver runs, taps and swipes included; a
+    // window draws each one here.
+    std::function<void()> after_frame;
 
 private:
     Game& game_;

@@ -482,8 +482,12 @@ int run(const app::Options& o) {
     int code = 0;
     if (scripted) {
         app::Driver driver(game, *session.fake_clock(), o.dt);
-        for (const app::Command& c : frame_by_frame(commands, o.dt)) {
+        // Every frame is drawn, also the ones inside a tap or a swipe.
+        driver.after_frame = [&] {
             window.pump(false);
+            window.present(o.dt);
+        };
+        for (const app::Command& c : frame_by_frame(commands, o.dt)) {
             if (!window.running()) break;
             if (std::string err = driver.run({c}); !err.empty()) {
                 complain(o.script + ": " + err);
@@ -491,7 +495,6 @@ int run(const app::Options& o) {
                 break;
             }
             if (driver.quit()) break;
-            window.present(o.dt);
         }
     } else {
         // Automated runs with a frame count never pause for focus.
