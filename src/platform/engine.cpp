@@ -12,10 +12,11 @@ bool contains(const Object& o, Vec3 p) {
 }
 
 template <class F> void Engine::each_scene(F&& f) {
-    std::vector<unsigned long> serials;
+    // The list is taken first: a callback may load or unload scenes.
+    serials_.clear();
     for (const auto& s : scenes_.loaded())
-        serials.push_back(s->serial);
-    for (unsigned long serial : serials) {
+        serials_.push_back(s->serial);
+    for (unsigned long serial : serials_) {
         Scene* s = scenes_.find_serial(serial);
         if (!s) continue;
         f(*s);

@@ -2,6 +2,8 @@
 
 #include "context.hpp"
 
+#include <vector>
+
 namespace platform {
 
 // Runs the loaded scenes: start calls, fixed steps, button presses from taps
@@ -30,6 +32,7 @@ private:
     Input& input_;
     FrameTime& time_;
     SceneManager& scenes_;
+    std::vector<unsigned long> serials_; // reused, so a frame allocates nothing
     float fixed_acc_ = 0;
     std::uint64_t frames_ = 0;
 };
