@@ -165,10 +165,18 @@ void Renderer::blit(const Cached& t, const Rect& r, Color tint) {
 }
 
 const Renderer::Cached* Renderer::upload(const std::string& key, const Pixels& px) {
+    // ARGB is what windows and the blitters' fast paths use; painting is RGBA.
     SDL_Texture* tex =
-        SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, px.w, px.h);
+        SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, px.w, px.h);
     if (!tex) return nullptr;
-    SDL_UpdateTexture(tex, nullptr, px.rgba.data(), px.w * 4);
+    std::vector<std::uint8_t> bgra(px.rgba.size());
+    for (std::size_t i = 0; i + 3 < px.rgba.size(); i += 4) {
+        bgra[i] = px.rgba[i + 2];
+        bgra[i + 1] = px.rgba[i + 1];
+        bgra[i + 2] = px.rgba[i];
+        bgra[i + 3] = px.rgba[i + 3];
+    }
+    SDL_UpdateTexture(tex, nullptr, bgra.data(), px.w * 4);
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
     bool opaque = true;
