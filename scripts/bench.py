@@ -63,18 +63,27 @@ def main():
         c = statistics.median(cpu)
         row("100,000 headless autoplay frames, CPU", f"{c:.3f} s", "< 1 s", c < 1)
 
-        game_t, bare_t, game_m, bare_m = [], [], [], []
+        # A returning player's profile (bonus already collected today) and a
+        # first start, where the daily-bonus panel covers the menu.
+        warm = os.path.join(tmp, "warm.db")
+        subprocess.run([GAME, "--headless", "--profile", warm, "--now", "2026-12-23 12:00:00", "--frames", "2"],
+                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        game_t, first_t, bare_t, bare_m = [], [], [], []
         for i in range(REPS + 2):
-            prof = os.path.join(tmp, f"win{i}.db")
-            t, _, mem = run_measured([GAME, "--software", "--frames", "1", "--profile", prof])
+            t, _, _ = run_measured([GAME, "--software", "--frames", "1", "--profile", warm,
+                                    "--now", "2026-12-23 13:00:00"])
             game_t.append(t)
-            game_m.append(mem)
+            t, _, _ = run_measured([GAME, "--software", "--frames", "1", "--profile",
+                                    os.path.join(tmp, f"first{i}.db")])
+            first_t.append(t)
             t, _, mem = run_measured([BARE, "--software"])
             bare_t.append(t)
             bare_m.append(mem)
-        gt, bt = statistics.median(game_t), statistics.median(bare_t)
+        gt, ft, bt = statistics.median(game_t), statistics.median(first_t), statistics.median(bare_t)
         row("start to first frame: game / bare SDL2", f"{gt * 1e3:.0f} ms / {bt * 1e3:.0f} ms = {gt / bt:.2f}x",
             "<= 1.5x", gt / bt <= 1.5)
+        row("  the same, first start with bonus panel", f"{ft * 1e3:.0f} ms / {bt * 1e3:.0f} ms = {ft / bt:.2f}x",
+            "<= 1.5x", ft / bt <= 1.5)
         peak_g, peak_b = [], []
         for i in range(3):
             prof = os.path.join(tmp, f"mem{i}.db")

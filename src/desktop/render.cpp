@@ -42,13 +42,9 @@ std::vector<std::string> lines_of(const std::string& text) {
     return out;
 }
 
-bool read_file(const std::string& path, std::string& out) {
+bool readable(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return static_cast<bool>(in) && !out.empty();
+    return in && in.peek() != std::ifstream::traits_type::eof();
 }
 
 } // namespace
@@ -78,15 +74,17 @@ FontFiles FontFiles::load(const std::string& configured, std::string& error) {
     static const char* dir = "/usr/share/fonts/truetype/dejavu/";
     FontFiles f;
     std::string regular = configured.empty() ? std::string(dir) + "DejaVuSans.ttf" : configured;
-    if (!read_file(regular, f.regular)) {
+    if (!readable(regular)) {
         error = "cannot read the font " + regular +
                 (configured.empty() ? " (install fonts-dejavu-core, or name a font with "
                                       "EDGEWISE_FONT or font= in settings.ini)"
                                     : "");
         return f;
     }
+    f.regular = regular;
     // A configured face has no known bold companion; it is emboldened instead.
-    if (configured.empty()) read_file(std::string(dir) + "DejaVuSans-Bold.ttf", f.bold);
+    std::string bold = std::string(dir) + "DejaVuSans-Bold.ttf";
+    if (configured.empty() && readable(bold)) f.bold = bold;
     return f;
 }
 
@@ -236,9 +234,8 @@ TTF_Font* Renderer::font(bool bold, int px, int outline) {
         it->second.used = frame_;
         return it->second.font;
     }
-    const std::string& bytes = bold && !fonts_.bold.empty() ? fonts_.bold : fonts_.regular;
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    TTF_Font* f = rw ? TTF_OpenFontRW(rw, 1, px) : nullptr;
+    const std::string& path = bold && !fonts_.bold.empty() ? fonts_.bold : fonts_.regular;
+    TTF_Font* f = TTF_OpenFont(path.c_str(), px);
     if (!f) return nullptr;
     TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
     if (bold && fonts_.bold.empty()) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
