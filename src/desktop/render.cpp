@@ -42,9 +42,15 @@ std::vector<std::string> lines_of(const std::string& text) {
     return out;
 }
 
-bool readable(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return in && in.peek() != std::ifstream::traits_type::eof();
+bool read_file(const std::string& path, std::string& out) {
+    // One read of the whole file; a string stream copies it twice.
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return false;
+    auto size = static_cast<std::streamsize>(in.tellg());
+    if (size <= 0) return false;
+    out.resize(static_cast<std::size_t>(size));
+    in.seekg(0);
+    return static_cast<bool>(in.read(out.data(), size));
 }
 
 } // namespace
@@ -74,17 +80,15 @@ FontFiles FontFiles::load(const std::string& configured, std::string& error) {
     static const char* dir = "/usr/share/fonts/truetype/dejavu/";
     FontFiles f;
     std::string regular = configured.empty() ? std::string(dir) + "DejaVuSans.ttf" : configured;
-    if (!readable(regular)) {
+    if (!read_file(regular, f.regular)) {
         error = "cannot read the font " + regular +
                 (configured.empty() ? " (install fonts-dejavu-core, or name a font with "
                                       "EDGEWISE_FONT or font= in settings.ini)"
                                     : "");
         return f;
     }
-    f.regular = regular;
     // A configured face has no known bold companion; it is emboldened instead.
-    std::string bold = std::string(dir) + "DejaVuSans-Bold.ttf";
-    if (configured.empty() && readable(bold)) f.bold = bold;
+    if (configured.empty()) read_file(std::string(dir) + "DejaVuSans-Bold.ttf", f.bold);
     return f;
 }
 
@@ -234,8 +238,9 @@ TTF_Font* Renderer::font(bool bold, int px, int outline) {
         it->second.used = frame_;
         return it->second.font;
     }
-    const std::string& path = bold && !fonts_.bold.empty() ? fonts_.bold : fonts_.regular;
-    TTF_Font* f = TTF_OpenFont(path.c_str(), px);
+    const std::string& bytes = bold && !fonts_.bold.empty() ? fonts_.bold : fonts_.regular;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    TTF_Font* f = rw ? TTF_OpenFontRW(rw, 1, px) : nullptr;
     if (!f) return nullptr;
     TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
     if (bold && fonts_.bold.empty()) TTF_SetFontStyle(f, TTF_STYLE_BOLD);

@@ -30,7 +30,6 @@ struct Letterbox {
 
 // The font faces as file bytes, so every pixel size opens from memory.
 struct FontFiles {
-    // Paths; FreeType reads from the file as glyphs are needed.
     std::string regular;
     std::string bold; // empty: the regular face drawn bold
     // Reads the configured font or the system's default; empty `error` on success.
