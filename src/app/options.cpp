@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
+#include <platform/text.hpp>
 
 namespace app {
 
@@ -11,6 +13,17 @@ const char* usage() {
            "                [--dt SECONDS] [--script FILE] [--dump FILE] [--screenshot FILE]\n"
            "                [--frames N] [--software] [--autoplay [--reaction S] [--mistakes P]]\n";
 }
+
+namespace {
+// A number, or NaN for anything else, so the range checks below refuse it.
+float number(const std::string& s) {
+    try {
+        return platform::parse_float(s);
+    } catch (const platform::FormatError&) {
+        return std::numeric_limits<float>::quiet_NaN();
+    }
+}
+} // namespace
 
 std::variant<Options, std::string> parse_options(const std::vector<std::string>& args) {
     Options o;
@@ -29,10 +42,8 @@ std::variant<Options, std::string> parse_options(const std::vector<std::string>&
             o.autoplay = true;
         else if (a == "--reaction" || a == "--mistakes") {
             const std::string* v = value();
-            float f = 0;
-            if (!v || v->empty() ||
-                std::from_chars(v->data(), v->data() + v->size(), f).ptr != v->data() + v->size() ||
-                !(f >= 0) || !std::isfinite(f) || (a == "--mistakes" && f > 1))
+            float f = v ? number(*v) : -1;
+            if (!(f >= 0) || (a == "--mistakes" && f > 1))
                 return need(a == "--mistakes" ? "a share from 0 to 1" : "a number of seconds");
             (a == "--reaction" ? o.reaction : o.mistakes) = f;
         } else if (a == "--help" || a == "-h")
@@ -62,11 +73,8 @@ std::variant<Options, std::string> parse_options(const std::vector<std::string>&
             o.frames = n;
         } else if (a == "--dt") {
             const std::string* v = value();
-            float d = 0;
-            if (!v || v->empty() ||
-                std::from_chars(v->data(), v->data() + v->size(), d).ptr != v->data() + v->size() ||
-                !(d > 0) || !std::isfinite(d))
-                return need("a positive number of seconds");
+            float d = v ? number(*v) : 0;
+            if (!(d > 0)) return need("a positive number of seconds");
             o.dt = d;
         } else if (a == "--now") {
             const std::string* v = value();

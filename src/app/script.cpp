@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <platform/text.hpp>
 #include <sstream>
 
 namespace app {
@@ -20,8 +21,12 @@ std::vector<std::string> words(std::string_view line) {
 }
 
 bool to_float(const std::string& s, float& out) {
-    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-    return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out);
+    try {
+        out = platform::parse_float(s);
+        return true;
+    } catch (const platform::FormatError&) {
+        return false;
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "random.hpp"
 
 #include <stdexcept>
+#include <string>
 
 namespace platform {
 

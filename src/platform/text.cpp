@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace platform {
@@ -14,10 +15,38 @@ std::string to_text(float v) {
     if (std::isnan(v)) return "NaN";
     if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
     if (v == 0) return "0"; // also for -0
-    char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
-    std::string s(buf, r.ptr);
-    return s;
+    // The fewest decimals that read back as the same float; correctly rounded
+    // digits make it the shortest form. Not every standard library converts
+    // floats with to_chars (the browser build's does not).
+    for (int decimals = 0;; ++decimals) {
+        std::string s = fmt::format("{:.{}f}", v, decimals);
+        if (std::strtof(s.c_str(), nullptr) == v || decimals >= 60) return s;
+    }
+}
+
+float parse_float(std::string_view s) {
+    auto bad = [&] { return FormatError("not a number: '" + std::string(s) + "'"); };
+    std::size_t i = 0, digits = 0;
+    if (i < s.size() && s[i] == '-') ++i;
+    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i)
+        ++digits;
+    if (i < s.size() && s[i] == '.')
+        for (++i; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i)
+            ++digits;
+    if (digits == 0) throw bad();
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+        std::size_t exp_digits = 0;
+        for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i)
+            ++exp_digits;
+        if (exp_digits == 0) throw bad();
+    }
+    if (i != s.size()) throw bad();
+    std::string copy(s);
+    float v = std::strtof(copy.c_str(), nullptr);
+    if (!std::isfinite(v)) throw bad();
+    return v;
 }
 
 int parse_int(std::string_view s) {

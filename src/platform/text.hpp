@@ -22,6 +22,9 @@ std::string to_text(double v) = delete; // the game works in 32-bit floats
 
 // Plain decimal digits with an optional sign; anything else is an error.
 int parse_int(std::string_view s);
+// A decimal number such as "2.5", "-1" or "1e3"; anything else, an infinite
+// result included, is an error. The same on every standard library.
+float parse_float(std::string_view s);
 // "true" or "false" in any letter case; anything else is an error.
 bool parse_bool(std::string_view s);
 

@@ -1,6 +1,10 @@
+#include <bit>
+#include <charconv>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <platform/math.hpp>
 #include <platform/text.hpp>
+#include <random>
 
 using namespace platform;
 
@@ -70,4 +74,44 @@ TEST(Text, FormatWithNumberedPlaceholders) {
     EXPECT_EQ(format("{0}|{1}|{2}|{3}", ".", "_", ".", "."), ".|_|.|.");
     EXPECT_EQ(format("Total: {0}XP", 454.0f), "Total: 454XP");
     EXPECT_EQ(format("{1}{0}", "a", "b"), "ba");
+}
+
+namespace {
+std::string standard_fixed(float v) {
+    char buf[128];
+    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+    return std::string(buf, r.ptr);
+}
+} // namespace
+
+// The short form does not rely on float to_chars (the browser's library has
+// none); it must still write exactly what to_chars writes here.
+TEST(Text, ShortFormMatchesTheStandardLibraryOnEveryKindOfFloat) {
+    const float cases[] = {0.1f,           3.14159f,    1e-7f,   -0.000123f, 123456.7f,
+                           8388607.5f,     16777216.0f, 1e20f,   0.3f,       3.4028235e38f,
+                           1.1754944e-38f, 1.4e-45f,    2.8125f, 7.000001f,  0.02f};
+    for (float v : cases)
+        EXPECT_EQ(to_text(v), standard_fixed(v)) << std::bit_cast<std::uint32_t>(v);
+    std::mt19937 gen(7);
+    std::uniform_int_distribution<std::uint32_t> bits;
+    for (int i = 0; i < 20000; ++i) {
+        float v = std::bit_cast<float>(bits(gen));
+        if (!std::isfinite(v) || v == 0) continue;
+        ASSERT_EQ(to_text(v), standard_fixed(v)) << std::bit_cast<std::uint32_t>(v);
+    }
+}
+
+TEST(Text, ParseFloatTakesDecimalNumbersOnly) {
+    struct Case {
+        const char* text;
+        float value;
+    };
+    const Case good[] = {
+        {"0.35", 0.35f}, {"1", 1},  {"-2.5", -2.5f}, {"1e3", 1000},  {".5", 0.5f},
+        {"5.", 5},       {"-0", 0}, {"1E-2", 0.01f}, {"2.5e+1", 25}, {"0.0000001", 1e-7f}};
+    for (const auto& c : good)
+        EXPECT_EQ(parse_float(c.text), c.value) << c.text;
+    for (const char* bad : {"", " 1", "1 ", "+1", "abc", "0x1p3", "inf", "-nan", "1e999", "2.5s",
+                            ".", "-", "1e", "1e+", "--1"})
+        EXPECT_THROW(parse_float(bad), FormatError) << bad;
 }
