@@ -11,7 +11,8 @@ const char* usage() {
     return "usage: edgewise [--headless] [--profile PATH] [--seed N] [--now \"YYYY-MM-DD "
            "HH:MM:SS\"]\n"
            "                [--dt SECONDS] [--script FILE] [--dump FILE] [--screenshot FILE]\n"
-           "                [--frames N] [--software] [--autoplay [--reaction S] [--mistakes P]]\n";
+           "                [--frames N] [--software] [--autoplay [--reaction S] [--mistakes P]]\n"
+           "                [--trace-writes FILE]\n";
 }
 
 namespace {
@@ -48,13 +49,15 @@ std::variant<Options, std::string> parse_options(const std::vector<std::string>&
             (a == "--reaction" ? o.reaction : o.mistakes) = f;
         } else if (a == "--help" || a == "-h")
             o.help = true;
-        else if (a == "--profile" || a == "--script" || a == "--dump" || a == "--screenshot") {
+        else if (a == "--profile" || a == "--script" || a == "--dump" || a == "--screenshot" ||
+                 a == "--trace-writes") {
             const std::string* v = value();
             if (!v || v->empty()) return need("a path");
-            (a == "--profile"  ? o.profile
-             : a == "--script" ? o.script
-             : a == "--dump"   ? o.dump
-                               : o.screenshot) = *v;
+            (a == "--profile"      ? o.profile
+             : a == "--script"     ? o.script
+             : a == "--dump"       ? o.dump
+             : a == "--screenshot" ? o.screenshot
+                                   : o.trace_writes) = *v;
         } else if (a == "--seed") {
             const std::string* v = value();
             std::uint64_t n = 0;

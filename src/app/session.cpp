@@ -3,6 +3,7 @@
 #include "autoplay.hpp"
 #include "dump.hpp"
 #include "script.hpp"
+#include "trace.hpp"
 
 #include <chrono>
 #include <cstdio>
@@ -97,7 +98,23 @@ int run_headless(const Options& o) {
     }
 
     Session session(o, true, [](const std::string&) { return true; });
-    Game game(session.services());
+    Services base = session.services();
+    // With --trace-writes every write the profile file acknowledges is reported.
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> trace(nullptr, std::fclose);
+    std::unique_ptr<TracingStore> traced;
+    if (!o.trace_writes.empty()) {
+        platform::SqliteStore* file = session.sqlite_store();
+        trace.reset(std::fopen(o.trace_writes.c_str(), "a"));
+        if (!file || !trace) {
+            std::fprintf(stderr,
+                         "edgewise: --trace-writes needs a profile file and a writable %s\n",
+                         o.trace_writes.c_str());
+            return 2;
+        }
+        traced = std::make_unique<TracingStore>(*file, trace.get());
+    }
+    Game game({traced ? *traced : base.store, base.clock, base.random, base.analytics, base.web,
+               base.log, base.settings});
     game.start();
     Driver driver(game, *session.fake_clock(), o.dt);
 

@@ -72,14 +72,21 @@ TEST(Options, ParseAndReject) {
     EXPECT_EQ(*o.now, platform::DateTime::from_civil(2026, 12, 24, 18, 30, 0));
     EXPECT_FLOAT_EQ(o.dt, 0.02f);
     EXPECT_EQ(*o.frames, 10);
-    for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{{"--seed"},
-                                                                              {"--seed", "x"},
-                                                                              {"--dt", "0"},
-                                                                              {"--dt", "-1"},
-                                                                              {"--now", "tomorrow"},
-                                                                              {"--frames", "-3"},
-                                                                              {"--wat"},
-                                                                              {"--profile"}})
+    auto traced = app::parse_options({"--headless", "--trace-writes", "writes.txt"});
+    ASSERT_TRUE(std::holds_alternative<app::Options>(traced));
+    EXPECT_EQ(std::get<app::Options>(traced).trace_writes, "writes.txt");
+    for (std::vector<std::string> bad :
+         std::vector<std::vector<std::string>>{{"--seed"},
+                                               {"--seed", "x"},
+                                               {"--dt", "0"},
+                                               {"--dt", "-1"},
+                                               {"--now", "tomorrow"},
+                                               {"--frames", "-3"},
+                                               {"--wat"},
+                                               {"--profile"},
+                                               {"--trace-writes"},
+                                               {"--reaction", "-1"},
+                                               {"--mistakes", "1.5"}})
         EXPECT_TRUE(std::holds_alternative<std::string>(app::parse_options(bad))) << bad[0];
 }
 

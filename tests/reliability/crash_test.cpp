@@ -51,10 +51,11 @@ void kill_at_random_moments(int rounds, unsigned seed) {
         SCOPED_TRACE("round " + std::to_string(round));
         fs::path trace = dir / "trace.txt";
         fs::remove(trace);
-        pid_t pid = spawn({EDGEWISE_TRACED_AUTOPLAY, "--trace-writes", trace.string(), "--profile",
-                           profile.string(), "--seed", std::to_string(seed + round), "--autoplay",
-                           "--reaction", "0.2", "--mistakes", "0.3", "--frames", "100000000"},
-                          dir / "stdout.txt", dir / "stderr.txt");
+        pid_t pid =
+            spawn({EDGEWISE_BINARY, "--headless", "--trace-writes", trace.string(), "--profile",
+                   profile.string(), "--seed", std::to_string(seed + round), "--autoplay",
+                   "--reaction", "0.2", "--mistakes", "0.3", "--frames", "100000000"},
+                  dir / "stdout.txt", dir / "stderr.txt");
         ASSERT_GT(pid, 0);
         // Mostly mid-game, now and then while the profile is being opened.
         int ms = rng() % 8 == 0 ? static_cast<int>(rng() % 10) : 10 + static_cast<int>(rng() % 300);

@@ -1,0 +1,55 @@
+#include "trace.hpp"
+
+#include <string>
+
+namespace app {
+
+namespace {
+
+std::string escaped(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\n')
+            out += "\\n";
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::string as_text(const platform::StoredValue& v) {
+    if (const auto* i = std::get_if<std::int32_t>(&v)) return std::to_string(*i);
+    if (const auto* f = std::get_if<float>(&v)) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(*f));
+        return buf;
+    }
+    return escaped(std::get<std::string>(v));
+}
+
+} // namespace
+
+TracingStore::TracingStore(platform::SqliteStore& file, std::FILE* trace)
+    : file_(file), trace_(trace) {
+    for (const auto& [key, value] : file.values())
+        load_value(key, value);
+}
+
+void TracingStore::persist(const std::string& key, const platform::StoredValue& v) {
+    std::string line = key + "=" + as_text(v) + "\n";
+    std::fprintf(trace_, "?%s", line.c_str());
+    std::fflush(trace_);
+    if (const auto* i = std::get_if<std::int32_t>(&v))
+        file_.set_int(key, *i);
+    else if (const auto* f = std::get_if<float>(&v))
+        file_.set_float(key, *f);
+    else
+        file_.set_string(key, std::get<std::string>(v));
+    if (file_.unsaved() > 0) return; // kept in memory only: not acknowledged
+    std::fputs(line.c_str(), trace_);
+    std::fflush(trace_);
+}
+
+} // namespace app
