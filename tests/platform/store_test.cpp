@@ -7,6 +7,7 @@
 #include <platform/sqlite_store.hpp>
 #include <random>
 #include <sqlite3.h>
+#include <support/temp_files.hpp>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -16,16 +17,10 @@ using namespace platform;
 
 namespace {
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        path = fs::temp_directory_path() /
-               ("edgewise-store-" + std::to_string(getpid()) + "-" +
-                std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-        fs::create_directories(path);
-    }
-    ~TempDir() { fs::remove_all(path); }
-    fs::path operator/(const char* name) const { return path / name; }
+using testing_support::integrity;
+
+struct TempDir : testing_support::TempDir {
+    TempDir() : testing_support::TempDir("store") {}
 };
 
 // Runs SQL against the file as a tool with the sqlite3 shell would.
@@ -36,19 +31,6 @@ void sql(const fs::path& db, const char* statement) {
     EXPECT_EQ(sqlite3_exec(h, statement, nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
     sqlite3_free(err);
     sqlite3_close(h);
-}
-
-std::string integrity(const fs::path& db) {
-    sqlite3* h = nullptr;
-    sqlite3_open_v2(db.c_str(), &h, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* st = nullptr;
-    std::string out = "cannot prepare";
-    if (sqlite3_prepare_v2(h, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
-        sqlite3_step(st) == SQLITE_ROW)
-        out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-    sqlite3_finalize(st);
-    sqlite3_close(h);
-    return out;
 }
 
 template <class Store> void check_kinds(Store& s) {

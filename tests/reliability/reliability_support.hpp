@@ -13,6 +13,7 @@
 #include <sqlite3.h>
 #include <sstream>
 #include <string>
+#include <support/temp_files.hpp>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -22,20 +23,8 @@ namespace reliability {
 
 namespace fs = std::filesystem;
 
-struct TempDir {
-    fs::path path;
-    explicit TempDir(const char* what = "rel") {
-        path = fs::temp_directory_path() /
-               (std::string("edgewise-") + what + "-" + std::to_string(getpid()) + "-" +
-                std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-        fs::create_directories(path);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    fs::path operator/(const std::string& name) const { return path / name; }
-};
+using testing_support::integrity;
+using testing_support::TempDir;
 
 inline std::string read_file(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -95,19 +84,6 @@ inline std::optional<std::map<std::string, std::string>> profile_rows(const fs::
     sqlite3_finalize(st);
     sqlite3_close_v2(h);
     return rows;
-}
-
-inline std::string integrity(const fs::path& db) {
-    sqlite3* h = nullptr;
-    sqlite3_open_v2(db.c_str(), &h, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* st = nullptr;
-    std::string out = "cannot prepare";
-    if (sqlite3_prepare_v2(h, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
-        sqlite3_step(st) == SQLITE_ROW)
-        out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-    sqlite3_finalize(st);
-    sqlite3_close_v2(h);
-    return out;
 }
 
 inline void sql(const fs::path& db, const std::string& statement) {
