@@ -80,9 +80,14 @@ void Autoplay::queue_swipe(int direction) {
     steps_.push_back([] {});
 }
 
-bool Autoplay::tap_if_in_view(std::string_view operation) {
+platform::Button* Autoplay::in_view(std::string_view operation) {
     platform::Button* b = game_.engine().find_button(operation);
-    if (!b || !in_canvas(b->world_position())) return false;
+    return b && in_canvas(b->world_position()) ? b : nullptr;
+}
+
+bool Autoplay::tap_if_in_view(std::string_view operation) {
+    platform::Button* b = in_view(operation);
+    if (!b) return false;
     queue_tap(b->world_position());
     return true;
 }
@@ -192,16 +197,14 @@ std::optional<int> Autoplay::answer(platform::Scene& s) {
 }
 
 void Autoplay::play(platform::Scene& s) {
-    if (game_.engine().find_button("ToMenü") &&
-        in_canvas(game_.engine().find_button("ToMenü")->world_position())) {
+    if (in_view("ToMenü")) {
         if (idle_ > 0.6f) {
             idle_ = 0;
             tap_if_in_view("ToMenü");
         }
         return;
     }
-    if (platform::Button* revive = game_.engine().find_button("REVIVE");
-        revive && revive->visible()) {
+    if (in_view("REVIVE")) {
         if (idle_ > 0.4f) {
             idle_ = 0;
             if (chance(0.5f)) tap_if_in_view("REVIVE");

@@ -32,6 +32,7 @@ private:
     using Step = std::function<void()>;
     void queue_tap(platform::Vec3 at);
     void queue_swipe(int direction); // 1 up, 2 down, 3 right, 4 left
+    platform::Button* in_view(std::string_view operation);
     bool tap_if_in_view(std::string_view operation);
     void menu();
     void play(platform::Scene& s);
