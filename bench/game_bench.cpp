@@ -1,12 +1,12 @@
 // Frame steps, task generation, answer judging and scene starts, on the same
 // platform the game runs on (a real profile file where writes are part of it).
-#include <app/game.hpp>
-#include <app/registry.hpp>
 #include <benchmark/benchmark.h>
 #include <filesystem>
 #include <platform/sqlite_store.hpp>
 #include <play/controll.hpp>
 #include <profile/keys.hpp>
+#include <shell/game.hpp>
+#include <shell/registry.hpp>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -23,7 +23,7 @@ struct Bench {
     platform::Web web{log, [](const std::string&) { return true; }};
     platform::Settings settings;
     fs::path dir;
-    std::unique_ptr<app::Game> game;
+    std::unique_ptr<shell::Game> game;
 
     explicit Bench(bool on_disk = false) {
         if (on_disk) {
@@ -33,8 +33,8 @@ struct Bench {
         } else {
             store = std::make_unique<platform::MemoryStore>();
         }
-        game = std::make_unique<app::Game>(
-            app::Services{*store, clock, random, analytics, web, log, settings});
+        game = std::make_unique<shell::Game>(
+            shell::Services{*store, clock, random, analytics, web, log, settings});
     }
     ~Bench() {
         game.reset();
@@ -44,9 +44,10 @@ struct Bench {
     play::Controll& play(int mode) {
         store->set_int(profile::MODUS, mode);
         store->set_string(profile::LASTMODE, "00"); // no tutorial
-        game->start(app::play_index);
+        game->start(content::scene::play.index);
         game->tick(1.0f / 60);
-        return dynamic_cast<play::Controll&>(*game->scene(app::play_index)->controller());
+        return dynamic_cast<play::Controll&>(
+            *game->scene(content::scene::play.index)->controller());
     }
 };
 
@@ -101,11 +102,14 @@ void BM_SceneStart(benchmark::State& state) {
     Bench b;
     int index = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        auto scene = app::build_scene(index, b.game->context());
+        auto scene = shell::build_scene(index, b.game->context());
         scene->controller()->scene_start();
         benchmark::DoNotOptimize(scene);
     }
 }
-BENCHMARK(BM_SceneStart)->Arg(app::menu_index)->Arg(app::shop_index)->ArgName("scene");
+BENCHMARK(BM_SceneStart)
+    ->Arg(content::scene::menu.index)
+    ->Arg(content::scene::shop.index)
+    ->ArgName("scene");
 
 } // namespace

@@ -6,10 +6,6 @@
 //   key byte (index into the game's keys and a few near misses),
 //   kind byte (int, float or text; the high bits pick a chosen value or raw bytes),
 //   value bytes.
-#include <app/autoplay.hpp>
-#include <app/game.hpp>
-#include <app/registry.hpp>
-#include <app/script.hpp>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -17,6 +13,10 @@
 #include <platform/services.hpp>
 #include <platform/store.hpp>
 #include <profile/keys.hpp>
+#include <shell/autoplay.hpp>
+#include <shell/game.hpp>
+#include <shell/registry.hpp>
+#include <shell/script.hpp>
 #include <string>
 #include <string_view>
 
@@ -106,7 +106,8 @@ void fill(platform::ProfileStore& store, Reader in) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Reader in{data, size};
     std::uint8_t seed = in.byte();
-    for (int scene : {app::menu_index, app::play_index, app::shop_index, app::records_index}) {
+    for (int scene : {content::scene::menu.index, content::scene::play.index,
+                      content::scene::shop.index, content::scene::records.index}) {
         platform::MemoryStore store;
         fill(store, in);
         platform::FakeClock clock(platform::DateTime::from_civil(2026, 12, 23, 12));
@@ -115,11 +116,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         platform::Log log;
         platform::Web web(log, [](const std::string&) { return true; });
         platform::Settings settings;
-        app::Game game({store, clock, random, analytics, web, log, settings});
+        shell::Game game({store, clock, random, analytics, web, log, settings});
         game.start(scene);
         const float dt = 1.0f / 30.0f;
-        app::Driver driver(game, clock, dt);
-        app::Autoplay bot(game, {0.1f, 0.3f}, seed);
+        shell::Driver driver(game, clock, dt);
+        shell::Autoplay bot(game, {0.1f, 0.3f}, seed);
         for (int i = 0; i < 240; ++i) {
             bot.before_frame(dt);
             driver.frame();

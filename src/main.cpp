@@ -1,5 +1,5 @@
-#include <app/options.hpp>
-#include <app/session.hpp>
+#include <shell/options.hpp>
+#include <shell/session.hpp>
 
 #ifdef EDGEWISE_HAS_DESKTOP
 #include <desktop/desktop.hpp>
@@ -11,17 +11,17 @@
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    auto parsed = app::parse_options(args);
+    auto parsed = shell::parse_options(args);
     if (auto* err = std::get_if<std::string>(&parsed)) {
-        std::fprintf(stderr, "edgewise: %s\n%s", err->c_str(), app::usage());
+        std::fprintf(stderr, "edgewise: %s\n%s", err->c_str(), shell::usage());
         return 2;
     }
-    const auto& options = std::get<app::Options>(parsed);
+    const auto& options = std::get<shell::Options>(parsed);
     if (options.help) {
-        std::fputs(app::usage(), stdout);
+        std::fputs(shell::usage(), stdout);
         return 0;
     }
-    if (options.headless) return app::run_headless(options);
+    if (options.headless) return shell::run_headless(options);
 #ifdef EDGEWISE_HAS_DESKTOP
     return desktop::run(options);
 #else

@@ -6,16 +6,16 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <algorithm>
-#include <app/dump.hpp>
-#include <app/game.hpp>
-#include <app/look.hpp>
-#include <app/script.hpp>
-#include <app/session.hpp>
 #include <cmath>
+#include <content/look.hpp>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <shell/dump.hpp>
+#include <shell/game.hpp>
+#include <shell/script.hpp>
+#include <shell/session.hpp>
 #include <sstream>
 
 namespace desktop {
@@ -171,7 +171,7 @@ private:
 
 class Window {
 public:
-    Window(const app::Options& o, Sdl& sdl, Renderer& renderer, app::Game& game)
+    Window(const shell::Options& o, Sdl& sdl, Renderer& renderer, shell::Game& game)
         : options_(o), sdl_(sdl), renderer_(renderer), game_(game) {}
 
     // Handles every waiting event; when the game is paused, first waits for one.
@@ -389,10 +389,10 @@ private:
         }
     }
 
-    const app::Options& options_;
+    const shell::Options& options_;
     Sdl& sdl_;
     Renderer& renderer_;
-    app::Game& game_;
+    shell::Game& game_;
     Pointers pointers_;
     bool running_ = true;
     bool minimised_ = false, hidden_ = false, unfocused_ = false;
@@ -405,7 +405,7 @@ private:
     float toast_time_ = 0;
 };
 
-bool read_script(const std::string& path, std::vector<app::Command>& out) {
+bool read_script(const std::string& path, std::vector<shell::Command>& out) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         complain("cannot read script " + path);
@@ -413,30 +413,30 @@ bool read_script(const std::string& path, std::vector<app::Command>& out) {
     }
     std::stringstream ss;
     ss << in.rdbuf();
-    auto parsed = app::parse_script(ss.str());
+    auto parsed = shell::parse_script(ss.str());
     if (auto* err = std::get_if<std::string>(&parsed)) {
         complain(path + ": " + *err);
         return false;
     }
-    out = std::get<std::vector<app::Command>>(std::move(parsed));
+    out = std::get<std::vector<shell::Command>>(std::move(parsed));
     return true;
 }
 
 // Waits become one command a frame, so every frame of them is drawn. The
 // frame count of a timed wait is the one the headless run uses.
-std::vector<app::Command> frame_by_frame(const std::vector<app::Command>& commands, float dt) {
-    std::vector<app::Command> out;
-    for (const app::Command& c : commands) {
+std::vector<shell::Command> frame_by_frame(const std::vector<shell::Command>& commands, float dt) {
+    std::vector<shell::Command> out;
+    for (const shell::Command& c : commands) {
         long n = -1;
-        if (c.op == app::Command::Op::WaitFrames) n = c.frames;
-        if (c.op == app::Command::Op::WaitSeconds)
+        if (c.op == shell::Command::Op::WaitFrames) n = c.frames;
+        if (c.op == shell::Command::Op::WaitSeconds)
             n = static_cast<long>(std::ceil(static_cast<double>(c.seconds) / dt - 1e-6));
         if (n < 0) {
             out.push_back(c);
             continue;
         }
-        app::Command one = c;
-        one.op = app::Command::Op::WaitFrames;
+        shell::Command one = c;
+        one.op = shell::Command::Op::WaitFrames;
         one.frames = 1;
         for (long i = 0; i < n; ++i)
             out.push_back(one);
@@ -446,14 +446,14 @@ std::vector<app::Command> frame_by_frame(const std::vector<app::Command>& comman
 
 } // namespace
 
-int run(const app::Options& o) {
+int run(const shell::Options& o) {
     bool scripted = !o.script.empty();
-    std::vector<app::Command> commands;
+    std::vector<shell::Command> commands;
     if (scripted && !read_script(o.script, commands)) return 2;
 
     // Scripted runs are automated: they never send the player to a browser,
     // and they run on the fake clock so a script plays the same game each time.
-    app::Session session(o, scripted, [scripted](const std::string& url) {
+    shell::Session session(o, scripted, [scripted](const std::string& url) {
         if (scripted) return true;
         if (SDL_OpenURL(url.c_str()) == 0) return true;
         complain("cannot open " + url + ": " + SDL_GetError());
@@ -473,7 +473,7 @@ int run(const app::Options& o) {
         return 1;
     }
     Renderer renderer(sdl.renderer, std::move(fonts));
-    app::Game game(session.services());
+    shell::Game game(session.services());
     game.start();
 
     Window window(o, sdl, renderer, game);
@@ -481,13 +481,13 @@ int run(const app::Options& o) {
 
     int code = 0;
     if (scripted) {
-        app::Driver driver(game, *session.fake_clock(), o.dt);
+        shell::Driver driver(game, *session.fake_clock(), o.dt);
         // Every frame is drawn, also the ones inside a tap or a swipe.
         driver.after_frame = [&] {
             window.pump(false);
             window.present(o.dt);
         };
-        for (const app::Command& c : frame_by_frame(commands, o.dt)) {
+        for (const shell::Command& c : frame_by_frame(commands, o.dt)) {
             if (!window.running()) break;
             if (std::string err = driver.run({c}); !err.empty()) {
                 complain(o.script + ": " + err);
@@ -522,7 +522,7 @@ int run(const app::Options& o) {
 
     if (!o.dump.empty()) {
         std::ofstream out(o.dump, std::ios::binary | std::ios::trunc);
-        out << app::dump_json(game.scenes());
+        out << shell::dump_json(game.scenes());
         out.close();
         if (!out) {
             complain("cannot write dump " + o.dump);

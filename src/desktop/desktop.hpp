@@ -1,10 +1,10 @@
 #pragma once
 
-#include <app/options.hpp>
+#include <shell/options.hpp>
 
 namespace desktop {
 
 // Opens the game window and runs until it is closed; returns the exit code.
-int run(const app::Options& options);
+int run(const shell::Options& options);
 
 } // namespace desktop

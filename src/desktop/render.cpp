@@ -1,8 +1,8 @@
 #include "render.hpp"
 
 #include <algorithm>
-#include <app/look.hpp>
 #include <cmath>
+#include <content/look.hpp>
 #include <fmt/format.h>
 #include <fstream>
 #include <sstream>

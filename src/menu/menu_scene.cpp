@@ -2,7 +2,8 @@
 
 #include "menue.hpp"
 
-#include <app/look.hpp>
+#include <content/look.hpp>
+#include <content/scenes.hpp>
 #include <platform/text.hpp>
 #include <string>
 
@@ -89,7 +90,8 @@ struct NavButton {
 } // namespace
 
 std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
-    auto scene = std::make_unique<Scene>("Menü", 0);
+    auto scene =
+        std::make_unique<Scene>(std::string(content::scene::menu.name), content::scene::menu.index);
     scene->clear_color = theme::backdrop;
     auto controller = std::make_unique<Menue>(ctx);
     Menue* m = controller.get();

@@ -1,7 +1,7 @@
 #include "menue.hpp"
 
 #include <algorithm>
-#include <app/registry.hpp>
+#include <content/scenes.hpp>
 #include <limits>
 #include <platform/text.hpp>
 #include <profile/encodings.hpp>
@@ -156,7 +156,7 @@ void Menue::ShowDaiylyBonus() {
 bool Menue::sell_if_locked(int lock_position) {
     if (profile::flag_set(buyedModes, static_cast<std::size_t>(lock_position))) return false;
     ctx.store.set_string(profile::INGAME, profile::ingame::sell_locked);
-    ctx.scenes.load("Shop");
+    ctx.scenes.load(content::scene::shop.name);
     return true;
 }
 
@@ -165,7 +165,7 @@ void Menue::launch(int mode, int lock_position) {
     if (need(TimeRun_I, "TimeRun_I").local_scale == Vec3::zero())
         ctx.store.set_string(profile::TIMERUN, "false");
     ctx.store.set_int(profile::MODUS, mode);
-    ctx.scenes.load(app::play_index);
+    ctx.scenes.load(content::scene::play.index);
 }
 
 void Menue::ColorPlay() {
@@ -194,13 +194,13 @@ void Menue::TimeRunToggel() {
 }
 
 void Menue::AgainPlay() {
-    ctx.scenes.load(app::play_index);
+    ctx.scenes.load(content::scene::play.index);
 }
 void Menue::OpenShop() {
-    ctx.scenes.load("Shop");
+    ctx.scenes.load(content::scene::shop.name);
 }
 void Menue::OpenScore() {
-    ctx.scenes.load("Score");
+    ctx.scenes.load(content::scene::records.name);
 }
 
 void Menue::write_fields(platform::Fields& f) const {

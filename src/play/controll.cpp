@@ -1,7 +1,8 @@
 #include "controll.hpp"
 
-#include <app/look.hpp>
 #include <cmath>
+#include <content/look.hpp>
+#include <content/scenes.hpp>
 #include <limits>
 #include <platform/text.hpp>
 #include <profile/encodings.hpp>
@@ -599,7 +600,7 @@ void Controll::REVIVE() {
     int dia = store.get_int(profile::DIA, 0);
     if (dia < ReviveCost) {
         store.set_string(profile::INGAME, profile::ingame::over_game);
-        ctx.scenes.load_on_top(2);
+        ctx.scenes.load_on_top(content::scene::shop.index);
         return;
     }
     dia -= ReviveCost;
@@ -621,7 +622,7 @@ void Controll::ToMenü() {
         LevelUP();
         return;
     }
-    ctx.scenes.load("Menü");
+    ctx.scenes.load(content::scene::menu.name);
 }
 
 // ---- dump -------------------------------------------------------------------------

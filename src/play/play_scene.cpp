@@ -2,7 +2,8 @@
 
 #include "controll.hpp"
 
-#include <app/look.hpp>
+#include <content/look.hpp>
+#include <content/scenes.hpp>
 #include <profile/keys.hpp>
 
 namespace play {
@@ -38,7 +39,8 @@ platform::Text& text(platform::Scene& s, std::string name, Vec3 at, float font, 
 } // namespace
 
 std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
-    auto scene = std::make_unique<platform::Scene>("Play", 1);
+    auto scene = std::make_unique<platform::Scene>(std::string(content::scene::play.name),
+                                                   content::scene::play.index);
     auto& s = *scene;
     s.clear_color = theme::backdrop;
     auto c = std::make_unique<Controll>(ctx);

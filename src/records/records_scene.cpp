@@ -2,9 +2,9 @@
 
 #include "scores.hpp"
 
-#include <app/look.hpp>
-#include <app/registry.hpp>
-#include <app/ui.hpp>
+#include <content/look.hpp>
+#include <content/scenes.hpp>
+#include <content/ui.hpp>
 #include <string>
 
 namespace records {
@@ -17,7 +17,7 @@ using platform::Shape;
 using platform::Vec3;
 namespace theme = look::theme;
 
-using app::add_text;
+using content::add_text;
 
 const Picture& add_picture(platform::Scene& scene, Shape shape, Color fill,
                            Color accent = theme::ink) {
@@ -27,7 +27,8 @@ const Picture& add_picture(platform::Scene& scene, Shape shape, Color fill,
 } // namespace
 
 std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
-    auto scene = std::make_unique<platform::Scene>("Score", app::records_index);
+    auto scene = std::make_unique<platform::Scene>(std::string(content::scene::records.name),
+                                                   content::scene::records.index);
     scene->clear_color = theme::backdrop;
     auto controller = std::make_unique<scoreS>(ctx);
     scoreS* c = controller.get();

@@ -1,6 +1,6 @@
 #include "scores.hpp"
 
-#include <app/registry.hpp>
+#include <content/scenes.hpp>
 #include <profile/encodings.hpp>
 #include <profile/keys.hpp>
 #include <stdexcept>
@@ -45,7 +45,7 @@ void scoreS::write_fields(platform::Fields& f) const {
 }
 
 void scoreS::backpressed() {
-    ctx.scenes.load(app::menu_index);
+    ctx.scenes.load(content::scene::menu.index);
 }
 
 } // namespace records

@@ -1,7 +1,7 @@
 #include "shop.hpp"
 
-#include <app/registry.hpp>
 #include <cmath>
+#include <content/scenes.hpp>
 #include <limits>
 #include <platform/text.hpp>
 #include <profile/encodings.hpp>
@@ -144,9 +144,9 @@ void shop::backpressed() {
     // Unloading the only scene would leave the player on an empty screen, so a
     // stale "1" without a game below goes to the menu like any other visit.
     if (over_game && ctx.scenes.count() > 1)
-        ctx.scenes.unload(app::shop_index);
+        ctx.scenes.unload(content::scene::shop.index);
     else
-        ctx.scenes.load(app::menu_index);
+        ctx.scenes.load(content::scene::menu.index);
 }
 
 void shop::Backgroundcheck() {

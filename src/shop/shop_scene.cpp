@@ -2,9 +2,9 @@
 
 #include "shop.hpp"
 
-#include <app/look.hpp>
-#include <app/registry.hpp>
-#include <app/ui.hpp>
+#include <content/look.hpp>
+#include <content/scenes.hpp>
+#include <content/ui.hpp>
 #include <string>
 
 namespace shop {
@@ -41,8 +41,8 @@ struct Builder {
     platform::Text& text(const std::string& name, platform::Object* parent, Vec3 pos, Vec3 size,
                          std::string value, float font, Color colour = theme::ink,
                          bool bold = false, platform::Align align = platform::Align::Center) {
-        return app::add_text(scene, name, parent, pos, size, std::move(value), font, colour, bold,
-                             align);
+        return content::add_text(scene, name, parent, pos, size, std::move(value), font, colour,
+                                 bold, align);
     }
 
     platform::Button& button(const std::string& name, platform::Object* parent, Vec3 pos, Vec3 size,
@@ -184,7 +184,8 @@ void build_extras(Builder& b, platform::Object& page) {
 } // namespace
 
 std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
-    auto scene = std::make_unique<platform::Scene>("Shop", app::shop_index);
+    auto scene = std::make_unique<platform::Scene>(std::string(content::scene::shop.name),
+                                                   content::scene::shop.index);
     scene->clear_color = theme::backdrop;
     auto controller = std::make_unique<shop>(ctx);
     Builder b{*scene, controller.get()};

@@ -5,9 +5,6 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <algorithm>
-#include <app/dump.hpp>
-#include <app/game.hpp>
-#include <app/session.hpp>
 #include <cmath>
 #include <cstdio>
 #include <desktop/render.hpp>
@@ -16,6 +13,9 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <shell/dump.hpp>
+#include <shell/game.hpp>
+#include <shell/session.hpp>
 #include <string>
 
 namespace {
@@ -45,8 +45,8 @@ struct Page {
     SDL_Window* window = nullptr;
     SDL_Renderer* sdl = nullptr;
     std::unique_ptr<desktop::Renderer> renderer;
-    std::optional<app::Session> session;
-    std::unique_ptr<app::Game> game;
+    std::optional<shell::Session> session;
+    std::unique_ptr<shell::Game> game;
     web::Storage storage;
 
     std::map<int, Pointer> pointers;
@@ -175,7 +175,7 @@ void draw(float dt) {
 // Starts the game once the profile folder is known to be in IndexedDB, or
 // known not to be.
 void start_game(bool persistent) {
-    app::Options o;
+    shell::Options o;
     o.profile = persistent ? profile_path : ":memory:";
     page.session.emplace(o, false, open_in_new_tab);
     if (auto* store = page.session->sqlite_store())
@@ -183,7 +183,7 @@ void start_game(bool persistent) {
     page.notice = persistent ? page.session->notice()
                              : "This browser keeps no saved data here (private mode?); "
                                "progress lasts until the page is closed.";
-    page.game = std::make_unique<app::Game>(page.session->services());
+    page.game = std::make_unique<shell::Game>(page.session->services());
     page.game->start();
 }
 
@@ -275,7 +275,7 @@ EMSCRIPTEN_KEEPALIVE void edgewise_sync_done(int ok) {
 
 EMSCRIPTEN_KEEPALIVE const char* edgewise_dump() {
     static std::string out;
-    out = page.game ? app::dump_json(page.game->scenes()) : "{\"scenes\": []}";
+    out = page.game ? shell::dump_json(page.game->scenes()) : "{\"scenes\": []}";
     return out.c_str();
 }
 
@@ -294,7 +294,7 @@ EMSCRIPTEN_KEEPALIVE const char* edgewise_stats() {
     out = fmt::format(
         R"({{"frames":{},"pointer_downs":{},"storage":"{}","syncs_started":{},"syncs_done":{},"sync_failures":{},"journal":"{}","notice":{}}})",
         page.frames, page.pointer_downs, s.persistent() ? "indexeddb" : "memory", s.started(),
-        s.done(), s.failures(), web::journal_mode(profile_path), app::json_string(page.notice));
+        s.done(), s.failures(), web::journal_mode(profile_path), shell::json_string(page.notice));
     return out.c_str();
 }
 }

@@ -2,9 +2,9 @@
 // renderer: screenshots are checked against where the dump says things are.
 
 #include <algorithm>
-#include <app/look.hpp>
 #include <array>
 #include <cmath>
+#include <content/look.hpp>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>

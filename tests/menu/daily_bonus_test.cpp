@@ -192,7 +192,7 @@ TEST(MenuDailyBonus, ContinueClosesThePanelAndCountsFromTheGrant) {
 TEST(MenuDailyBonus, OpenPanelKeepsTapsOffTheMenu) {
     MenuGame g;
     g.start_menu_at(t0());
-    const platform::Object* color = g.scene(app::menu_index)->find("Color");
+    const platform::Object* color = g.scene(content::scene::menu.index)->find("Color");
     ASSERT_NE(color, nullptr);
     EXPECT_FALSE(g.tap("ColorPlay"));
     g.driver->tap(color->world_position());
@@ -202,7 +202,7 @@ TEST(MenuDailyBonus, OpenPanelKeepsTapsOffTheMenu) {
 
     ASSERT_TRUE(g.tap("ContinuePressed"));
     ASSERT_TRUE(g.tap("ColorPlay"));
-    EXPECT_NE(g.scene(app::play_index), nullptr);
+    EXPECT_NE(g.scene(content::scene::play.index), nullptr);
     EXPECT_EQ(g.store.get_int(keys::MODUS, -1), 0);
 }
 

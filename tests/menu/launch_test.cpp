@@ -15,9 +15,9 @@ TEST(MenuLaunch, LockedItemOpensTheShopToSellIt) {
         g.store.set_string(keys::TIMERUN, "true");
         g.start_menu_without_bonus();
         ASSERT_TRUE(g.tap(op));
-        EXPECT_NE(g.scene(app::shop_index), nullptr);
+        EXPECT_NE(g.scene(content::scene::shop.index), nullptr);
         EXPECT_FALSE(g.in_menu());
-        EXPECT_EQ(g.scene(app::play_index), nullptr);
+        EXPECT_EQ(g.scene(content::scene::play.index), nullptr);
         EXPECT_EQ(g.store.get_string(keys::INGAME), "2");
         EXPECT_EQ(g.store.get_int(keys::MODUS), 3);
         EXPECT_EQ(g.store.get_string(keys::TIMERUN), "true");
@@ -46,7 +46,7 @@ TEST(MenuLaunch, ModeButtonStartsItsModeWithoutAStaleTimeRun) {
         g.start_menu_without_bonus();
         ASSERT_EQ(g.menu().TimeRun_I->local_scale, Vec3::zero());
         ASSERT_TRUE(g.tap(c.operation));
-        EXPECT_NE(g.scene(app::play_index), nullptr);
+        EXPECT_NE(g.scene(content::scene::play.index), nullptr);
         EXPECT_FALSE(g.in_menu());
         EXPECT_EQ(g.store.get_int(keys::MODUS), c.mode);
         EXPECT_EQ(g.store.get_string(keys::TIMERUN), "false");
@@ -70,7 +70,7 @@ TEST(MenuLaunch, ToggleOnThenLaunchStartsATimeRun) {
     EXPECT_TRUE(g.in_menu());
 
     ASSERT_TRUE(g.tap("MathPlay"));
-    EXPECT_NE(g.scene(app::play_index), nullptr);
+    EXPECT_NE(g.scene(content::scene::play.index), nullptr);
     EXPECT_EQ(g.store.get_string(keys::TIMERUN), "true");
     EXPECT_EQ(g.store.get_int(keys::MODUS), 2);
 }
@@ -88,7 +88,7 @@ TEST(MenuLaunch, ToggleOnAndOffLaunchesAPlainGame) {
     EXPECT_EQ(g.store.get_string(keys::TIMERUN), "false");
 
     ASSERT_TRUE(g.tap("ColorPlay"));
-    EXPECT_NE(g.scene(app::play_index), nullptr);
+    EXPECT_NE(g.scene(content::scene::play.index), nullptr);
     EXPECT_EQ(g.store.get_string(keys::TIMERUN), "false");
     EXPECT_EQ(g.store.get_int(keys::MODUS, -1), 0);
 }
@@ -118,14 +118,14 @@ TEST(MenuLaunch, AgainPlayReplaysTheStoredSettings) {
     g.start_menu_without_bonus();
     ASSERT_EQ(g.menu().TimeRun_I->local_scale, Vec3::zero());
     ASSERT_TRUE(g.tap("AgainPlay"));
-    EXPECT_NE(g.scene(app::play_index), nullptr);
+    EXPECT_NE(g.scene(content::scene::play.index), nullptr);
     EXPECT_EQ(g.store.get_int(keys::MODUS), 2);
     EXPECT_EQ(g.store.get_string(keys::TIMERUN), "true");
 }
 
 TEST(MenuLaunch, NavigationOpensShopAndRecords) {
-    const std::pair<const char*, int> cases[] = {{"OpenShop", app::shop_index},
-                                                 {"OpenScore", app::records_index}};
+    const std::pair<const char*, int> cases[] = {{"OpenShop", content::scene::shop.index},
+                                                 {"OpenScore", content::scene::records.index}};
     for (const auto& [op, index] : cases) {
         SCOPED_TRACE(op);
         MenuGame g;

@@ -33,7 +33,7 @@ struct MenuGame : testing_support::TestGame {
 
     void start_menu_at(DateTime when) {
         clock.set(when - TimeSpan::seconds(dt));
-        start(app::menu_index);
+        start(content::scene::menu.index);
         menu::Menue& m = menu();
         for (std::size_t i = 0; i < 12; ++i)
             scene_mark_scales[i] = m.DayCheck[i]->local_scale;
@@ -52,8 +52,8 @@ struct MenuGame : testing_support::TestGame {
         start_menu_at(t0());
     }
 
-    menu::Menue& menu() const { return controller<menu::Menue>(app::menu_index); }
-    bool in_menu() const { return scene(app::menu_index) != nullptr; }
+    menu::Menue& menu() const { return controller<menu::Menue>(content::scene::menu.index); }
+    bool in_menu() const { return scene(content::scene::menu.index) != nullptr; }
 };
 
 inline Vec3 uniform(float s) {

@@ -175,7 +175,7 @@ TEST(MenuProgression, DumpListsTheMenuState) {
     MenuGame g;
     g.store.set_string(keys::BUYEDMODES, "0101");
     g.start_menu_at(t0());
-    const std::string dump = app::dump_json(g.game->scenes());
+    const std::string dump = shell::dump_json(g.game->scenes());
     EXPECT_NE(dump.find(R"("buyedModes": "0101")"), std::string::npos) << dump.substr(0, 400);
     EXPECT_NE(dump.find(R"("Bonusday": 1)"), std::string::npos);
     EXPECT_NE(dump.find(R"("Lastbonus": "0001-01-01 00:00:00")"), std::string::npos);

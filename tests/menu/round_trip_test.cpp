@@ -9,7 +9,7 @@ namespace keys = profile;
 
 // Swipes towards the edge that shows the card's colour, as a player would.
 bool answer_right(MenuGame& g) {
-    const platform::Scene* play = g.scene(app::play_index);
+    const platform::Scene* play = g.scene(content::scene::play.index);
     if (!play) return false;
     const auto* card = dynamic_cast<const platform::MeshRenderer*>(play->find("Rend"));
     if (!card || !card->material) return false;

@@ -237,8 +237,8 @@ TEST(PlayToMenu, OneLevelUpPerPressThenTheMenu) {
 
     ASSERT_TRUE(g.tap("ToMenü"));
     g.frame();
-    EXPECT_EQ(g.scene(app::play_index), nullptr);
-    ASSERT_NE(g.scene(app::menu_index), nullptr);
+    EXPECT_EQ(g.scene(content::scene::play.index), nullptr);
+    ASSERT_NE(g.scene(content::scene::menu.index), nullptr);
     EXPECT_EQ(g.store.get_float(profile::LEVEL), 4);
 }
 
@@ -248,8 +248,8 @@ TEST(PlayToMenu, WithoutLevelUpLeavesAtOnce) {
     g.run_out();
     ASSERT_TRUE(g.tap("ToMenü"));
     g.frame();
-    EXPECT_NE(g.scene(app::menu_index), nullptr);
-    EXPECT_EQ(g.scene(app::play_index), nullptr);
+    EXPECT_NE(g.scene(content::scene::menu.index), nullptr);
+    EXPECT_EQ(g.scene(content::scene::play.index), nullptr);
 }
 
 TEST(PlayToMenu, DoesNothingBeforeTheGameIsLost) {
@@ -259,7 +259,7 @@ TEST(PlayToMenu, DoesNothingBeforeTheGameIsLost) {
     EXPECT_FALSE(g.tap("ToMenü")) << "the continue button is hidden";
     g.c().ToMenü();
     g.frame();
-    EXPECT_NE(g.scene(app::play_index), nullptr);
+    EXPECT_NE(g.scene(content::scene::play.index), nullptr);
     EXPECT_FALSE(g.store.has(profile::LEVEL));
 }
 

@@ -1,7 +1,6 @@
 // The real binary, headless: from the menu into a game, through the tutorial,
 // to the summary and back, with a profile file the run keeps.
 
-#include <app/registry.hpp>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +8,7 @@
 #include <platform/log.hpp>
 #include <platform/sqlite_store.hpp>
 #include <profile/keys.hpp>
+#include <shell/registry.hpp>
 #include <sstream>
 #include <unistd.h>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <app/registry.hpp>
 #include <initializer_list>
 #include <platform/text.hpp>
 #include <play/controll.hpp>
 #include <profile/keys.hpp>
+#include <shell/registry.hpp>
 #include <string>
 #include <support/test_game.hpp>
 
@@ -12,14 +12,14 @@ namespace play_testing {
 
 // A play scene started directly on the test platform.
 struct PlayGame : testing_support::TestGame {
-    play::Controll& c() const { return controller<play::Controll>(app::play_index); }
-    platform::Scene& s() const { return *scene(app::play_index); }
+    play::Controll& c() const { return controller<play::Controll>(content::scene::play.index); }
+    platform::Scene& s() const { return *scene(content::scene::play.index); }
 
     // Loads the play scene and runs its first frame (start-up included).
     void play(int mode = 0, bool time_run = false) {
         store.set_int(profile::MODUS, mode);
         store.set_string(profile::TIMERUN, time_run ? "true" : "false");
-        start(app::play_index);
+        start(content::scene::play.index);
         frame();
     }
     void push(std::initializer_list<int> draws) {

@@ -10,12 +10,12 @@
 
 #include "play_support.hpp"
 
-#include <app/game.hpp>
-#include <app/script.hpp>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <shell/game.hpp>
+#include <shell/script.hpp>
 #include <sstream>
 
 namespace {
@@ -74,8 +74,8 @@ struct ReplayRun {
     platform::Log log;
     platform::Web web{log, [](const std::string&) { return true; }};
     platform::Settings settings;
-    std::unique_ptr<app::Game> game;
-    std::unique_ptr<app::Driver> driver;
+    std::unique_ptr<shell::Game> game;
+    std::unique_ptr<shell::Driver> driver;
 
     ReplayRun(std::uint64_t seed, const std::vector<StartValue>& start) {
         random = std::make_unique<platform::SeededRandomSource>(seed);
@@ -87,23 +87,23 @@ struct ReplayRun {
             else
                 store.set_string(v.key, v.value);
         }
-        game = std::make_unique<app::Game>(
-            app::Services{store, clock, *random, analytics, web, log, settings});
-        driver = std::make_unique<app::Driver>(*game, clock, 1.0f / 60.0f);
-        game->start(app::play_index);
+        game = std::make_unique<shell::Game>(
+            shell::Services{store, clock, *random, analytics, web, log, settings});
+        driver = std::make_unique<shell::Driver>(*game, clock, 1.0f / 60.0f);
+        game->start(content::scene::play.index);
     }
 
     // Runs script lines through the script parser and runner.
     void run(const std::string& lines) {
-        auto parsed = app::parse_script(lines);
-        ASSERT_TRUE(std::holds_alternative<std::vector<app::Command>>(parsed))
+        auto parsed = shell::parse_script(lines);
+        ASSERT_TRUE(std::holds_alternative<std::vector<shell::Command>>(parsed))
             << std::get<std::string>(parsed);
-        std::string err = driver->run(std::get<std::vector<app::Command>>(parsed));
+        std::string err = driver->run(std::get<std::vector<shell::Command>>(parsed));
         ASSERT_EQ(err, "");
     }
 
     play::Controll* controll() const {
-        auto* s = game->scene(app::play_index);
+        auto* s = game->scene(content::scene::play.index);
         return s ? dynamic_cast<play::Controll*>(s->controller()) : nullptr;
     }
 
@@ -242,7 +242,7 @@ TEST_P(PlayReplay, WholeGameEndsWithTheRecordedProfile) {
     ReplayRun r(f.seed, f.start);
     r.run(f.script);
     EXPECT_EQ(r.controll(), nullptr) << "the script should end in the menu";
-    EXPECT_NE(r.game->scene(app::menu_index), nullptr);
+    EXPECT_NE(r.game->scene(content::scene::menu.index), nullptr);
     EXPECT_EQ(r.profile_lines(), f.expected);
     EXPECT_FALSE(r.store.has(profile::Fehler));
     EXPECT_FALSE(r.store.has(profile::Fehler2));

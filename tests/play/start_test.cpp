@@ -1,6 +1,6 @@
 #include "play_support.hpp"
 
-#include <app/look.hpp>
+#include <content/look.hpp>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -151,21 +151,21 @@ TEST(PlayStart, UnreadableTimeRunStopsStartUpAndIsRecorded) {
     g.store.set_string(profile::TIMERUN, "yes");
     g.store.set_int(profile::DIA, 9);
     g.store.set_int(profile::MODUS, 0);
-    g.start(app::play_index);
+    g.start(content::scene::play.index);
     g.frame();
     EXPECT_NE(g.store.get_string(profile::Fehler), "");
     // Later steps were skipped: no diamonds shown, mode never read.
     EXPECT_EQ(g.c().Dias->text, "0");
     EXPECT_EQ(g.c().Modus, -1);
     g.frames(3);
-    EXPECT_EQ(g.scene(app::play_index), &g.s()) << "the scene goes on";
+    EXPECT_EQ(g.scene(content::scene::play.index), &g.s()) << "the scene goes on";
 }
 
 TEST(PlayStart, MissingSceneReferenceIsRecordedNotACrash) {
     PlayGame g;
     g.store.set_int(profile::MODUS, 0);
     g.store.set_string(profile::TIMERUN, "true");
-    g.start(app::play_index);
+    g.start(content::scene::play.index);
     g.c().Rend = nullptr;
     g.frame();
     EXPECT_NE(g.store.get_string(profile::Fehler).find("Rend"), std::string::npos);

@@ -117,7 +117,7 @@ TEST(PlayReviveCountdown, StandsStillWhileTheShopLiesOnTop) {
     ASSERT_TRUE(g.tap("REVIVE")); // no diamonds
     EXPECT_EQ(g.store.get_string(profile::INGAME), "1");
     ASSERT_EQ(g.game->scenes().count(), 2);
-    ASSERT_NE(g.scene(app::shop_index), nullptr);
+    ASSERT_NE(g.scene(content::scene::shop.index), nullptr);
     float left = c.TimeLeft2;
     Vec3 bar = c.Zeitbalken2->local_scale;
     g.frames(600);
@@ -126,7 +126,7 @@ TEST(PlayReviveCountdown, StandsStillWhileTheShopLiesOnTop) {
     EXPECT_FALSE(c.Gameover);
     EXPECT_EQ(c.Revive_I->local_scale, Vec3(3, 3, 1)) << "the offer stays";
 
-    g.game->scenes().unload(app::shop_index);
+    g.game->scenes().unload(content::scene::shop.index);
     g.frame();
     ASSERT_EQ(g.game->scenes().count(), 1);
     EXPECT_FLOAT_EQ(c.TimeLeft2, left - PlayGame::dt);

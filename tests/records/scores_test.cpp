@@ -8,15 +8,17 @@ namespace {
 
 struct RecordsGame : testing_support::TestGame {
     void open() {
-        start(app::records_index);
+        start(content::scene::records.index);
         frame();
     }
     std::string text(std::string_view name) const {
-        platform::Object* o = scene(app::records_index)->find(name);
+        platform::Object* o = scene(content::scene::records.index)->find(name);
         if (!o) throw std::runtime_error("no records object " + std::string(name));
         return dynamic_cast<platform::Text&>(*o).text;
     }
-    records::scoreS& ctl() const { return controller<records::scoreS>(app::records_index); }
+    records::scoreS& ctl() const {
+        return controller<records::scoreS>(content::scene::records.index);
+    }
 };
 
 TEST(Records, FreshProfileShowsZerosAndTheFirstLevel) {
@@ -116,19 +118,19 @@ TEST(Records, OnlyTheBackButtonLeavesForTheMenu) {
     g.open();
     g.game->input().press_back();
     g.frames(3);
-    EXPECT_NE(g.scene(app::records_index), nullptr) << "the back key is ignored";
+    EXPECT_NE(g.scene(content::scene::records.index), nullptr) << "the back key is ignored";
 
     std::string before = g.text("Level");
     ASSERT_TRUE(g.tap("ValueChange"));
     g.frame();
-    EXPECT_NE(g.scene(app::records_index), nullptr);
+    EXPECT_NE(g.scene(content::scene::records.index), nullptr);
     EXPECT_EQ(g.text("Level"), before);
     EXPECT_TRUE(g.store.values().empty());
 
     ASSERT_TRUE(g.tap("backpressed"));
     g.frame();
-    EXPECT_EQ(g.scene(app::records_index), nullptr);
-    EXPECT_NE(g.scene(app::menu_index), nullptr);
+    EXPECT_EQ(g.scene(content::scene::records.index), nullptr);
+    EXPECT_NE(g.scene(content::scene::menu.index), nullptr);
     EXPECT_EQ(g.game->scenes().count(), 1);
 }
 

@@ -1,12 +1,12 @@
 #include "reliability_support.hpp"
 
-#include <app/autoplay.hpp>
-#include <app/game.hpp>
-#include <app/script.hpp>
 #include <gtest/gtest.h>
 #include <platform/services.hpp>
 #include <platform/sqlite_store.hpp>
 #include <profile/keys.hpp>
+#include <shell/autoplay.hpp>
+#include <shell/game.hpp>
+#include <shell/script.hpp>
 
 #if defined(__SANITIZE_ADDRESS__)
 // From the sanitizer runtime (sanitizer/allocator_interface.h, which gcc does not ship).
@@ -52,11 +52,11 @@ TEST(ReliabilityLong, MillionAutoplayFramesKeepMemoryFlat) {
     platform::FileAnalytics analytics(dir / "analytics.log");
     platform::Web web(log, [](const std::string&) { return true; });
     platform::Settings settings;
-    app::Game game({store, clock, random, analytics, web, log, settings});
+    shell::Game game({store, clock, random, analytics, web, log, settings});
     game.start();
     const float dt = 1.0f / 60.0f;
-    app::Driver driver(game, clock, dt);
-    app::Autoplay bot(game, {0.3f, 0.15f}, 5);
+    shell::Driver driver(game, clock, dt);
+    shell::Autoplay bot(game, {0.3f, 0.15f}, 5);
 
     long kb_after_warm_up = 0;
     long long heap_after_warm_up = 0;

@@ -1,9 +1,9 @@
-#include <app/autoplay.hpp>
 #include <gtest/gtest.h>
 #include <limits>
 #include <platform/random.hpp>
 #include <play/controll.hpp>
 #include <profile/keys.hpp>
+#include <shell/autoplay.hpp>
 #include <support/test_game.hpp>
 
 // Found by fuzz/profile_fuzz: totals read from the profile were added to
@@ -18,12 +18,12 @@ TEST(ReliabilityStoredValues, TotalsAtTheIntLimitStayThereInsteadOfWrapping) {
     g.store.set_string(profile::TIMERUN, "true");
     g.store.set_string(profile::LASTMODE, "00");
     platform::SeededRandomSource dice{3};
-    g.game = std::make_unique<app::Game>(
-        app::Services{g.store, g.clock, dice, g.analytics, g.web, g.log, g.settings});
-    g.driver = std::make_unique<app::Driver>(*g.game, g.clock, g.dt);
-    g.game->start(app::play_index);
-    auto& c = g.controller<play::Controll>(app::play_index);
-    app::Autoplay bot(*g.game, {0.3f, 0}, 7);
+    g.game = std::make_unique<shell::Game>(
+        shell::Services{g.store, g.clock, dice, g.analytics, g.web, g.log, g.settings});
+    g.driver = std::make_unique<shell::Driver>(*g.game, g.clock, g.dt);
+    g.game->start(content::scene::play.index);
+    auto& c = g.controller<play::Controll>(content::scene::play.index);
+    shell::Autoplay bot(*g.game, {0.3f, 0}, 7);
     for (int i = 0; i < 60 * 40 && !c.Gameover; ++i) {
         bot.before_frame(g.dt);
         g.frame();

@@ -1,4 +1,4 @@
-#include <app/look.hpp>
+#include <content/look.hpp>
 #include <gtest/gtest.h>
 #include <set>
 #include <shop/shop.hpp>
@@ -10,7 +10,7 @@ namespace {
 using platform::Vec3;
 
 platform::Object& find(const testing_support::TestGame& g, const std::string& name) {
-    platform::Object* o = g.scene(app::shop_index)->find(name);
+    platform::Object* o = g.scene(content::scene::shop.index)->find(name);
     if (!o) throw std::runtime_error("no shop object " + name);
     return *o;
 }
@@ -44,7 +44,7 @@ TEST(ShopScene, EveryButtonCanBeTappedWhenItsPageIsInView) {
     for (auto [op, page] : operations) {
         SCOPED_TRACE(op);
         testing_support::TestGame g;
-        g.start(app::shop_index);
+        g.start(content::scene::shop.index);
         g.frame();
         for (int i = 0; i < page; ++i)
             g.driver->swipe("left");
@@ -58,7 +58,7 @@ TEST(ShopScene, EveryButtonCanBeTappedWhenItsPageIsInView) {
         EXPECT_EQ(g.game->engine().button_at(p), b) << "nothing covers it";
     }
     testing_support::TestGame g;
-    g.start(app::shop_index);
+    g.start(content::scene::shop.index);
     g.frame();
     platform::Button* back = g.game->engine().find_button("backpressed");
     ASSERT_NE(back, nullptr);
@@ -67,7 +67,7 @@ TEST(ShopScene, EveryButtonCanBeTappedWhenItsPageIsInView) {
 
 TEST(ShopScene, ChecksStartHiddenAndOwnedLabelsAreNoPrices) {
     testing_support::TestGame g;
-    g.start(app::shop_index); // built, not started yet
+    g.start(content::scene::shop.index); // built, not started yet
     for (int i = 1; i <= 5; ++i)
         EXPECT_EQ(find(g, "Color" + std::to_string(i) + "Check").local_scale, Vec3::zero()) << i;
     for (int i = 1; i <= 4; ++i)
@@ -99,7 +99,7 @@ TEST(ShopScene, ChecksStartHiddenAndOwnedLabelsAreNoPrices) {
 
 TEST(ShopScene, PagesLieSideBySideInTheCanvas) {
     testing_support::TestGame g;
-    g.start(app::shop_index);
+    g.start(content::scene::shop.index);
     for (int k = 0; k < 4; ++k) {
         platform::Object& page = find(g, "Page" + std::to_string(k));
         EXPECT_EQ(page.parent(), &find(g, "CANVAS"));
@@ -110,7 +110,7 @@ TEST(ShopScene, PagesLieSideBySideInTheCanvas) {
 
 TEST(ShopScene, IndicatorHighlightsTheDotOfThePageInView) {
     testing_support::TestGame g;
-    g.start(app::shop_index);
+    g.start(content::scene::shop.index);
     g.frame();
     for (int k = 0; k < 4; ++k) {
         SCOPED_TRACE(k);
@@ -122,7 +122,7 @@ TEST(ShopScene, IndicatorHighlightsTheDotOfThePageInView) {
 
 TEST(ShopScene, ItemsShowWhatTheyBuy) {
     testing_support::TestGame g;
-    g.start(app::shop_index);
+    g.start(content::scene::shop.index);
     const auto& palettes = look::palettes();
     for (int p = 0; p < 5; ++p) {
         platform::Button* b =

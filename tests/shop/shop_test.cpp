@@ -14,12 +14,12 @@ using platform::Vec3;
 // The shop on the test platform, with a few looks into its scene.
 struct ShopGame : testing_support::TestGame {
     void open() {
-        start(app::shop_index);
+        start(content::scene::shop.index);
         frame();
     }
-    shop::shop& ctl() const { return controller<shop::shop>(app::shop_index); }
+    shop::shop& ctl() const { return controller<shop::shop>(content::scene::shop.index); }
     platform::Object& at(std::string_view name) const {
-        platform::Scene* s = scene(app::shop_index);
+        platform::Scene* s = scene(content::scene::shop.index);
         platform::Object* o = s ? s->find(name) : nullptr;
         if (!o) throw std::runtime_error("no shop object " + std::string(name));
         return *o;
@@ -626,8 +626,8 @@ TEST(ShopLeaving, BackGoesToTheMenuUnlessAGameLiesBelow) {
         g.frame();
         // A stale "1" with no game below must not leave an empty screen.
         EXPECT_EQ(g.game->scenes().count(), 1);
-        EXPECT_EQ(g.scene(app::shop_index), nullptr);
-        EXPECT_NE(g.scene(app::menu_index), nullptr);
+        EXPECT_EQ(g.scene(content::scene::shop.index), nullptr);
+        EXPECT_NE(g.scene(content::scene::menu.index), nullptr);
     }
 }
 
@@ -635,17 +635,17 @@ TEST(ShopLeaving, OverARunningGameBackReturnsToThatGame) {
     for (bool key : {false, true}) {
         SCOPED_TRACE(key ? "back key" : "back button");
         ShopGame g;
-        g.start(app::play_index);
+        g.start(content::scene::play.index);
         g.frames(3);
-        platform::Scene* play = g.scene(app::play_index);
+        platform::Scene* play = g.scene(content::scene::play.index);
         ASSERT_NE(play, nullptr);
         unsigned long serial = play->serial;
         platform::Behaviour* play_controller = play->controller();
 
         g.store.set_string("INGAME", "1");
-        g.game->scenes().load_on_top(app::shop_index);
+        g.game->scenes().load_on_top(content::scene::shop.index);
         g.frame();
-        ASSERT_NE(g.scene(app::shop_index), nullptr);
+        ASSERT_NE(g.scene(content::scene::shop.index), nullptr);
         EXPECT_EQ(g.ctl().Seite, 3);
         EXPECT_EQ(g.game->scenes().count(), 2);
 
@@ -656,9 +656,9 @@ TEST(ShopLeaving, OverARunningGameBackReturnsToThatGame) {
             ASSERT_TRUE(g.tap("backpressed"));
         }
         g.frame();
-        EXPECT_EQ(g.scene(app::shop_index), nullptr);
+        EXPECT_EQ(g.scene(content::scene::shop.index), nullptr);
         EXPECT_EQ(g.game->scenes().count(), 1);
-        ASSERT_EQ(g.scene(app::play_index), play);
+        ASSERT_EQ(g.scene(content::scene::play.index), play);
         EXPECT_EQ(play->serial, serial);
         EXPECT_EQ(play->controller(), play_controller);
     }
@@ -666,12 +666,12 @@ TEST(ShopLeaving, OverARunningGameBackReturnsToThatGame) {
 
 TEST(ShopLeaving, OverAGameNoTapReachesTheGame) {
     ShopGame g;
-    g.start(app::play_index);
+    g.start(content::scene::play.index);
     g.frame();
     g.store.set_string("INGAME", "1");
-    g.game->scenes().load_on_top(app::shop_index);
+    g.game->scenes().load_on_top(content::scene::shop.index);
     g.frame();
-    platform::Scene* shop_scene = g.scene(app::shop_index);
+    platform::Scene* shop_scene = g.scene(content::scene::shop.index);
     ASSERT_NE(shop_scene, nullptr);
     auto in_shop = [&](const platform::Object* o) {
         for (const auto& own : shop_scene->objects())

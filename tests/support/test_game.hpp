@@ -1,13 +1,13 @@
 #pragma once
 
-#include <app/dump.hpp>
-#include <app/game.hpp>
-#include <app/registry.hpp>
-#include <app/script.hpp>
 #include <memory>
 #include <platform/random.hpp>
 #include <platform/services.hpp>
 #include <platform/store.hpp>
+#include <shell/dump.hpp>
+#include <shell/game.hpp>
+#include <shell/registry.hpp>
+#include <shell/script.hpp>
 
 namespace testing_support {
 
@@ -22,18 +22,18 @@ struct TestPlatform {
     platform::Web web{log, [](const std::string&) { return true; }};
     platform::Settings settings;
 
-    app::Services services() { return {store, clock, random, analytics, web, log, settings}; }
+    shell::Services services() { return {store, clock, random, analytics, web, log, settings}; }
 };
 
 // A whole game on the test platform, started on a chosen scene.
 struct TestGame : TestPlatform {
     static constexpr float dt = 1.0f / 60.0f;
-    std::unique_ptr<app::Game> game;
-    std::unique_ptr<app::Driver> driver;
+    std::unique_ptr<shell::Game> game;
+    std::unique_ptr<shell::Driver> driver;
 
-    void start(int build_index = app::menu_index) {
-        game = std::make_unique<app::Game>(services());
-        driver = std::make_unique<app::Driver>(*game, clock, dt);
+    void start(int build_index = content::scene::menu.index) {
+        game = std::make_unique<shell::Game>(services());
+        driver = std::make_unique<shell::Driver>(*game, clock, dt);
         game->start(build_index);
     }
     void frame() { driver->frame(); }

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <fmt/format.h>
 
-namespace app {
+namespace shell {
 
 using namespace platform;
 
@@ -161,4 +161,4 @@ std::string dump_json(const SceneManager& scenes) {
     return out + "\n]}\n";
 }
 
-} // namespace app
+} // namespace shell

@@ -6,7 +6,7 @@
 #include <memory>
 #include <platform/sqlite_store.hpp>
 
-namespace app {
+namespace shell {
 
 // The services of one run of the binary, made from its options: the profile
 // file (or memory), the clock, the dice, analytics beside the profile, the
@@ -42,4 +42,4 @@ private:
 // Runs without window or GPU; returns the process exit code.
 int run_headless(const Options& o);
 
-} // namespace app
+} // namespace shell

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <platform/sqlite_store.hpp>
 
-namespace app {
+namespace shell {
 
 // Hands every write on to the profile file and reports it around the call,
 // for `--trace-writes FILE`: "?KEY=VALUE" before the write goes to the file,
@@ -22,4 +22,4 @@ private:
     std::FILE* trace_;
 };
 
-} // namespace app
+} // namespace shell

@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-namespace app {
+namespace shell {
 
 // Command line of the edgewise binary. Every option keeps its meaning for
 // good: scripts, tools and bug reports rely on them.
@@ -33,4 +33,4 @@ struct Options {
 std::variant<Options, std::string> parse_options(const std::vector<std::string>& args);
 const char* usage();
 
-} // namespace app
+} // namespace shell

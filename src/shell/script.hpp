@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-namespace app {
+namespace shell {
 
 // One line of a run script.
 struct Command {
@@ -63,4 +63,4 @@ private:
     bool quit_ = false;
 };
 
-} // namespace app
+} // namespace shell

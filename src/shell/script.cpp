@@ -8,7 +8,7 @@
 #include <platform/text.hpp>
 #include <sstream>
 
-namespace app {
+namespace shell {
 
 namespace {
 
@@ -196,4 +196,4 @@ std::string Driver::run(const std::vector<Command>& commands) {
     return {};
 }
 
-} // namespace app
+} // namespace shell

@@ -1,13 +1,13 @@
 #include "autoplay.hpp"
 
-#include "look.hpp"
 #include "registry.hpp"
 
 #include <array>
 #include <cmath>
+#include <content/look.hpp>
 #include <platform/text.hpp>
 
-namespace app {
+namespace shell {
 
 using platform::Color;
 using platform::Vec3;
@@ -104,16 +104,16 @@ void Autoplay::before_frame(float dt) {
     platform::Scene& top = *loaded.back();
     idle_ += dt;
     switch (top.build_index()) {
-    case menu_index:
+    case content::scene::menu.index:
         if (idle_ > 0.3f) menu();
         break;
-    case play_index:
+    case content::scene::play.index:
         play(top);
         break;
-    case shop_index:
+    case content::scene::shop.index:
         if (idle_ > 0.3f) shop();
         break;
-    case records_index:
+    case content::scene::records.index:
         if (idle_ > 0.5f) tap_if_in_view("backpressed");
         break;
     }
@@ -248,4 +248,4 @@ void Autoplay::play(platform::Scene& s) {
     ++answers_;
 }
 
-} // namespace app
+} // namespace shell

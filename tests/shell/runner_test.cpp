@@ -1,24 +1,25 @@
-#include <app/options.hpp>
-#include <app/script.hpp>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <shell/options.hpp>
+#include <shell/script.hpp>
 #include <sstream>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 
 TEST(Script, ParsesEveryCommand) {
-    auto parsed = app::parse_script("# a comment\n\nwait 3\nwait 2.5s\ntap ColorPlay\ntap 10 -20\n"
-                                    "down 0 0\nmove 5 5  # trailing comment\nup\nswipe left\nback\n"
-                                    "dump out.json\nquit\n");
-    ASSERT_TRUE(std::holds_alternative<std::vector<app::Command>>(parsed))
+    auto parsed =
+        shell::parse_script("# a comment\n\nwait 3\nwait 2.5s\ntap ColorPlay\ntap 10 -20\n"
+                            "down 0 0\nmove 5 5  # trailing comment\nup\nswipe left\nback\n"
+                            "dump out.json\nquit\n");
+    ASSERT_TRUE(std::holds_alternative<std::vector<shell::Command>>(parsed))
         << std::get<std::string>(parsed);
-    const auto& c = std::get<std::vector<app::Command>>(parsed);
+    const auto& c = std::get<std::vector<shell::Command>>(parsed);
     ASSERT_EQ(c.size(), 11u);
-    using Op = app::Command::Op;
+    using Op = shell::Command::Op;
     EXPECT_EQ(c[0].op, Op::WaitFrames);
     EXPECT_EQ(c[0].frames, 3);
     EXPECT_EQ(c[0].line, 3);
@@ -50,10 +51,10 @@ TEST(Script, ErrorsNameTheLine) {
         {"wait 1.5", "line 1:"},
     };
     for (const auto& c : cases) {
-        auto parsed = app::parse_script(c.text);
+        auto parsed = shell::parse_script(c.text);
         if (std::string(c.text) == "tap 1") {
             // A single word after tap is an operation name; it fails only when run.
-            EXPECT_TRUE(std::holds_alternative<std::vector<app::Command>>(parsed));
+            EXPECT_TRUE(std::holds_alternative<std::vector<shell::Command>>(parsed));
             continue;
         }
         ASSERT_TRUE(std::holds_alternative<std::string>(parsed)) << c.text;
@@ -63,18 +64,18 @@ TEST(Script, ErrorsNameTheLine) {
 }
 
 TEST(Options, ParseAndReject) {
-    auto ok = app::parse_options({"--headless", "--seed", "7", "--now", "2026-12-24 18:30:00",
-                                  "--dt", "0.02", "--profile", ":memory:", "--frames", "10"});
-    ASSERT_TRUE(std::holds_alternative<app::Options>(ok));
-    const auto& o = std::get<app::Options>(ok);
+    auto ok = shell::parse_options({"--headless", "--seed", "7", "--now", "2026-12-24 18:30:00",
+                                    "--dt", "0.02", "--profile", ":memory:", "--frames", "10"});
+    ASSERT_TRUE(std::holds_alternative<shell::Options>(ok));
+    const auto& o = std::get<shell::Options>(ok);
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(*o.seed, 7u);
     EXPECT_EQ(*o.now, platform::DateTime::from_civil(2026, 12, 24, 18, 30, 0));
     EXPECT_FLOAT_EQ(o.dt, 0.02f);
     EXPECT_EQ(*o.frames, 10);
-    auto traced = app::parse_options({"--headless", "--trace-writes", "writes.txt"});
-    ASSERT_TRUE(std::holds_alternative<app::Options>(traced));
-    EXPECT_EQ(std::get<app::Options>(traced).trace_writes, "writes.txt");
+    auto traced = shell::parse_options({"--headless", "--trace-writes", "writes.txt"});
+    ASSERT_TRUE(std::holds_alternative<shell::Options>(traced));
+    EXPECT_EQ(std::get<shell::Options>(traced).trace_writes, "writes.txt");
     for (std::vector<std::string> bad :
          std::vector<std::vector<std::string>>{{"--seed"},
                                                {"--seed", "x"},
@@ -87,7 +88,7 @@ TEST(Options, ParseAndReject) {
                                                {"--trace-writes"},
                                                {"--reaction", "-1"},
                                                {"--mistakes", "1.5"}})
-        EXPECT_TRUE(std::holds_alternative<std::string>(app::parse_options(bad))) << bad[0];
+        EXPECT_TRUE(std::holds_alternative<std::string>(shell::parse_options(bad))) << bad[0];
 }
 
 namespace {

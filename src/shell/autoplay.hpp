@@ -8,7 +8,7 @@
 #include <platform/random.hpp>
 #include <string>
 
-namespace app {
+namespace shell {
 
 struct Skill {
     float reaction = 0.35f; // seconds from a new task to the swipe
@@ -55,4 +55,4 @@ private:
     int shop_actions_ = 0;
 };
 
-} // namespace app
+} // namespace shell

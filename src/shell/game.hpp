@@ -5,7 +5,7 @@
 #include <platform/context.hpp>
 #include <platform/engine.hpp>
 
-namespace app {
+namespace shell {
 
 // The services a game runs on; owned by whoever starts the game.
 struct Services {
@@ -50,4 +50,4 @@ private:
 // ~/.local/share/Edgewise/Edgewise/, where the desktop keeps the profile.
 std::filesystem::path default_data_dir();
 
-} // namespace app
+} // namespace shell

@@ -5,7 +5,7 @@
 #include <platform/scene.hpp>
 #include <string>
 
-namespace app {
+namespace content {
 
 // A UI text element as the scene builders lay them out.
 inline platform::Text& add_text(platform::Scene& scene, const std::string& name,
@@ -24,4 +24,4 @@ inline platform::Text& add_text(platform::Scene& scene, const std::string& name,
     return t;
 }
 
-} // namespace app
+} // namespace content

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace app {
+namespace shell {
 
 namespace {
 
@@ -52,4 +52,4 @@ void TracingStore::persist(const std::string& key, const platform::StoredValue& 
     std::fflush(trace_);
 }
 
-} // namespace app
+} // namespace shell

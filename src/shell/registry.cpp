@@ -6,25 +6,27 @@
 #include <shop/shop_scene.hpp>
 #include <stdexcept>
 
-namespace app {
+namespace shell {
 
 std::vector<platform::SceneEntry> scene_entries() {
-    return {
-        {menu_index, "Menü"}, {play_index, "Play"}, {shop_index, "Shop"}, {records_index, "Score"}};
+    std::vector<platform::SceneEntry> entries;
+    for (const auto& id : content::all_scenes)
+        entries.push_back({id.index, std::string(id.name)});
+    return entries;
 }
 
 std::unique_ptr<platform::Scene> build_scene(int build_index, platform::Context& ctx) {
     switch (build_index) {
-    case menu_index:
+    case content::scene::menu.index:
         return menu::build_scene(ctx);
-    case play_index:
+    case content::scene::play.index:
         return play::build_scene(ctx);
-    case shop_index:
+    case content::scene::shop.index:
         return shop::build_scene(ctx);
-    case records_index:
+    case content::scene::records.index:
         return records::build_scene(ctx);
     }
     throw std::invalid_argument("no scene with build index " + std::to_string(build_index));
 }
 
-} // namespace app
+} // namespace shell

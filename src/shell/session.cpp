@@ -11,7 +11,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace app {
+namespace shell {
 
 namespace {
 // The clock the windowed game runs on: local time, or local time shifted so
@@ -142,4 +142,4 @@ int run_headless(const Options& o) {
     return code;
 }
 
-} // namespace app
+} // namespace shell

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-namespace app {
+namespace shell {
 
 Game::Game(Services s)
     : scenes_(scene_entries(), [this](int index) { return build_scene(index, ctx_); }),
@@ -32,4 +32,4 @@ std::filesystem::path default_data_dir() {
            "Edgewise";
 }
 
-} // namespace app
+} // namespace shell

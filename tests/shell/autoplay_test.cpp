@@ -1,9 +1,9 @@
-#include <app/autoplay.hpp>
 #include <gtest/gtest.h>
 #include <platform/random.hpp>
 #include <play/controll.hpp>
 #include <profile/keys.hpp>
 #include <set>
+#include <shell/autoplay.hpp>
 #include <support/test_game.hpp>
 
 namespace {
@@ -12,18 +12,18 @@ namespace {
 // in every mode, which shows it reads each mode's task the way a player does.
 struct AutoplayGame : testing_support::TestGame {
     platform::SeededRandomSource dice{99};
-    std::unique_ptr<app::Autoplay> bot;
+    std::unique_ptr<shell::Autoplay> bot;
 
     play::Controll& play(int mode, bool time_run) {
         store.set_int(profile::MODUS, mode);
         store.set_string(profile::TIMERUN, time_run ? "true" : "false");
         store.set_string(profile::LASTMODE, "00"); // not a first game
-        game = std::make_unique<app::Game>(
-            app::Services{store, clock, dice, analytics, web, log, settings});
-        driver = std::make_unique<app::Driver>(*game, clock, dt);
-        game->start(app::play_index);
-        bot = std::make_unique<app::Autoplay>(*game, app::Skill{0.3f, 0}, 7);
-        return controller<play::Controll>(app::play_index);
+        game = std::make_unique<shell::Game>(
+            shell::Services{store, clock, dice, analytics, web, log, settings});
+        driver = std::make_unique<shell::Driver>(*game, clock, dt);
+        game->start(content::scene::play.index);
+        bot = std::make_unique<shell::Autoplay>(*game, shell::Skill{0.3f, 0}, 7);
+        return controller<play::Controll>(content::scene::play.index);
     }
     // Plays until the game is over (the bot would leave for the menu then).
     void run(play::Controll& c, float seconds) {
@@ -60,11 +60,11 @@ TEST(Autoplay, TimeRunEndsWithPoints) {
 TEST(Autoplay, WandersThroughEveryScreenWithoutHarm) {
     testing_support::TestGame g;
     platform::SeededRandomSource dice{5};
-    g.game = std::make_unique<app::Game>(
-        app::Services{g.store, g.clock, dice, g.analytics, g.web, g.log, g.settings});
-    g.driver = std::make_unique<app::Driver>(*g.game, g.clock, g.dt);
+    g.game = std::make_unique<shell::Game>(
+        shell::Services{g.store, g.clock, dice, g.analytics, g.web, g.log, g.settings});
+    g.driver = std::make_unique<shell::Driver>(*g.game, g.clock, g.dt);
     g.game->start();
-    app::Autoplay bot(*g.game, {0.4f, 0.2f}, 11);
+    shell::Autoplay bot(*g.game, {0.4f, 0.2f}, 11);
     std::set<int> visited;
     for (int i = 0; i < 60 * 60 * 8; ++i) {
         bot.before_frame(g.dt);

@@ -5,7 +5,7 @@
 #include <limits>
 #include <platform/text.hpp>
 
-namespace app {
+namespace shell {
 
 const char* usage() {
     return "usage: edgewise [--headless] [--profile PATH] [--seed N] [--now \"YYYY-MM-DD "
@@ -91,4 +91,4 @@ std::variant<Options, std::string> parse_options(const std::vector<std::string>&
     return o;
 }
 
-} // namespace app
+} // namespace shell
