@@ -2,6 +2,7 @@
 // platform the game runs on (a real profile file where writes are part of it).
 #include <benchmark/benchmark.h>
 #include <filesystem>
+#include <platform/null_platform.hpp>
 #include <platform/sqlite_store.hpp>
 #include <play/controll.hpp>
 #include <profile/keys.hpp>
@@ -15,13 +16,9 @@ namespace {
 
 // One game on an in-memory profile (or a file), with a fixed seed.
 struct Bench {
-    platform::Log log;
-    std::unique_ptr<platform::ProfileStore> store;
-    platform::FakeClock clock{platform::DateTime::from_civil(2026, 12, 23, 12)};
-    platform::SeededRandomSource random{42};
-    platform::MemoryAnalytics analytics;
-    platform::Web web{log, [](const std::string&) { return true; }};
-    platform::Settings settings;
+    platform::NullPlatform null;
+    std::unique_ptr<platform::SqliteStore> file;
+    platform::ProfileStore* store = &null.store;
     fs::path dir;
     std::unique_ptr<shell::Game> game;
 
@@ -29,16 +26,16 @@ struct Bench {
         if (on_disk) {
             dir = fs::temp_directory_path() / ("edgewise-gamebench-" + std::to_string(getpid()));
             fs::create_directories(dir);
-            store = std::make_unique<platform::SqliteStore>(dir / "profile.db", log);
-        } else {
-            store = std::make_unique<platform::MemoryStore>();
+            file = std::make_unique<platform::SqliteStore>(dir / "profile.db", null.log);
+            store = file.get();
+            null.use_store(*file);
         }
-        game = std::make_unique<shell::Game>(
-            shell::Services{*store, clock, random, analytics, web, log, settings});
+        null.seed(42);
+        game = std::make_unique<shell::Game>(null.services());
     }
     ~Bench() {
         game.reset();
-        store.reset();
+        file.reset();
         if (!dir.empty()) fs::remove_all(dir);
     }
     play::Controll& play(int mode) {

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <platform/services.hpp>
+#include <platform/null_platform.hpp>
 #include <platform/store.hpp>
 #include <profile/keys.hpp>
 #include <shell/autoplay.hpp>
@@ -108,18 +108,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::uint8_t seed = in.byte();
     for (int scene : {content::scene::menu.index, content::scene::play.index,
                       content::scene::shop.index, content::scene::records.index}) {
-        platform::MemoryStore store;
-        fill(store, in);
-        platform::FakeClock clock(platform::DateTime::from_civil(2026, 12, 23, 12));
-        platform::SeededRandomSource random(seed);
-        platform::MemoryAnalytics analytics;
-        platform::Log log;
-        platform::Web web(log, [](const std::string&) { return true; });
-        platform::Settings settings;
-        shell::Game game({store, clock, random, analytics, web, log, settings});
+        platform::NullPlatform null;
+        fill(null.store, in);
+        null.seed(seed);
+        shell::Game game(null.services());
         game.start(scene);
         const float dt = 1.0f / 30.0f;
-        shell::Driver driver(game, clock, dt);
+        shell::Driver driver(game, null.clock, dt);
         shell::Autoplay bot(game, {0.1f, 0.3f}, seed);
         for (int i = 0; i < 240; ++i) {
             bot.before_frame(dt);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "clock.hpp"
+#include "feedback.hpp"
 #include "input.hpp"
 #include "log.hpp"
 #include "random.hpp"
@@ -14,18 +15,32 @@ struct FrameTime {
     float delta = 1.0f / 60.0f; // seconds since the last frame
 };
 
-// Everything a controller may reach of the platform.
-struct Context {
+// The services a game runs on, owned by whoever starts the game: a front end's
+// session, or the null platform.
+struct Services {
     ProfileStore& store;
-    const Input& input;
-    const FrameTime& time;
-    SceneManager& scenes;
     const Clock& clock;
     RandomSource& random;
     Analytics& analytics;
     Web& web;
     Log& log;
     const Settings& settings;
+    Audio& audio;
+    Haptics& haptics;
+    Presentation& presentation;
+
+    // The same services over another profile (a tracing wrapper, a file).
+    Services with_store(ProfileStore& other) const {
+        return {other, clock, random, analytics, web, log, settings, audio, haptics, presentation};
+    }
+};
+
+// Everything a controller may reach of the platform: the services, and the
+// input, frame time and scene manager of the running game.
+struct Context : Services {
+    const Input& input;
+    const FrameTime& time;
+    SceneManager& scenes;
 };
 
 } // namespace platform

@@ -17,11 +17,6 @@ void FileAnalytics::custom_event(std::string_view name) {
     if (!ok) throw std::runtime_error("analytics: cannot write " + path_.string());
 }
 
-void MemoryAnalytics::custom_event(std::string_view name) {
-    if (fail) throw std::runtime_error("analytics sink is down");
-    events.emplace_back(name);
-}
-
 bool is_web_address(std::string_view url) {
     auto starts = [&](std::string_view p) {
         if (url.size() <= p.size()) return false;
@@ -43,7 +38,6 @@ bool Web::open_url(std::string_view url) {
         log_.write(fmt::format("web: refused to open '{}': not an http or https address", url));
         return false;
     }
-    opened.emplace_back(url);
     return opener_ ? opener_(std::string(url)) : true;
 }
 

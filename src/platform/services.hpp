@@ -27,11 +27,11 @@ private:
     std::filesystem::path path_;
 };
 
+// Keeps the events of a run that has no file (a memory profile).
 class MemoryAnalytics final : public Analytics {
 public:
-    void custom_event(std::string_view name) override;
+    void custom_event(std::string_view name) override { events.emplace_back(name); }
     std::vector<std::string> events;
-    bool fail = false; // throw on every send, as a broken sink would
 };
 
 // Opens web pages in the system browser. Only http and https addresses are
@@ -41,7 +41,6 @@ public:
     using Opener = std::function<bool(const std::string&)>;
     Web(Log& log, Opener opener) : log_(log), opener_(std::move(opener)) {}
     bool open_url(std::string_view url);
-    std::vector<std::string> opened;
 
 private:
     Log& log_;

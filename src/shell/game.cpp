@@ -6,11 +6,9 @@
 
 namespace shell {
 
-Game::Game(Services s)
+Game::Game(platform::Services s)
     : scenes_(scene_entries(), [this](int index) { return build_scene(index, ctx_); }),
-      ctx_{s.store,  input_,      time_, scenes_, s.clock,
-           s.random, s.analytics, s.web, s.log,   s.settings},
-      engine_(input_, time_, scenes_) {}
+      ctx_{s, input_, time_, scenes_}, engine_(input_, time_, scenes_) {}
 
 void Game::start(int build_index) {
     scenes_.load(build_index);

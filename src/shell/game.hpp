@@ -7,23 +7,12 @@
 
 namespace shell {
 
-// The services a game runs on; owned by whoever starts the game.
-struct Services {
-    platform::ProfileStore& store;
-    const platform::Clock& clock;
-    platform::RandomSource& random;
-    platform::Analytics& analytics;
-    platform::Web& web;
-    platform::Log& log;
-    const platform::Settings& settings;
-};
-
 // One running game: scene manager, input, frame time and engine over the
 // registered scenes. The desktop, the web page, the headless runner and the
 // tests all drive this.
 class Game {
 public:
-    explicit Game(Services s);
+    explicit Game(platform::Services s);
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
 

@@ -59,10 +59,11 @@ Session::Session(const Options& o, bool fake_clock, platform::Web::Opener open_u
     settings_ = memory ? platform::Settings::load({}) : platform::Settings::load(data_dir_);
 }
 
-Services Session::services() {
+platform::Services Session::services() {
     const platform::Clock& c =
         fake_clock_ ? static_cast<const platform::Clock&>(*fake_clock_) : *clock_;
-    return {*store_, c, *random_, *analytics_, *web_, log_, settings_};
+    return {*store_, c,         *random_, *analytics_, *web_,
+            log_,    settings_, *audio_,  *haptics_,   presentation_};
 }
 
 std::string Session::notice() const {
@@ -98,7 +99,7 @@ int run_headless(const Options& o) {
     }
 
     Session session(o, true, [](const std::string&) { return true; });
-    Services base = session.services();
+    platform::Services base = session.services();
     // With --trace-writes every write the profile file acknowledges is reported.
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> trace(nullptr, std::fclose);
     std::unique_ptr<TracingStore> traced;
@@ -113,8 +114,7 @@ int run_headless(const Options& o) {
         }
         traced = std::make_unique<TracingStore>(*file, trace.get());
     }
-    Game game({traced ? *traced : base.store, base.clock, base.random, base.analytics, base.web,
-               base.log, base.settings});
+    Game game(traced ? base.with_store(*traced) : base);
     game.start();
     Driver driver(game, *session.fake_clock(), o.dt);
 

@@ -16,7 +16,12 @@ public:
     // `open_url` hands a checked web address to the system browser.
     Session(const Options& o, bool fake_clock, platform::Web::Opener open_url);
 
-    Services services();
+    platform::Services services();
+    // A front end's own sound and vibration in place of the silent ones.
+    void use_audio(platform::Audio& a) { audio_ = &a; }
+    void use_haptics(platform::Haptics& h) { haptics_ = &h; }
+    // What the controllers asked the front end to show since the last take.
+    platform::EventQueue& presentation() { return presentation_; }
     platform::FakeClock* fake_clock() { return fake_clock_.get(); }
     // What the player should be told about the profile, or empty.
     std::string notice() const;
@@ -37,6 +42,11 @@ private:
     std::unique_ptr<platform::Analytics> analytics_;
     std::unique_ptr<platform::Web> web_;
     platform::Settings settings_;
+    platform::SilentAudio silent_;
+    platform::NoHaptics no_haptics_;
+    platform::Audio* audio_ = &silent_;
+    platform::Haptics* haptics_ = &no_haptics_;
+    platform::EventQueue presentation_;
 };
 
 // Runs without window or GPU; returns the process exit code.

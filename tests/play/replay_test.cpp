@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <platform/null_platform.hpp>
 #include <shell/game.hpp>
 #include <shell/script.hpp>
 #include <sstream>
@@ -66,19 +67,12 @@ const std::vector<Scenario>& scenarios() {
 }
 
 // The services of a deterministic run: like the binary with --seed and --now.
-struct ReplayRun {
-    platform::MemoryStore store;
-    platform::FakeClock clock{platform::DateTime::from_civil(2026, 12, 23, 12, 0, 0)};
-    std::unique_ptr<platform::SeededRandomSource> random;
-    platform::MemoryAnalytics analytics;
-    platform::Log log;
-    platform::Web web{log, [](const std::string&) { return true; }};
-    platform::Settings settings;
+struct ReplayRun : platform::NullPlatform {
     std::unique_ptr<shell::Game> game;
     std::unique_ptr<shell::Driver> driver;
 
     ReplayRun(std::uint64_t seed, const std::vector<StartValue>& start) {
-        random = std::make_unique<platform::SeededRandomSource>(seed);
+        this->seed(seed);
         for (const auto& v : start) {
             if (v.kind == "int")
                 store.set_int(v.key, std::stoi(v.value));
@@ -87,8 +81,7 @@ struct ReplayRun {
             else
                 store.set_string(v.key, v.value);
         }
-        game = std::make_unique<shell::Game>(
-            shell::Services{store, clock, *random, analytics, web, log, settings});
+        game = std::make_unique<shell::Game>(services());
         driver = std::make_unique<shell::Driver>(*game, clock, 1.0f / 60.0f);
         game->start(content::scene::play.index);
     }

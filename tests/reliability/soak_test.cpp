@@ -1,7 +1,7 @@
 #include "reliability_support.hpp"
 
 #include <gtest/gtest.h>
-#include <platform/services.hpp>
+#include <platform/null_platform.hpp>
 #include <platform/sqlite_store.hpp>
 #include <profile/keys.hpp>
 #include <shell/autoplay.hpp>
@@ -44,18 +44,17 @@ long long heap_bytes() {
 TEST(ReliabilityLong, MillionAutoplayFramesKeepMemoryFlat) {
     constexpr long warm_up = 100'000, total = 1'000'000;
     TempDir dir("soak");
-    platform::Log log;
-    platform::SqliteStore store(dir / "profile.db", log);
+    platform::NullPlatform null;
+    platform::SqliteStore store(dir / "profile.db", null.log);
     ASSERT_TRUE(store.persistent());
-    platform::FakeClock clock(platform::DateTime::from_civil(2026, 12, 23, 12));
-    platform::SeededRandomSource random(31);
     platform::FileAnalytics analytics(dir / "analytics.log");
-    platform::Web web(log, [](const std::string&) { return true; });
-    platform::Settings settings;
-    shell::Game game({store, clock, random, analytics, web, log, settings});
+    null.use_store(store);
+    null.use_analytics(analytics);
+    null.seed(31);
+    shell::Game game(null.services());
     game.start();
     const float dt = 1.0f / 60.0f;
-    shell::Driver driver(game, clock, dt);
+    shell::Driver driver(game, null.clock, dt);
     shell::Autoplay bot(game, {0.3f, 0.15f}, 5);
 
     long kb_after_warm_up = 0;

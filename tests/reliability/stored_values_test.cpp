@@ -17,9 +17,8 @@ TEST(ReliabilityStoredValues, TotalsAtTheIntLimitStayThereInsteadOfWrapping) {
     g.store.set_int(profile::MODUS, profile::ColorRememberMode);
     g.store.set_string(profile::TIMERUN, "true");
     g.store.set_string(profile::LASTMODE, "00");
-    platform::SeededRandomSource dice{3};
-    g.game = std::make_unique<shell::Game>(
-        shell::Services{g.store, g.clock, dice, g.analytics, g.web, g.log, g.settings});
+    g.seed(3);
+    g.game = std::make_unique<shell::Game>(g.services());
     g.driver = std::make_unique<shell::Driver>(*g.game, g.clock, g.dt);
     g.game->start(content::scene::play.index);
     auto& c = g.controller<play::Controll>(content::scene::play.index);

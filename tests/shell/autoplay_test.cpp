@@ -11,15 +11,14 @@ namespace {
 // The bot sees only the screen; a bot that never slips must keep a game alive
 // in every mode, which shows it reads each mode's task the way a player does.
 struct AutoplayGame : testing_support::TestGame {
-    platform::SeededRandomSource dice{99};
     std::unique_ptr<shell::Autoplay> bot;
 
     play::Controll& play(int mode, bool time_run) {
         store.set_int(profile::MODUS, mode);
         store.set_string(profile::TIMERUN, time_run ? "true" : "false");
         store.set_string(profile::LASTMODE, "00"); // not a first game
-        game = std::make_unique<shell::Game>(
-            shell::Services{store, clock, dice, analytics, web, log, settings});
+        seed(99);
+        game = std::make_unique<shell::Game>(services());
         driver = std::make_unique<shell::Driver>(*game, clock, dt);
         game->start(content::scene::play.index);
         bot = std::make_unique<shell::Autoplay>(*game, shell::Skill{0.3f, 0}, 7);
@@ -59,9 +58,8 @@ TEST(Autoplay, TimeRunEndsWithPoints) {
 
 TEST(Autoplay, WandersThroughEveryScreenWithoutHarm) {
     testing_support::TestGame g;
-    platform::SeededRandomSource dice{5};
-    g.game = std::make_unique<shell::Game>(
-        shell::Services{g.store, g.clock, dice, g.analytics, g.web, g.log, g.settings});
+    g.seed(5);
+    g.game = std::make_unique<shell::Game>(g.services());
     g.driver = std::make_unique<shell::Driver>(*g.game, g.clock, g.dt);
     g.game->start();
     shell::Autoplay bot(*g.game, {0.4f, 0.2f}, 11);

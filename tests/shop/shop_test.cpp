@@ -594,13 +594,13 @@ TEST(ShopPrivacyPolicy, OpensTheConfiguredAddress) {
     g.open();
     g.to_page(3);
     ASSERT_TRUE(g.tap("PrivacyPolicy"));
-    EXPECT_EQ(g.web.opened, Names{"https://example.org/edgewise-privacy"});
+    EXPECT_EQ(g.opened, Names{"https://example.org/edgewise-privacy"});
 
     ShopGame refused;
     refused.settings.privacy_url = "file:///etc/passwd";
     refused.open();
     ASSERT_TRUE(refused.tap("PrivacyPolicy"));
-    EXPECT_TRUE(refused.web.opened.empty());
+    EXPECT_TRUE(refused.opened.empty());
     EXPECT_TRUE(refused.log.contains("refused"));
 }
 

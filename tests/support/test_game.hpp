@@ -1,9 +1,7 @@
 #pragma once
 
 #include <memory>
-#include <platform/random.hpp>
-#include <platform/services.hpp>
-#include <platform/store.hpp>
+#include <platform/null_platform.hpp>
 #include <shell/dump.hpp>
 #include <shell/game.hpp>
 #include <shell/registry.hpp>
@@ -11,22 +9,9 @@
 
 namespace testing_support {
 
-// The test platform: an in-memory profile, a fake clock, scripted draws, an
-// analytics sink that records, and scripted touches through the real input path.
-struct TestPlatform {
-    platform::MemoryStore store;
-    platform::FakeClock clock{platform::DateTime::from_civil(2026, 12, 23, 12, 0, 0)};
-    platform::ScriptedRandomSource random;
-    platform::MemoryAnalytics analytics;
-    platform::Log log;
-    platform::Web web{log, [](const std::string&) { return true; }};
-    platform::Settings settings;
-
-    shell::Services services() { return {store, clock, random, analytics, web, log, settings}; }
-};
-
-// A whole game on the test platform, started on a chosen scene.
-struct TestGame : TestPlatform {
+// A whole game on the null platform, started on a chosen scene, with scripted
+// touches through the real input path.
+struct TestGame : platform::NullPlatform {
     static constexpr float dt = 1.0f / 60.0f;
     std::unique_ptr<shell::Game> game;
     std::unique_ptr<shell::Driver> driver;
