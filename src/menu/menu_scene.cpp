@@ -135,6 +135,12 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
     m->LevelBalken = &ui.image("LevelBalken", &bar_frame, &fill, {121, 0, -1}, {248, 30});
     m->LevelBalken->local_scale = {0, 1, 1};
 
+    // Settings, beside the title where no other control is.
+    const Picture& gear =
+        ui.picture("SettingsPicture", Shape::Circle, theme::panel_light, theme::ink, "\u2699");
+    Button& settings = ui.button("SettingsButton", nullptr, &gear, {330, 425}, {96, 96});
+    settings.bind("OpenSettings", [m] { m->OpenSettings(); });
+
     // Title and the record of the last mode played.
     ui.text("Title", nullptr, "Edgewise", {0, 425}, 84, theme::ink, true, {700, 100});
     m->HighscoreText =

@@ -199,6 +199,10 @@ void Menue::AgainPlay() {
 void Menue::OpenShop() {
     ctx.scenes.load(content::scene::shop.name);
 }
+void Menue::OpenSettings() {
+    ctx.scenes.load(content::scene::settings.index);
+}
+
 void Menue::OpenScore() {
     ctx.scenes.load(content::scene::records.name);
 }

@@ -71,6 +71,7 @@ public:
     void AgainPlay();
     void OpenShop();
     void OpenScore();
+    void OpenSettings();
 
 private:
     void bonus_step();
