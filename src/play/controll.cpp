@@ -7,6 +7,7 @@
 #include <platform/text.hpp>
 #include <profile/encodings.hpp>
 #include <profile/keys.hpp>
+#include <profile/options_reader.hpp>
 #include <stdexcept>
 #include <string_view>
 
@@ -135,6 +136,7 @@ void Controll::start_steps() {
     need(Dias, "Dias").text = platform::to_text(store.get_int(profile::DIA, 0));
     Modus = store.get_int(profile::MODUS, 0);
     AusgewählteFarbvariration = store.get_int(profile::SelectetColor, 0);
+    Cue = profile::read_option(store, profile::opt_cue, false);
     need(StatusAnzeige, "StatusAnzeige").text.clear();
 
     int background = store.get_int(profile::SELECTEDBACKGROUND, 0);
@@ -176,6 +178,39 @@ void Controll::start_steps() {
     }
 
     if (TimeRun) Gesammtzeit = TimeLeft = 30.0f;
+}
+
+std::string_view Controll::symbol_of(platform::Color c) const {
+    int p = AusgewählteFarbvariration;
+    if (p < 0 || p >= profile::palette_count) return {};
+    for (int k = 1; k <= 4; ++k)
+        if (col(k) == c) return look::colour_symbol(p, k - 1);
+    return {};
+}
+
+void Controll::show_cues() {
+    const bool colours = Cue && Modus != profile::MathMode;
+    const std::array<platform::Text3D*, 4> cues{Cue_TOP, Cue_DOWN, Cue_LEFT, Cue_RIGHT};
+    const std::array<platform::SpriteRenderer*, 4> edges{spriteRenderer_TOP, spriteRenderer_DOWN,
+                                                         spriteRenderer_LEFT, spriteRenderer_RIGHT};
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (cues[i]) {
+            cues[i]->active = colours;
+            if (colours && edges[i]) cues[i]->text = symbol_of(edges[i]->color);
+        }
+        if (EdgeOutlines[i]) EdgeOutlines[i]->active = colours;
+    }
+    if (!Cue_Card) return;
+    Cue_Card->active = false;
+    if (!colours) return;
+    const platform::Material* face = Rend ? Rend->material : nullptr;
+    // Font-or-Color: only when the colour counts does the ink get its symbol.
+    if (Modus == profile::FontOrColorMode && ABCtext && !ABCtext->text.empty()) return;
+    if (!face) return;
+    Cue_Card->text = symbol_of(face->main);
+    Cue_Card->color = Modus == profile::FontOrColorMode && ColorText ? ColorText->color
+                                                                     : platform::Color::white();
+    Cue_Card->active = !Cue_Card->text.empty();
 }
 
 // ---- task generator ---------------------------------------------------------
@@ -262,6 +297,7 @@ void Controll::COLORNEWCOLOR() {
         need(RightText, "RightText").text = result(1);
         need(TopText, "TopText").text = result(2);
         need(DownText, "DownText").text = result(3);
+        show_cues();
         return; // numbers, not colours, sit at the edges
     }
     case profile::ColorRememberMode: {
@@ -296,6 +332,7 @@ void Controll::COLORNEWCOLOR() {
     need(spriteRenderer_DOWN, "spriteRenderer_DOWN").color = col(row[1]);
     need(spriteRenderer_LEFT, "spriteRenderer_LEFT").color = col(row[2]);
     need(spriteRenderer_RIGHT, "spriteRenderer_RIGHT").color = col(row[3]);
+    show_cues();
 }
 
 // ---- answers ------------------------------------------------------------------
@@ -660,6 +697,7 @@ void Controll::write_fields(platform::Fields& f) const {
     f.add("AntwortFarbe", colour_text(AntwortFarbe));
     f.add("RNDspeicher", RNDspeicher);
     f.add("Modus", Modus);
+    f.add("Cue", Cue);
     for (std::size_t k = 0; k < ColorNames.size(); ++k)
         f.add("ColorNames[" + std::to_string(k) + "]", ColorNames[k]);
     f.add("FirstGame", FirstGame);

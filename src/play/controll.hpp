@@ -156,6 +156,16 @@ public:
     platform::Object* FirstGameInfo1 = nullptr;
     platform::Color32 ColTest{255, 255, 0, 0};
 
+    // The colour cue: a symbol beside every colour, for players who cannot
+    // tell the colours apart. Presentation only; no rule reads it.
+    bool Cue = false;
+    platform::Text3D* Cue_TOP = nullptr;
+    platform::Text3D* Cue_DOWN = nullptr;
+    platform::Text3D* Cue_LEFT = nullptr;
+    platform::Text3D* Cue_RIGHT = nullptr;
+    platform::Text3D* Cue_Card = nullptr;
+    std::array<platform::SpriteRenderer*, 4> EdgeOutlines{};
+
     void scene_start() override;
     void frame() override;
     void write_fields(platform::Fields& f) const override;
@@ -184,6 +194,8 @@ private:
     const platform::Material* ma(int k) const;
     platform::Color col(int k) const;
     platform::Object& the_card() const;
+    void show_cues();
+    std::string_view symbol_of(platform::Color c) const;
 };
 
 } // namespace play

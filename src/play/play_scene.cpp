@@ -102,10 +102,44 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
         e.picture = &rounded;
         return e;
     };
-    k.spriteRenderer_TOP = &edge("spriteRenderer_TOP", {0, 4.4f, 0}, {4.6f, 0.34f});
-    k.spriteRenderer_DOWN = &edge("spriteRenderer_DOWN", {0, -4.4f, 0}, {4.6f, 0.34f});
-    k.spriteRenderer_LEFT = &edge("spriteRenderer_LEFT", {-2.55f, 0, 0}, {0.34f, 6.6f});
-    k.spriteRenderer_RIGHT = &edge("spriteRenderer_RIGHT", {2.55f, 0, 0}, {0.34f, 6.6f});
+    // With the colour cue on, a light outline lies behind each edge bar, so
+    // dark colours stand apart from dark backgrounds too.
+    const std::array<std::pair<Vec3, Vec3>, 4> edge_places{{{{0, 4.4f, 0}, {4.6f, 0.34f}},
+                                                            {{0, -4.4f, 0}, {4.6f, 0.34f}},
+                                                            {{-2.55f, 0, 0}, {0.34f, 6.6f}},
+                                                            {{2.55f, 0, 0}, {0.34f, 6.6f}}}};
+    constexpr std::array<const char*, 4> edge_names{"TOP", "DOWN", "LEFT", "RIGHT"};
+    for (std::size_t i = 0; i < 4; ++i) {
+        auto& outline =
+            s.add<platform::SpriteRenderer>(std::string("EdgeOutline_") + edge_names[i]);
+        outline.local_position = edge_places[i].first + Vec3{0, 0, 0.05f};
+        outline.size = edge_places[i].second + Vec3{0.12f, 0.12f, 0};
+        outline.color = platform::rgb(0xf4f1ea);
+        outline.picture = &rounded;
+        outline.active = false;
+        k.EdgeOutlines[i] = &outline;
+    }
+    k.spriteRenderer_TOP = &edge("spriteRenderer_TOP", edge_places[0].first, edge_places[0].second);
+    k.spriteRenderer_DOWN =
+        &edge("spriteRenderer_DOWN", edge_places[1].first, edge_places[1].second);
+    k.spriteRenderer_LEFT =
+        &edge("spriteRenderer_LEFT", edge_places[2].first, edge_places[2].second);
+    k.spriteRenderer_RIGHT =
+        &edge("spriteRenderer_RIGHT", edge_places[3].first, edge_places[3].second);
+    const std::array<platform::Text3D**, 4> cue_fields{&k.Cue_TOP, &k.Cue_DOWN, &k.Cue_LEFT,
+                                                       &k.Cue_RIGHT};
+    const std::array<platform::SpriteRenderer*, 4> edges{
+        k.spriteRenderer_TOP, k.spriteRenderer_DOWN, k.spriteRenderer_LEFT, k.spriteRenderer_RIGHT};
+    for (std::size_t i = 0; i < 4; ++i) {
+        auto& cue = s.add<platform::Text3D>(std::string("Cue_") + edge_names[i], edges[i]);
+        cue.local_position = {0, 0, -0.05f};
+        cue.size = {0.34f, 0.34f};
+        cue.font_size = 0.3f;
+        cue.color = platform::Color::white();
+        cue.outlined = true;
+        cue.active = false;
+        *cue_fields[i] = &cue;
+    }
 
     auto& card = s.add<platform::Object>("card", nullptr, platform::Kind::Empty, Space::World);
     card.size = {2.3f, 2.3f};
@@ -135,6 +169,17 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
     task.color = theme::backdrop;
     task.outlined = ctx.store.get_int(profile::MODUS, 0) == profile::FontOrColorMode;
     k.ColorText = &task;
+    // The card's colour cue: in the middle of a plain face, above the word
+    // in Font-or-Color so the word stays whole.
+    auto& card_cue = s.add<platform::Text3D>("Cue_Card", &card);
+    const bool word_mode = ctx.store.get_int(profile::MODUS, 0) == profile::FontOrColorMode;
+    card_cue.local_position = {0, word_mode ? 0.68f : 0, -0.12f};
+    card_cue.size = {0.8f, 0.8f};
+    card_cue.font_size = word_mode ? 0.46f : 0.7f;
+    card_cue.color = platform::Color::white();
+    card_cue.outlined = true;
+    card_cue.active = false;
+    k.Cue_Card = &card_cue;
 
     // ---- UI below the summary: edge numbers, hints, HUD ----
     constexpr Vec3 number_size{220, 100};
