@@ -5,6 +5,7 @@
 #include <content/look.hpp>
 #include <content/scenes.hpp>
 #include <platform/text.hpp>
+#include <profile/keys.hpp>
 #include <string>
 
 namespace menu {
@@ -75,7 +76,17 @@ struct ModeTile {
     const char* operation;
     void (Menue::*press)();
     Vec3 at;
+    const char* price = "";
+    int lock = 0;
+    const Picture** lock_picture = nullptr;
 };
+
+// A locked mode keeps its colour, darker and greyer, so it reads as waiting.
+Color dimmed(Color c) {
+    float grey = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+    auto mix = [&](float v) { return (v * 0.55f + grey * 0.45f) * 0.5f; };
+    return {mix(c.r), mix(c.g), mix(c.b), 1};
+}
 
 struct NavButton {
     const char* object;
@@ -103,8 +114,6 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
     const Picture& coin = ui.picture("Coin", Shape::Coin, theme::coin, platform::rgb(0xb8860b));
     const Picture& diamond =
         ui.picture("Diamond", Shape::Diamond, theme::diamond, platform::rgb(0x2a8fb0));
-    const Picture& lock_look = ui.picture("LockedTile", Shape::RoundRect, theme::locked,
-                                          theme::ink_dim, "LOCKED", platform::Look::Diagonal);
 
     ui.image("Backdrop", nullptr, &backdrop, {0, 0},
              {platform::canvas_width, platform::canvas_height});
@@ -120,8 +129,8 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
     // Level badge and bar. The bar's frame is stretched twice in x, so its
     // 248-unit bar grows rightwards from a fixed left edge as it fills.
     const Picture& badge = ui.picture("LevelBadge", Shape::Circle, theme::accent, dark_ink);
-    auto& level_badge = ui.image("LevelBadge", nullptr, &badge, {-290, 545}, {112, 112});
-    ui.text("LevelCaption", &level_badge, "LEVEL", {0, 28}, 20, dark_ink, true);
+    auto& level_badge = ui.image("LevelBadge", nullptr, &badge, {-290, 545}, {124, 124});
+    ui.text("LevelCaption", &level_badge, "LEVEL", {0, 30}, 28, dark_ink, true, {104, 34});
     m->Level = &ui.text("Level", &level_badge, "1", {0, -10}, 48, dark_ink, true, {100, 56});
     auto& bar_frame =
         scene->add<Object>("LevelBarFrame", nullptr, platform::Kind::Empty, platform::Space::UI);
@@ -147,6 +156,7 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
         &ui.text("HighscoreText", nullptr, "Best: ", {0, 345}, 38, theme::accent, true, {600, 50});
 
     // Mode tiles.
+    const Picture& padlock_look = ui.picture("Padlock", Shape::Lock, theme::ink, theme::ink_dim);
     const ModeTile tiles[] = {
         {"Color",
          "Color",
@@ -163,8 +173,21 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
          0x5b2a9e,
          "FontColorPlay",
          &Menue::FontColorPlay,
-         {185, 175}},
-        {"Math", "Math", "\u00F7", 0x00b894, 0x006b56, "MathPlay", &Menue::MathPlay, {-185, -55}},
+         {185, 175},
+         "500 coins",
+         profile::LockFontOrColor,
+         &m->FontOrColorLocked},
+        {"Math",
+         "Math",
+         "\u00F7",
+         0x00b894,
+         0x006b56,
+         "MathPlay",
+         &Menue::MathPlay,
+         {-185, -55},
+         "1500 coins",
+         profile::LockMath,
+         &m->MathLocked},
         {"ColorRemeber",
          "Color Remember",
          "\u21BA",
@@ -172,35 +195,42 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
          0xa13e0c,
          "ColorRemeberPlay",
          &Menue::ColorRemeberPlay,
-         {185, -55}},
+         {185, -55},
+         "1500 coins",
+         profile::LockColorRemember,
+         &m->ColorRememberLocked},
     };
     for (const ModeTile& t : tiles) {
         const Picture& normal =
             ui.picture(std::string(t.object) + "Picture", Shape::RoundRect, platform::rgb(t.fill),
                        platform::rgb(t.shade), t.glyph, platform::Look::Gradient);
         Button& b = ui.button(t.object, nullptr, &normal, t.at, {340, 210});
-        ui.text(std::string(t.object) + "Label", &b, t.label, {0, -76}, 34, theme::ink, true);
+        ui.text(std::string(t.object) + "Label", &b, t.label, {0, -76}, 30, theme::ink, true,
+                {312, 42});
+        // Locked: the mode's own colour, dimmed, its price in the middle and a padlock above.
+        const Picture& locked =
+            ui.picture(std::string(t.object) + "LockedPicture", Shape::RoundRect,
+                       dimmed(platform::rgb(t.fill)), theme::ink, t.price, platform::Look::Plain);
+        if (t.lock_picture) {
+            Image& padlock =
+                ui.image(std::string(t.object) + "Padlock", &b, &padlock_look, {0, 52}, {46, 46});
+            padlock.local_scale = Vec3::zero();
+            m->LockIcons[static_cast<std::size_t>(t.lock)] = &padlock;
+            *t.lock_picture = &locked;
+        }
         auto press = t.press;
         b.bind(t.operation, [m, press] { (m->*press)(); });
         if (std::string_view(t.object) == "FontColor") m->FontColor = &b;
         if (std::string_view(t.object) == "Math") m->Math = &b;
         if (std::string_view(t.object) == "ColorRemeber") m->ColorRemeber = &b;
     }
-    auto locked_copy = [&](const char* name) {
-        Picture p = lock_look;
-        p.name = name;
-        return &scene->add_picture(std::move(p));
-    };
-    m->MathLocked = locked_copy("MathLocked");
-    m->FontOrColorLocked = locked_copy("FontOrColorLocked");
-    m->ColorRememberLocked = locked_copy("ColorRememberLocked");
 
     // Time-Run switch: the indicator covers the switch while it is on.
     auto& tr_row = ui.image("TimeRunRow", nullptr, &pill, {0, -245}, {720, 112});
     m->TimeRun_T =
         &ui.text("TimeRun_T", &tr_row, "Time-Run off", {-120, 14}, 42, theme::ink, true, {440, 56});
-    ui.text("TimeRunHint", &tr_row, "30 seconds for the whole run", {-120, -28}, 24, theme::ink_dim,
-            false, {440, 32});
+    ui.text("TimeRunHint", &tr_row, "30 seconds for the whole run", {-120, -30}, 28, theme::ink_dim,
+            false, {440, 34});
     const Picture& switch_off =
         ui.picture("TimeRunPicture", Shape::RoundRect, theme::panel_light, theme::ink_dim, "OFF");
     Button& tr_button = ui.button("TimeRun_B", &tr_row, &switch_off, {240, 0}, {200, 84});
@@ -210,7 +240,8 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
         ui.picture("TimeRunOn", Shape::RoundRect, theme::good, dark_ink, "ON");
     m->TimeRun_I = &ui.image("TimeRun_I", &tr_button, &switch_on, {0, 0}, {200, 84});
     m->TimeRun_I->local_scale = Vec3::zero();
-    m->TimeRunLocked = locked_copy("TimeRunLocked");
+    m->TimeRunLocked = &ui.picture("TimeRunLocked", Shape::RoundRect, theme::locked, theme::ink,
+                                   "1000 coins", platform::Look::Plain);
 
     // Replay the last game's settings.
     const Picture& replay = ui.picture("AgainPlayPicture", Shape::RoundRect, theme::accent,
@@ -237,7 +268,7 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
     }
 
     // Countdown to the next bonus, under the bonus button; drawn at half scale.
-    m->NextdailyBonosText = &ui.text("NextdailyBonosText", nullptr, "Next bonus", {250, -626}, 52,
+    m->NextdailyBonosText = &ui.text("NextdailyBonosText", nullptr, "Next bonus", {250, -626}, 56,
                                      theme::ink_dim, false, {420, 64});
     m->NextdailyBonosText->local_scale = {0.5f, 0.5f, 0.5f};
     m->NextBonus =

@@ -108,6 +108,7 @@ void Menue::progression_display() {
     for (const Lock& l : locks) {
         if (profile::flag_set(buyedModes, static_cast<std::size_t>(l.position))) continue;
         need(l.button, l.button_name).picture = &need(l.sprite, l.sprite_name);
+        if (auto* icon = LockIcons[static_cast<std::size_t>(l.position)]) platform::show(*icon);
     }
 
     LastMode = ctx.store.get_string(profile::LASTMODE, profile::defaults::LASTMODE_menu);

@@ -21,6 +21,8 @@ public:
     const platform::Picture* FontOrColorLocked = nullptr;
     const platform::Picture* TimeRunLocked = nullptr;
     const platform::Picture* ColorRememberLocked = nullptr;
+    // Padlocks on the locked tiles, in "BUYEDMODES" order; shown with the locked pictures.
+    std::array<platform::Object*, 4> LockIcons{};
     bool TimeRun = false;
     platform::Image* TimeRun_I = nullptr;
     platform::Text* TimeRun_T = nullptr;

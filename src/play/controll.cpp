@@ -449,6 +449,7 @@ void Controll::Pointscoins() {
     int coins = coin_rate[static_cast<std::size_t>(Modus)];
     profile::add_int(ctx.store, profile::COINS, coins);
     profile::add_int(ctx.store, profile::TOTALCOINS, coins);
+    EarnedCoins += coins;
 }
 
 void Controll::SetReviveText() {
@@ -465,6 +466,7 @@ void Controll::SetReviveText() {
 void Controll::frame() {
     try {
         frame_steps();
+        show_hud();
     } catch (const std::exception& e) {
         ctx.store.set_string(profile::Fehler2, e.what());
         ctx.log.write("Fehler bei Update");
@@ -514,6 +516,35 @@ void Controll::frame_steps() {
 
     if (!Lost && RICHTUNG >= 1 && RICHTUNG <= 4) fly();
     if (RICHTUNG == 0 && !Lost) swipe_input();
+}
+
+// What the HUD shows of the state the frame step left: the time bar's colour,
+// the Time-Run clock and whether the revive is affordable. Drawing only.
+void Controll::show_hud() {
+    if (ZEITBALKEN) {
+        float f = Gesammtzeit > 0 ? TimeLeft / Gesammtzeit : 0;
+        ZEITBALKEN->color = f < 0.3f ? look::theme::danger : look::theme::accent;
+    }
+    if (TimeRunClock) {
+        TimeRunClock->active = TimeRun && !Gameover;
+        if (TimeRun) {
+            int s = TimeLeft > 0 ? static_cast<int>(std::ceil(TimeLeft)) : 0;
+            TimeRunClock->text =
+                platform::to_text(s / 60) + (s % 60 < 10 ? ":0" : ":") + platform::to_text(s % 60);
+            TimeRunClock->color = TimeLeft < 9 ? look::theme::danger : look::theme::ink;
+        }
+    }
+    if (Gameover && SummaryPoints && SummaryCoins && LevelUpGlow && LEVELUPTEXT) {
+        SummaryPoints->text = platform::to_text(Punkte) + (Punkte == 1 ? " point" : " points");
+        SummaryCoins->text = "+" + platform::to_text(EarnedCoins);
+        platform::show(*SummaryPoints);
+        platform::show(*SummaryCoins);
+        platform::show(*LevelUpGlow, LEVELUPTEXT->text.empty() ? 0 : 1);
+    }
+    if (Revive_BB && Lost && !TimeRun && !Gameover) {
+        bool short_of_diamonds = ctx.store.get_int(profile::DIA, 0) < ReviveCost;
+        Revive_BB->color = short_of_diamonds ? look::theme::locked : look::theme::good;
+    }
 }
 
 // ---- game over, level-up, revive, leaving --------------------------------------

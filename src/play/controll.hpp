@@ -165,6 +165,13 @@ public:
     platform::Text3D* Cue_RIGHT = nullptr;
     platform::Text3D* Cue_Card = nullptr;
     std::array<platform::SpriteRenderer*, 4> EdgeOutlines{};
+    // Seconds left of a Time-Run, beside the time bar.
+    platform::Text* TimeRunClock = nullptr;
+    // The summary's own lines: this game's points and the coins it earned.
+    platform::Text* SummaryPoints = nullptr;
+    platform::Text* SummaryCoins = nullptr;
+    platform::Object* LevelUpGlow = nullptr;
+    int EarnedCoins = 0;
 
     void scene_start() override;
     void frame() override;
@@ -195,6 +202,7 @@ private:
     platform::Color col(int k) const;
     platform::Object& the_card() const;
     void show_cues();
+    void show_hud();
     std::string_view symbol_of(platform::Color c) const;
 };
 

@@ -82,13 +82,14 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
 
     auto& track = s.add<platform::SpriteRenderer>("TimeTrack");
     track.local_position = {0, 4.86f, -0.9f};
-    track.size = {4.2f, 0.12f};
+    // Twice the old thickness, so the time reads at a glance.
+    track.size = {4.2f, 0.26f};
     track.color = theme::panel_light;
     track.picture = &rounded;
 
     // 3 units wide at scale 1, so the bar's left end stays put as it shrinks.
     auto& bar = s.add<platform::SpriteRenderer>("ZEITBALKEN");
-    bar.size = {3, 0.12f / 0.09f};
+    bar.size = {3, 0.26f / 0.09f};
     bar.local_scale = {1.4f, 0.09f, 1};
     bar.local_position = {0, 4.86f, -1};
     bar.color = theme::accent;
@@ -142,30 +143,31 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
     }
 
     auto& card = s.add<platform::Object>("card", nullptr, platform::Kind::Empty, Space::World);
-    card.size = {2.3f, 2.3f};
+    // Parked after a wrong upward swipe (y 3.66) the card stays below the time bar.
+    card.size = {2.14f, 2.14f};
     k.card = &card;
     auto& frame = s.add<platform::SpriteRenderer>("CardFrame", &card);
     frame.local_position = {0, 0, 0.1f};
-    frame.size = {2.3f, 2.3f};
+    frame.size = {2.14f, 2.14f};
     frame.color = theme::ink;
     frame.picture = &rounded;
     auto& face = s.add<platform::MeshRenderer>("Rend", &card);
-    face.size = {2.08f, 2.08f};
+    face.size = {1.94f, 1.94f};
     face.material = k.RED;
     k.Rend = &face;
     // The word is written in the face's own colour: a neutral plate and an
     // outline keep light and dark inks alike readable.
     auto& plate = s.add<platform::SpriteRenderer>("WordPlate", &card);
     plate.local_position = {0, 0, -0.05f};
-    plate.size = {2.0f, 0.66f};
+    plate.size = {1.86f, 0.62f};
     plate.color = platform::rgb(0x8a8797);
     plate.picture = &rounded;
     if (ctx.store.get_int(profile::MODUS, 0) != profile::FontOrColorMode)
         plate.local_scale = hidden;
     auto& task = s.add<platform::Text3D>("ColorText", &card);
     task.local_position = {0, 0, -0.1f};
-    task.size = {1.95f, 0.6f};
-    task.font_size = 0.36f; // "TURQUOISE" fits the plate
+    task.size = {1.82f, 0.56f};
+    task.font_size = 0.33f; // "TURQUOISE" fits the plate
     task.color = theme::backdrop;
     task.outlined = ctx.store.get_int(profile::MODUS, 0) == profile::FontOrColorMode;
     k.ColorText = &task;
@@ -173,7 +175,7 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
     // in Font-or-Color so the word stays whole.
     auto& card_cue = s.add<platform::Text3D>("Cue_Card", &card);
     const bool word_mode = ctx.store.get_int(profile::MODUS, 0) == profile::FontOrColorMode;
-    card_cue.local_position = {0, word_mode ? 0.68f : 0, -0.12f};
+    card_cue.local_position = {0, word_mode ? 0.64f : 0, -0.12f};
     card_cue.size = {0.8f, 0.8f};
     card_cue.font_size = word_mode ? 0.46f : 0.7f;
     card_cue.color = platform::Color::white();
@@ -214,16 +216,20 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
     k.FirstGameInfo2 = hint("FirstGameInfo2", "Only the colour counts,", "not the pattern. Swipe!");
 
     // Points top left and diamonds top right keep the top edge free for its answer.
-    auto& points = text(s, "PunkteAnzeige", {-250, 540}, 72, {220, 90}, nullptr, theme::ink, true);
+    // Left of where a card parked at the top can reach.
+    auto& points = text(s, "PunkteAnzeige", {-282, 548}, 72, {200, 90}, nullptr, theme::ink, true);
     points.align = Align::Left;
     points.text = "0";
     k.PunkteAnzeige = &points;
     auto& dia_icon = s.add<platform::Image>("DiasIcon");
-    dia_icon.local_position = {262, 540};
+    dia_icon.local_position = {262, 548};
     dia_icon.size = {46, 46};
     dia_icon.picture = &diamond;
     dia_icon.color = Color::white();
-    auto& dias = text(s, "Dias", {330, 540}, 40, {90, 50}, nullptr, theme::ink, true);
+    auto& dias = text(s, "Dias", {330, 548}, 40, {90, 50}, nullptr, theme::ink, true);
+    k.TimeRunClock = &text(s, "TimeRunClock", {350, 690}, 30, {84, 40}, nullptr, theme::ink, true);
+    k.TimeRunClock->align = Align::Right;
+    k.TimeRunClock->active = false;
     dias.text = "0";
     k.Dias = &dias;
 
@@ -231,13 +237,23 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
     constexpr Color solid_panel = platform::rgb(0x221d33);
 
     // ---- revive offer ----
+    // The panel element is only the frame its parts scale with: a veil over the
+    // whole canvas first, so the parked card and the edges sink back, then the box.
+    constexpr Color veil = {0.04f, 0.03f, 0.08f, 0.72f};
     auto& revive = s.add<platform::Image>("Revive_I");
     revive.size = {720 / panel_scale, 420 / panel_scale};
-    revive.picture = &panel;
-    revive.color = solid_panel;
+    revive.color = Color{0, 0, 0, 0};
     revive.blocks_input = true;
     revive.local_scale = hidden;
     k.Revive_I = &revive;
+    auto& revive_veil = s.add<platform::Image>("ReviveVeil", &revive);
+    revive_veil.size = {2 * platform::canvas_width / panel_scale,
+                        2 * platform::canvas_height / panel_scale};
+    revive_veil.color = veil;
+    auto& revive_box = s.add<platform::Image>("ReviveBox", &revive);
+    revive_box.size = revive.size;
+    revive_box.picture = &panel;
+    revive_box.color = solid_panel;
     text(s, "ReviveTitle", {0, 25}, 60 / panel_scale, {220, 25}, &revive, theme::ink, true).text =
         "Continue?";
     auto& revive_track = s.add<platform::Image>("ReviveTrack", &revive);
@@ -273,15 +289,34 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
 
     // ---- game-over summary ----
     auto& backdrop = s.add<platform::SpriteRenderer>("TEXTHINTERGRUND", nullptr, Space::UI);
-    backdrop.size = {720 / 2.224688f, 912 / 1.2f};
-    backdrop.color = solid_panel;
-    backdrop.picture = &panel;
+    // Tall enough to cover a card parked at the top: the summary stands alone.
+    backdrop.size = {720 / 2.224688f, 1340 / 1.2f};
+    backdrop.color = Color{0, 0, 0, 0};
     backdrop.local_scale = hidden;
     k.TEXTHINTERGRUND = &backdrop;
+    auto& summary_veil = s.add<platform::SpriteRenderer>("SummaryVeil", &backdrop, Space::UI);
+    summary_veil.size = {2 * platform::canvas_width / 2.224688f,
+                         2 * platform::canvas_height / 1.2f};
+    summary_veil.color = veil;
+    auto& summary_box = s.add<platform::SpriteRenderer>("SummaryBox", &backdrop, Space::UI);
+    summary_box.size = backdrop.size;
+    summary_box.color = solid_panel;
+    summary_box.picture = &panel;
 
     k.StatusAnzeige =
-        &text(s, "StatusAnzeige", {0, 380}, 80, {680, 100}, nullptr, theme::danger, true);
-    k.Highscore = &text(s, "Highscore", {0, 300}, 44, {680, 60}, nullptr, theme::accent, true);
+        &text(s, "StatusAnzeige", {0, 560}, 64, {680, 80}, nullptr, theme::danger, true);
+    k.Highscore = &text(s, "Highscore", {0, 60}, 40, {680, 56}, nullptr, theme::accent, true);
+    k.SummaryPoints =
+        &text(s, "SummaryPoints", {-90, 450}, 72, {440, 90}, nullptr, theme::ink, true);
+    k.SummaryCoins =
+        &text(s, "SummaryCoins", {190, 450}, 56, {140, 80}, nullptr, theme::coin, true);
+    auto& earned_icon = s.add<platform::Image>("SummaryCoinIcon", k.SummaryCoins);
+    earned_icon.local_position = {95, 0};
+    earned_icon.size = {50, 50};
+    earned_icon.picture = &coin;
+    earned_icon.color = Color::white();
+    k.SummaryPoints->local_scale = hidden;
+    k.SummaryCoins->local_scale = hidden;
     k.ABCtext = &text(s, "ABCtext", {0, 240}, 56, {680, 70}, nullptr, theme::ink, true);
 
     auto& answer = s.add<platform::Image>("AnswerColorImage");
@@ -291,10 +326,19 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
     answer.local_scale = hidden;
     k.AnswerColorImage = &answer;
 
-    k.hundreds = &text(s, "hundreds", {0, 40}, 40, {680, 56});
-    k.single = &text(s, "single", {0, -20}, 40, {680, 56});
-    k.total = &text(s, "total", {0, -90}, 52, {680, 66}, nullptr, theme::ink, true);
-    k.LEVELUPTEXT = &text(s, "LEVELUPTEXT", {0, -180}, 56, {680, 70}, nullptr, theme::accent, true);
+    k.hundreds = &text(s, "hundreds", {0, 0}, 38, {680, 52});
+    k.single = &text(s, "single", {0, -52}, 38, {680, 52});
+    k.total = &text(s, "total", {0, -112}, 50, {680, 64}, nullptr, theme::ink, true);
+    // A pill behind the level-up line, so it stands out from the XP lines.
+    auto& glow = s.add<platform::Image>("LevelUpGlow");
+    glow.local_position = {0, -190};
+    glow.size = {560, 84};
+    glow.picture = &colour_pill;
+    glow.color = Color::white();
+    glow.local_scale = hidden;
+    k.LevelUpGlow = &glow;
+    k.LEVELUPTEXT =
+        &text(s, "LEVELUPTEXT", {0, -190}, 52, {540, 70}, nullptr, theme::backdrop, true);
 
     auto reward = [&](const char* name, const Picture& pic, Color colour) {
         auto& r = s.add<platform::Image>(name);
@@ -310,7 +354,7 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
     k.AnzahlText = &text(s, "AnzahlText", {40, -270}, 56, {200, 70}, nullptr, theme::ink, true);
 
     auto& next = s.add<platform::Button>("continue_B");
-    next.local_position = {0, -380};
+    next.local_position = {0, -500};
     next.size = {420, 110};
     next.picture = &go;
     next.color = theme::good;

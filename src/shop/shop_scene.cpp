@@ -170,7 +170,9 @@ void build_modes(Builder& b, platform::Object& page) {
 
 void build_extras(Builder& b, platform::Object& page) {
     b.text("ShortMessage", &page, {0, 280}, {700, 90},
-           "Play a few rounds to earn more,\nor grab a free bundle here.", 32, theme::ink);
+           "Coins: every right answer, and the bundle below.\nDiamonds: daily bonus days and "
+           "level-ups.",
+           30, theme::ink);
     b.image("BundleCoin", &page, {0, 110}, {180, 180},
             b.picture(Shape::Coin, theme::coin, platform::rgb(0xc9961a), "+"));
     auto& grant = b.button("Coins1000Button", &page, {0, -90}, {520, 130}, theme::good, "Coins1000",
@@ -203,7 +205,9 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
     build_palettes(b, b.page(0, canvas, "Colors", "Tap a palette to play with it"));
     build_backgrounds(b, b.page(1, canvas, "Backgrounds", "Tap a background to play on it"));
     build_modes(b, b.page(2, canvas, "Modes", "Unlock new ways to play"));
-    build_extras(b, b.page(3, canvas, "Not enough coins", "No worries!"));
+    // Reached when coins or diamonds run short: one title for both.
+    build_extras(
+        b, b.page(3, canvas, "Coins & diamonds", "Short of something? Here is how to get more"));
 
     // Header over the pages: back, title and balances stay put while paging.
     auto& header = b.image("Header", nullptr, {0, 606}, {800, 210},
