@@ -79,6 +79,7 @@ struct ModeTile {
     const char* price = "";
     int lock = 0;
     const Picture** lock_picture = nullptr;
+    const char* lock_name = ""; // the locked picture's name, as dumps show it
 };
 
 // A locked mode keeps its colour, darker and greyer, so it reads as waiting.
@@ -176,7 +177,8 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
          {185, 175},
          "500 coins",
          profile::LockFontOrColor,
-         &m->FontOrColorLocked},
+         &m->FontOrColorLocked,
+         "FontOrColorLocked"},
         {"Math",
          "Math",
          "\u00F7",
@@ -187,7 +189,8 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
          {-185, -55},
          "1500 coins",
          profile::LockMath,
-         &m->MathLocked},
+         &m->MathLocked,
+         "MathLocked"},
         {"ColorRemeber",
          "Color Remember",
          "\u21BA",
@@ -198,7 +201,8 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
          {185, -55},
          "1500 coins",
          profile::LockColorRemember,
-         &m->ColorRememberLocked},
+         &m->ColorRememberLocked,
+         "ColorRememberLocked"},
     };
     for (const ModeTile& t : tiles) {
         const Picture& normal =
@@ -209,8 +213,8 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
                 {312, 42});
         // Locked: the mode's own colour, dimmed, its price in the middle and a padlock above.
         const Picture& locked =
-            ui.picture(std::string(t.object) + "LockedPicture", Shape::RoundRect,
-                       dimmed(platform::rgb(t.fill)), theme::ink, t.price, platform::Look::Plain);
+            ui.picture(t.lock_name, Shape::RoundRect, dimmed(platform::rgb(t.fill)), theme::ink,
+                       t.price, platform::Look::Plain);
         if (t.lock_picture) {
             Image& padlock =
                 ui.image(std::string(t.object) + "Padlock", &b, &padlock_look, {0, 52}, {46, 46});
