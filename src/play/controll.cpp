@@ -541,6 +541,9 @@ void Controll::show_hud() {
         platform::show(*SummaryCoins);
         platform::show(*LevelUpGlow, LEVELUPTEXT->text.empty() ? 0 : 1);
     }
+    if (WordPill && ABCtext)
+        platform::show(*WordPill,
+                       Modus == profile::FontOrColorMode && !Gameover && ABCtext->text == "ABC");
     if (Revive_BB && Lost && !TimeRun && !Gameover) {
         bool short_of_diamonds = ctx.store.get_int(profile::DIA, 0) < ReviveCost;
         Revive_BB->color = short_of_diamonds ? look::theme::locked : look::theme::good;

@@ -171,6 +171,8 @@ public:
     platform::Text* SummaryPoints = nullptr;
     platform::Text* SummaryCoins = nullptr;
     platform::Object* LevelUpGlow = nullptr;
+    // Behind "ABC" when the word counts, the twin of the "COLOR" pill.
+    platform::Object* WordPill = nullptr;
     int EarnedCoins = 0;
 
     void scene_start() override;

@@ -199,6 +199,17 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
     pill.local_scale = hidden;
     text(s, "RechteckLabel", {0, 0}, 44, {230, 60}, &pill, theme::backdrop, true).text = "COLOR";
     k.Rechteck = &pill;
+    // Both hints are pills of one shape, so "ABC" reads as a rule like "COLOR"
+    // and not as a word to match; ABCtext itself is drawn on this one.
+    const Picture& word_pill_look = picture("WordPillLook", Shape::RoundRect, theme::diamond,
+                                            platform::rgb(0x2a8fb0), "", platform::Look::Gradient);
+    auto& word_pill = s.add<platform::Image>("WordPill");
+    word_pill.local_position = {0, 240};
+    word_pill.size = {250, 86};
+    word_pill.picture = &word_pill_look;
+    word_pill.color = Color::white();
+    word_pill.local_scale = hidden;
+    k.WordPill = &word_pill;
 
     auto hint = [&](const char* name, const char* line1, const char* line2) {
         auto& h = s.add<platform::Image>(name);
