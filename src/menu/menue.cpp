@@ -44,9 +44,13 @@ std::int32_t Menue::read_bonus_day() const {
     return day;
 }
 
+bool Menue::bonus_switched_off() const {
+    return ctx.store.get_string(profile::Banned, profile::defaults::Banned) != "0";
+}
+
 void Menue::bonus_step() {
     Lastbonus = profile::read_date(ctx.store, profile::LastBonus);
-    if (ctx.store.get_string(profile::Banned, profile::defaults::Banned) != "0") {
+    if (bonus_switched_off()) {
         hide(need(NextBonus, "NextBonus"));
         show(need(NOdailyBonus, "NOdailyBonus"));
         return;
@@ -117,15 +121,15 @@ void Menue::progression_display() {
     else
         highscore.text.clear();
 
-    XP = ctx.store.get_float(profile::XP, 0);
-    LEVEL = ctx.store.get_float(profile::LEVEL, profile::defaults::LEVEL);
+    XP = profile::read_number(ctx.store, profile::XP, 0);
+    LEVEL = profile::read_number(ctx.store, profile::LEVEL, profile::defaults::LEVEL);
     Benötigt = profile::level_span(LEVEL);
 
     need(COINS, "COINS").text = platform::to_text(ctx.store.get_int(profile::COINS, 0));
     need(DIA, "DIA").text = platform::to_text(ctx.store.get_int(profile::DIA, 0));
     need(Level, "Level").text = platform::to_text(LEVEL);
 
-    NOCHBenötigteXP = ctx.store.get_float(profile::NBXP, profile::defaults::NBXP);
+    NOCHBenötigteXP = profile::read_number(ctx.store, profile::NBXP, profile::defaults::NBXP);
     float fill = 1 - NOCHBenötigteXP / Benötigt;
     platform::Image& bar = need(LevelBalken, "LevelBalken");
     bar.local_scale = {fill, 1, 1};
@@ -141,7 +145,9 @@ void Menue::fixed_step() {
 void Menue::ContinuePressed() {
     hide(need(DailyBonus, "DailyBonus"));
     Lastbonus = profile::read_date(ctx.store, profile::LastBonus);
-    show(need(NextBonus, "NextBonus"), 0.5f);
+    // Switched off, the notice stands where the countdown would: there is no
+    // next bonus to count down to.
+    if (!bonus_switched_off()) show(need(NextBonus, "NextBonus"), 0.5f);
     show(need(NextdailyBonosText, "NextdailyBonosText"), 0.5f);
 }
 

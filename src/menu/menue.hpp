@@ -80,6 +80,7 @@ private:
     void launch(int mode, int lock_position);
     bool sell_if_locked(int lock_position);
     std::int32_t read_bonus_day() const;
+    bool bonus_switched_off() const;
 };
 
 } // namespace menu

@@ -131,10 +131,10 @@ void Controll::start_steps() {
         FirstGame = 2;
         need(FirstGameInfo1, "FirstGameInfo1").active = true;
     }
-    TimeRun = platform::parse_bool(store.get_string(profile::TIMERUN, profile::defaults::TIMERUN));
+    TimeRun = profile::read_time_run(store);
     need(Dias, "Dias").text = platform::to_text(store.get_int(profile::DIA, 0));
-    Modus = store.get_int(profile::MODUS, 0);
-    AusgewählteFarbvariration = store.get_int(profile::SelectetColor, 0);
+    Modus = profile::read_mode(store);
+    AusgewählteFarbvariration = profile::read_palette(store);
     need(StatusAnzeige, "StatusAnzeige").text.clear();
 
     int background = store.get_int(profile::SELECTEDBACKGROUND, 0);
@@ -521,9 +521,11 @@ void Controll::LOST() {
         }
     }
 
-    store.set_float(profile::NBXP,
-                    store.get_float(profile::NBXP, profile::defaults::NBXP) - GewonneneXP);
-    store.set_float(profile::XP, store.get_float(profile::XP, 0) + GewonneneXP);
+    profile::write_number(store, profile::NBXP,
+                          profile::read_number(store, profile::NBXP, profile::defaults::NBXP) -
+                              GewonneneXP);
+    profile::write_number(store, profile::XP,
+                          profile::read_number(store, profile::XP, 0) + GewonneneXP);
 
     need(hundreds, "hundreds").text =
         hunderter == 0 ? "Hundreds: -" : platform::format(hundreds_line[m], hunderter);
@@ -534,17 +536,18 @@ void Controll::LOST() {
     need(continue_B, "continue_B").local_scale = shown;
     need(TEXTHINTERGRUND, "TEXTHINTERGRUND").local_scale = {2.224688f, 1.2f, 1};
 
-    Level = store.get_float(profile::LEVEL, profile::defaults::LEVEL);
-    if (store.get_float(profile::XP, 0) >= profile::level_threshold(Level)) LevelUP();
+    Level = profile::read_number(store, profile::LEVEL, profile::defaults::LEVEL);
+    if (profile::read_number(store, profile::XP, 0) >= profile::level_threshold(Level)) LevelUP();
 }
 
 void Controll::LevelUP() {
     auto& store = ctx.store;
     Level += 1;
     need(LEVELUPTEXT, "LEVELUPTEXT").text = platform::format("↑Level Up({0})↑", Level);
-    store.set_float(profile::LEVEL, Level);
-    store.set_float(profile::NBXP,
-                    profile::level_threshold(Level) - store.get_float(profile::XP, 0));
+    profile::write_number(store, profile::LEVEL, Level);
+    profile::write_number(store, profile::NBXP,
+                          profile::level_threshold(Level) -
+                              profile::read_number(store, profile::XP, 0));
 
     int diamonds = 0, coins = 0;
     if (Level == 2) {
@@ -605,7 +608,9 @@ void Controll::REVIVE() {
     }
     dia -= ReviveCost;
     store.set_int(profile::DIA, dia);
-    ReviveCost *= 2;
+    // Doubling stops at the int limit: past it the price would wrap to free.
+    ReviveCost = ReviveCost > std::numeric_limits<int>::max() / 2 ? std::numeric_limits<int>::max()
+                                                                  : ReviveCost * 2;
     need(Revive_I, "Revive_I").local_scale = hidden;
     need(Revive_BB, "Revive_BB").local_scale = hidden;
     Lost = false;
@@ -616,7 +621,7 @@ void Controll::REVIVE() {
 
 void Controll::ToMenü() {
     if (!Lost) return;
-    if (ctx.store.get_float(profile::XP, 0) >= profile::level_threshold(Level)) {
+    if (profile::read_number(ctx.store, profile::XP, 0) >= profile::level_threshold(Level)) {
         need(Münzen_I, "Münzen_I").local_scale = hidden;
         need(Diamanten, "Diamanten").local_scale = hidden;
         LevelUP();

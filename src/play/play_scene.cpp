@@ -4,6 +4,7 @@
 
 #include <content/look.hpp>
 #include <content/scenes.hpp>
+#include <profile/encodings.hpp>
 #include <profile/keys.hpp>
 
 namespace play {
@@ -126,14 +127,13 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
     plate.size = {2.0f, 0.66f};
     plate.color = platform::rgb(0x8a8797);
     plate.picture = &rounded;
-    if (ctx.store.get_int(profile::MODUS, 0) != profile::FontOrColorMode)
-        plate.local_scale = hidden;
+    if (profile::read_mode(ctx.store) != profile::FontOrColorMode) plate.local_scale = hidden;
     auto& task = s.add<platform::Text3D>("ColorText", &card);
     task.local_position = {0, 0, -0.1f};
     task.size = {1.95f, 0.6f};
     task.font_size = 0.36f; // "TURQUOISE" fits the plate
     task.color = theme::backdrop;
-    task.outlined = ctx.store.get_int(profile::MODUS, 0) == profile::FontOrColorMode;
+    task.outlined = profile::read_mode(ctx.store) == profile::FontOrColorMode;
     k.ColorText = &task;
 
     // ---- UI below the summary: edge numbers, hints, HUD ----

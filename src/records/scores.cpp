@@ -23,21 +23,18 @@ void scoreS::scene_start() {
     }
 
     need(total, "total").text += platform::to_text(ctx.store.get_int(profile::TOTALPOINTS, 0));
-    need(XP, "XP").text += platform::to_text(ctx.store.get_float(profile::XP, 0));
+    need(XP, "XP").text += platform::to_text(profile::read_number(ctx.store, profile::XP, 0));
     need(totalCoins, "totalCoins").text +=
         platform::to_text(ctx.store.get_int(profile::TOTALCOINS, 0));
 
-    LEVEL = ctx.store.get_float(profile::LEVEL, profile::defaults::LEVEL);
+    LEVEL = profile::read_number(ctx.store, profile::LEVEL, profile::defaults::LEVEL);
     platform::Text& level = need(Level, "Level");
     level.text += platform::to_text(LEVEL);
-    if (LEVEL > 80) {
-        float missing = ctx.store.get_float(profile::NBXP, profile::defaults::NBXP_above_80);
-        level.text += platform::format(" ({0}/8000)", 8000 - missing);
-    } else {
-        float span = 50 * LEVEL * LEVEL - 50 * (LEVEL - 1) * (LEVEL - 1);
-        float missing = ctx.store.get_float(profile::NBXP, profile::defaults::NBXP);
-        level.text += platform::format(" ({0}/{1})", span - missing, span);
-    }
+    float span = profile::level_span(LEVEL);
+    float missing = profile::read_number(ctx.store, profile::NBXP,
+                                         LEVEL > 80 ? profile::defaults::NBXP_above_80
+                                                    : profile::defaults::NBXP);
+    level.text += platform::format(" ({0}/{1})", span - missing, span);
 }
 
 void scoreS::write_fields(platform::Fields& f) const {

@@ -75,10 +75,9 @@ void shop::scene_start() {
             need(names[p], "Mode" + std::to_string(p + 1)).text += mode_offers[p].price_line;
     }
 
-    int colour = ctx.store.get_int(profile::SelectetColor, 0);
-    if (colour >= 0 && colour < profile::palette_count)
-        show(need(palette_checks()[static_cast<std::size_t>(colour)],
-                  "Color" + std::to_string(colour + 1) + "Check"));
+    int colour = profile::read_palette(ctx.store);
+    show(need(palette_checks()[static_cast<std::size_t>(colour)],
+              "Color" + std::to_string(colour + 1) + "Check"));
 }
 
 void shop::frame() {
