@@ -106,8 +106,8 @@ void Controll::start_steps() {
             this->*background_fields()[static_cast<std::size_t>(background)];
 
     const content::Mode& mode = content::mode(Modus);
+    Gesammtzeit = TimeLeft = mode.allowance;
     if (mode.edges == content::Edges::Numbers) {
-        Gesammtzeit = TimeLeft = mode.allowance;
         need(spriteRenderer_DOWN, "spriteRenderer_DOWN").enabled = false;
         need(spriteRenderer_LEFT, "spriteRenderer_LEFT").enabled = false;
         need(spriteRenderer_RIGHT, "spriteRenderer_RIGHT").enabled = false;
@@ -115,7 +115,6 @@ void Controll::start_steps() {
         need(Rend, "Rend").enabled = false;
         COLORNEWCOLOR();
     } else {
-        Gesammtzeit = TimeLeft = mode.allowance;
         if (FirstGame != 0) Gesammtzeit = TimeLeft = 20.0f;
         int p = AusgewählteFarbvariration;
         if (p >= 0 && p < profile::palette_count) {
