@@ -14,7 +14,6 @@ using platform::Color;
 using platform::Picture;
 using platform::Shape;
 namespace theme = look::theme;
-using content::add_text;
 
 constexpr float row_width = 680;
 constexpr float row_height = 92;
@@ -29,25 +28,22 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
     auto controller = std::make_unique<Einstellungen>(ctx, profile::OptionDefaults{});
     Einstellungen* c = controller.get();
 
-    const Picture& row_look = scene->add_picture(
-        Picture{"", Shape::RoundRect, theme::panel, theme::ink, {}, platform::Look::Plain});
-    const Picture& button_look = scene->add_picture(
-        Picture{"", Shape::RoundRect, theme::panel_light, theme::ink, {}, platform::Look::Plain});
-    const Picture& danger_look = scene->add_picture(
-        Picture{"", Shape::RoundRect, theme::danger, theme::ink, {}, platform::Look::Plain});
+    content::SceneBuilder ui{*scene};
+    const Picture& row_look = ui.picture(Shape::RoundRect, theme::panel);
+    const Picture& button_look = ui.picture(Shape::RoundRect, theme::panel_light);
+    const Picture& danger_look = ui.picture(Shape::RoundRect, theme::danger);
 
-    auto& backdrop = scene->add<platform::Image>("Backdrop");
-    backdrop.size = {platform::canvas_width, platform::canvas_height};
-    backdrop.picture = &scene->add_picture(Picture{
-        "", Shape::Rect, theme::backdrop, theme::panel_light, {}, platform::Look::Gradient});
+    ui.image(
+        "Backdrop", nullptr, {0, 0}, {platform::canvas_width, platform::canvas_height},
+        ui.picture(Shape::Rect, theme::backdrop, theme::panel_light, {}, platform::Look::Gradient));
 
     auto& back = scene->add<platform::Button>("BackButton");
     back.local_position = {-325, 650};
     back.size = {110, 96};
     back.picture = &button_look;
     back.bind("backpressed", [c] { c->backpressed(); });
-    c->Back = &add_text(*scene, "Back", &back, {0, 0}, {100, 80}, "Back", 56, theme::ink, true);
-    add_text(*scene, "Title", nullptr, {0, 650}, {460, 90}, "Settings", 72, theme::accent, true);
+    c->Back = &ui.text("Back", &back, {0, 0}, {100, 80}, "Back", 56, theme::ink, true);
+    ui.text("Title", nullptr, {0, 650}, {460, 90}, "Settings", 72, theme::accent, true);
 
     // One row: the whole row is the button, the label on the left, the value on the right.
     auto toggle_row = [&](platform::Object* parent, const char* name, float y, const char* label,
@@ -58,13 +54,13 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
         row.picture = &row_look;
         row.bind(op, [c, press] { (c->*press)(); });
         c->Rows.push_back(&row);
-        add_text(*scene, std::string(name) + "Label", &row, {-30, 0}, {580, 60}, label, 40,
-                 theme::ink, false, platform::Align::Left);
+        ui.text(std::string(name) + "Label", &row, {-30, 0}, {580, 60}, label, 40, theme::ink,
+                false, platform::Align::Left);
         return row;
     };
     auto value_text = [&](platform::Object& row, const char* name) {
-        return &add_text(*scene, name, &row, {225, 0}, {170, 60}, "", 40, theme::accent, true,
-                         platform::Align::Right);
+        return &ui.text(name, &row, {225, 0}, {170, 60}, "", 40, theme::accent, true,
+                        platform::Align::Right);
     };
 
     float y = 500;
@@ -114,11 +110,11 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
     confirm.size = {row_width, row_height};
     confirm.picture = &danger_look;
     confirm.bind("ResetConfirm", [c] { c->ResetConfirm(); });
-    add_text(*scene, "ResetConfirmLabel", &confirm, {0, 0}, {600, 60}, "Erase progress", 42,
-             theme::ink, true);
+    ui.text("ResetConfirmLabel", &confirm, {0, 0}, {600, 60}, "Erase progress", 42, theme::ink,
+            true);
     c->ResetConfirmButton = &confirm;
 
-    c->Status = &add_text(*scene, "Status", nullptr, {0, -640}, {720, 60}, "", 32, theme::ink_dim);
+    c->Status = &ui.text("Status", nullptr, {0, -640}, {720, 60}, "", 32, theme::ink_dim);
 
     scene->set_controller(std::move(controller));
     return scene;
