@@ -32,4 +32,8 @@ std::string record_label(const Mode& m, bool time_run) {
     return std::string(m.name) + (time_run ? " Time-Run: " : ": ");
 }
 
+std::string price_text(const Unlock& u) {
+    return std::to_string(u.price) + " coins";
+}
+
 } // namespace content

@@ -142,6 +142,8 @@ const std::array<Unlock, unlock_count>& unlocks();
 
 // The shop's price line below an unlock's label.
 std::string price_line(const Unlock& u);
+// The price as a locked menu tile shows it: "500 coins".
+std::string price_text(const Unlock& u);
 // The records screen's label of a mode and variant.
 std::string record_label(const Mode& m, bool time_run);
 

@@ -25,6 +25,13 @@ using platform::Vec3;
 namespace theme = look::theme;
 
 constexpr Color dark_ink = platform::rgb(0x1a1626);
+// A locked mode keeps its colour, darker and greyer, so it reads as waiting.
+Color dimmed(Color c) {
+    float grey = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+    auto mix = [&](float v) { return (v * 0.55f + grey * 0.45f) * 0.5f; };
+    return {mix(c.r), mix(c.g), mix(c.b), 1};
+}
+
 constexpr Color dim_veil = platform::rgb(0x000000, 0.62f);
 
 struct NavButton {
@@ -53,8 +60,6 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
     const Picture& coin = ui.picture("Coin", Shape::Coin, theme::coin, platform::rgb(0xb8860b));
     const Picture& diamond =
         ui.picture("Diamond", Shape::Diamond, theme::diamond, platform::rgb(0x2a8fb0));
-    const Picture& lock_look = ui.picture("LockedTile", Shape::RoundRect, theme::locked,
-                                          theme::ink_dim, "LOCKED", platform::Look::Diagonal);
 
     ui.image("Backdrop", nullptr, {0, 0}, {platform::canvas_width, platform::canvas_height},
              &backdrop);
@@ -70,8 +75,8 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
     // Level badge and bar. The bar's frame is stretched twice in x, so its
     // 248-unit bar grows rightwards from a fixed left edge as it fills.
     const Picture& badge = ui.picture("LevelBadge", Shape::Circle, theme::accent, dark_ink);
-    auto& level_badge = ui.image("LevelBadge", nullptr, {-290, 545}, {112, 112}, &badge);
-    ui.text("LevelCaption", &level_badge, {0, 28}, {}, "LEVEL", 20, dark_ink, true);
+    auto& level_badge = ui.image("LevelBadge", nullptr, {-290, 545}, {124, 124}, &badge);
+    ui.text("LevelCaption", &level_badge, {0, 30}, {104, 34}, "LEVEL", 28, dark_ink, true);
     m->Level = &ui.text("Level", &level_badge, {0, -10}, {100, 56}, "1", 48, dark_ink, true);
     auto& bar_frame =
         scene->add<Object>("LevelBarFrame", nullptr, platform::Kind::Empty, platform::Space::UI);
@@ -85,31 +90,42 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
     m->LevelBalken = &ui.image("LevelBalken", &bar_frame, {121, 0, -1}, {248, 30}, &fill);
     m->LevelBalken->local_scale = {0, 1, 1};
 
+    // Settings, beside the title where no other control is.
+    const Picture& gear =
+        ui.picture("SettingsPicture", Shape::Circle, theme::panel_light, theme::ink, "\u2699");
+    Button& settings = ui.button("SettingsButton", nullptr, {330, 425}, {96, 96}, &gear);
+    settings.bind("OpenSettings", [m] { m->OpenSettings(); });
+
     // Title and the record of the last mode played.
     ui.text("Title", nullptr, {0, 425}, {700, 100}, "Edgewise", 84, theme::ink, true);
     m->HighscoreText =
         &ui.text("HighscoreText", nullptr, {0, 345}, {600, 50}, "Best: ", 38, theme::accent, true);
 
-    // Mode tiles.
-    auto locked_copy = [&](std::string_view name) {
-        Picture p = lock_look;
-        p.name = name;
-        return &scene->add_picture(std::move(p));
-    };
+    // Mode tiles. Locked, a tile keeps its mode's colour, dimmed, with the
+    // price in the middle and a padlock above it.
+    const Picture& padlock_look = ui.picture("Padlock", Shape::Lock, theme::ink, theme::ink_dim);
     for (const content::Mode& t : content::modes) {
         const Picture& normal =
             ui.picture(std::string(t.tile) + "Picture", Shape::RoundRect, platform::rgb(t.fill),
                        platform::rgb(t.shade), std::string(t.glyph), platform::Look::Gradient);
         Button& b = ui.button(std::string(t.tile), nullptr, t.tile_at, {340, 210}, &normal);
-        ui.text(std::string(t.tile) + "Label", &b, {0, -76}, {}, std::string(t.name), 34,
+        ui.text(std::string(t.tile) + "Label", &b, {0, -76}, {312, 42}, std::string(t.name), 30,
                 theme::ink, true);
         int digit = t.digit;
         b.bind(std::string(t.operation), [m, digit] { m->launch(digit); });
         m->mode_tiles[static_cast<std::size_t>(digit)] = &b;
     }
-    for (const content::Mode& t : content::modes)
-        if (t.unlock.lock >= 0)
-            m->mode_locked[static_cast<std::size_t>(t.digit)] = locked_copy(t.locked_tile);
+    for (const content::Mode& t : content::modes) {
+        if (t.unlock.lock < 0) continue;
+        auto d = static_cast<std::size_t>(t.digit);
+        m->mode_locked[d] =
+            &ui.picture(std::string(t.locked_tile), Shape::RoundRect, dimmed(platform::rgb(t.fill)),
+                        theme::ink, content::price_text(t.unlock), platform::Look::Plain);
+        Image& padlock = ui.image(std::string(t.tile) + "Padlock", m->mode_tiles[d], {0, 52},
+                                  {46, 46}, &padlock_look);
+        padlock.local_scale = Vec3::zero();
+        m->LockIcons[static_cast<std::size_t>(t.unlock.lock)] = &padlock;
+    }
     m->FontColor = m->mode_tiles[profile::FontOrColorMode];
     m->Math = m->mode_tiles[profile::MathMode];
     m->ColorRemeber = m->mode_tiles[profile::ColorRememberMode];
@@ -121,7 +137,7 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
     auto& tr_row = ui.image("TimeRunRow", nullptr, {0, -245}, {720, 112}, &pill);
     m->TimeRun_T =
         &ui.text("TimeRun_T", &tr_row, {-120, 14}, {440, 56}, "Time-Run off", 42, theme::ink, true);
-    ui.text("TimeRunHint", &tr_row, {-120, -28}, {440, 32}, "30 seconds for the whole run", 24,
+    ui.text("TimeRunHint", &tr_row, {-120, -30}, {440, 34}, "30 seconds for the whole run", 28,
             theme::ink_dim, false);
     const Picture& switch_off =
         ui.picture("TimeRunPicture", Shape::RoundRect, theme::panel_light, theme::ink_dim, "OFF");
@@ -132,7 +148,8 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
         ui.picture("TimeRunOn", Shape::RoundRect, theme::good, dark_ink, "ON");
     m->TimeRun_I = &ui.image("TimeRun_I", &tr_button, {0, 0}, {200, 84}, &switch_on);
     m->TimeRun_I->local_scale = Vec3::zero();
-    m->TimeRunLocked = locked_copy("TimeRunLocked");
+    m->TimeRunLocked = &ui.picture("TimeRunLocked", Shape::RoundRect, theme::locked, theme::ink,
+                                   content::price_text(content::time_run), platform::Look::Plain);
 
     // Replay the last game's settings.
     const Picture& replay = ui.picture("AgainPlayPicture", Shape::RoundRect, theme::accent,
@@ -160,7 +177,7 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
 
     // Countdown to the next bonus, under the bonus button; drawn at half scale.
     m->NextdailyBonosText = &ui.text("NextdailyBonosText", nullptr, {250, -626}, {420, 64},
-                                     "Next bonus", 52, theme::ink_dim, false);
+                                     "Next bonus", 56, theme::ink_dim, false);
     m->NextdailyBonosText->local_scale = {0.5f, 0.5f, 0.5f};
     m->NextBonus =
         &ui.text("NextBonus", nullptr, {250, -666}, {420, 80}, "", 68, theme::coin, true);

@@ -128,6 +128,8 @@ void Menue::lock_tile(int lock_position, platform::Button* tile, std::string_vie
                       const platform::Picture* locked, std::string_view locked_name) {
     if (profile::flag_set(buyedModes, static_cast<std::size_t>(lock_position))) return;
     need(tile, tile_name).picture = &need(locked, locked_name);
+    if (auto* padlock = LockIcons[static_cast<std::size_t>(lock_position)])
+        platform::show(*padlock);
 }
 
 void Menue::fixed_step() {
@@ -200,6 +202,10 @@ void Menue::AgainPlay() {
 void Menue::OpenShop() {
     ctx.scenes.load(content::scene::shop.name);
 }
+void Menue::OpenSettings() {
+    ctx.scenes.load(content::scene::settings.index);
+}
+
 void Menue::OpenScore() {
     ctx.scenes.load(content::scene::records.name);
 }

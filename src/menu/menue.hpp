@@ -22,6 +22,8 @@ public:
     const platform::Picture* FontOrColorLocked = nullptr;
     const platform::Picture* TimeRunLocked = nullptr;
     const platform::Picture* ColorRememberLocked = nullptr;
+    // Padlocks on the locked tiles, in "BUYEDMODES" order; shown with the locked pictures.
+    std::array<platform::Object*, 4> LockIcons{};
     bool TimeRun = false;
     platform::Image* TimeRun_I = nullptr;
     platform::Text* TimeRun_T = nullptr;
@@ -76,6 +78,7 @@ public:
     void AgainPlay();
     void OpenShop();
     void OpenScore();
+    void OpenSettings();
     // Plays the mode with this digit, or offers it in the shop while locked.
     void launch(int mode);
 

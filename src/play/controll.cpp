@@ -10,6 +10,7 @@
 #include <platform/text.hpp>
 #include <profile/encodings.hpp>
 #include <profile/keys.hpp>
+#include <profile/options_reader.hpp>
 #include <stdexcept>
 #include <string_view>
 
@@ -98,6 +99,7 @@ void Controll::start_steps() {
     need(Dias, "Dias").text = platform::to_text(store.get_int(profile::DIA, 0));
     Modus = profile::read_mode(store);
     AusgewählteFarbvariration = profile::read_palette(store);
+    Cue = profile::read_option(store, profile::opt_cue, false);
     need(StatusAnzeige, "StatusAnzeige").text.clear();
 
     int background = store.get_int(profile::SELECTEDBACKGROUND, 0);
@@ -137,6 +139,39 @@ void Controll::start_steps() {
     }
 
     if (TimeRun) Gesammtzeit = TimeLeft = content::time_run_allowance;
+}
+
+std::string_view Controll::symbol_of(platform::Color c) const {
+    int p = AusgewählteFarbvariration;
+    if (p < 0 || p >= profile::palette_count) return {};
+    for (int k = 1; k <= 4; ++k)
+        if (col(k) == c) return look::colour_symbol(p, k - 1);
+    return {};
+}
+
+void Controll::show_cues() {
+    const bool colours = Cue && Modus != profile::MathMode;
+    const std::array<platform::Text3D*, 4> cues{Cue_TOP, Cue_DOWN, Cue_LEFT, Cue_RIGHT};
+    const std::array<platform::SpriteRenderer*, 4> edges{spriteRenderer_TOP, spriteRenderer_DOWN,
+                                                         spriteRenderer_LEFT, spriteRenderer_RIGHT};
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (cues[i]) {
+            cues[i]->active = colours;
+            if (colours && edges[i]) cues[i]->text = symbol_of(edges[i]->color);
+        }
+        if (EdgeOutlines[i]) EdgeOutlines[i]->active = colours;
+    }
+    if (!Cue_Card) return;
+    Cue_Card->active = false;
+    if (!colours) return;
+    const platform::Material* face = Rend ? Rend->material : nullptr;
+    // Font-or-Color: only when the colour counts does the ink get its symbol.
+    if (Modus == profile::FontOrColorMode && ABCtext && !ABCtext->text.empty()) return;
+    if (!face) return;
+    Cue_Card->text = symbol_of(face->main);
+    Cue_Card->color = Modus == profile::FontOrColorMode && ColorText ? ColorText->color
+                                                                     : platform::Color::white();
+    Cue_Card->active = !Cue_Card->text.empty();
 }
 
 // ---- task generator ---------------------------------------------------------
@@ -184,6 +219,7 @@ void Controll::COLORNEWCOLOR() {
         need(RightText, "RightText").text = result(1);
         need(TopText, "TopText").text = result(2);
         need(DownText, "DownText").text = result(3);
+        show_cues();
         return; // numbers, not colours, sit at the edges
     }
     case profile::ColorRememberMode: {
@@ -218,6 +254,7 @@ void Controll::COLORNEWCOLOR() {
     need(spriteRenderer_DOWN, "spriteRenderer_DOWN").color = col(row[1]);
     need(spriteRenderer_LEFT, "spriteRenderer_LEFT").color = col(row[2]);
     need(spriteRenderer_RIGHT, "spriteRenderer_RIGHT").color = col(row[3]);
+    show_cues();
 }
 
 // ---- answers ------------------------------------------------------------------
@@ -325,6 +362,7 @@ void Controll::Pointscoins() {
     int coins = content::mode(Modus).coin_rate;
     profile::add_int(ctx.store, profile::COINS, coins);
     profile::add_int(ctx.store, profile::TOTALCOINS, coins);
+    EarnedCoins += coins;
 }
 
 void Controll::SetReviveText() {
@@ -341,6 +379,7 @@ void Controll::SetReviveText() {
 void Controll::frame() {
     try {
         frame_steps();
+        show_hud();
     } catch (const std::exception& e) {
         ctx.store.set_string(profile::Fehler2, e.what());
         ctx.log.write("Fehler bei Update");
@@ -390,6 +429,38 @@ void Controll::frame_steps() {
 
     if (!Lost && RICHTUNG >= 1 && RICHTUNG <= 4) fly();
     if (RICHTUNG == 0 && !Lost) swipe_input();
+}
+
+// What the HUD shows of the state the frame step left: the time bar's colour,
+// the Time-Run clock and whether the revive is affordable. Drawing only.
+void Controll::show_hud() {
+    if (ZEITBALKEN) {
+        float f = Gesammtzeit > 0 ? TimeLeft / Gesammtzeit : 0;
+        ZEITBALKEN->color = f < 0.3f ? look::theme::danger : look::theme::accent;
+    }
+    if (TimeRunClock) {
+        TimeRunClock->active = TimeRun && !Gameover;
+        if (TimeRun) {
+            int s = TimeLeft > 0 ? static_cast<int>(std::ceil(TimeLeft)) : 0;
+            TimeRunClock->text =
+                platform::to_text(s / 60) + (s % 60 < 10 ? ":0" : ":") + platform::to_text(s % 60);
+            TimeRunClock->color = TimeLeft < 9 ? look::theme::danger : look::theme::ink;
+        }
+    }
+    if (Gameover && SummaryPoints && SummaryCoins && LevelUpGlow && LEVELUPTEXT) {
+        SummaryPoints->text = platform::to_text(Punkte) + (Punkte == 1 ? " point" : " points");
+        SummaryCoins->text = "+" + platform::to_text(EarnedCoins);
+        platform::show(*SummaryPoints);
+        platform::show(*SummaryCoins);
+        platform::show(*LevelUpGlow, LEVELUPTEXT->text.empty() ? 0 : 1);
+    }
+    if (WordPill && ABCtext)
+        platform::show(*WordPill,
+                       Modus == profile::FontOrColorMode && !Gameover && ABCtext->text == "ABC");
+    if (Revive_BB && Lost && !TimeRun && !Gameover) {
+        bool short_of_diamonds = ctx.store.get_int(profile::DIA, 0) < ReviveCost;
+        Revive_BB->color = short_of_diamonds ? look::theme::locked : look::theme::good;
+    }
 }
 
 // ---- game over, level-up, revive, leaving --------------------------------------
@@ -544,6 +615,7 @@ void Controll::write_fields(platform::Fields& f) const {
     f.add("AntwortFarbe", colour_text(AntwortFarbe));
     f.add("RNDspeicher", RNDspeicher);
     f.add("Modus", Modus);
+    f.add("Cue", Cue);
     for (std::size_t k = 0; k < ColorNames.size(); ++k)
         f.add("ColorNames[" + std::to_string(k) + "]", ColorNames[k]);
     f.add("FirstGame", FirstGame);

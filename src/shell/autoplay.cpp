@@ -116,6 +116,7 @@ void Autoplay::before_frame(float dt) {
         if (idle_ > 0.3f) shop();
         break;
     case content::scene::records.index:
+    case content::scene::settings.index:
         if (idle_ > 0.5f) tap_if_in_view("backpressed");
         break;
     }

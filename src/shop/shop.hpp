@@ -23,7 +23,11 @@ inline constexpr std::array<PageInfo, 4> pages{{
     {Page::colours, "Colors", "Tap a palette to play with it", {-278, -674, 0}},
     {Page::backgrounds, "Backgrounds", "Tap a background to play on it", {-86, -674, 0}},
     {Page::modes, "Modes", "Unlock new ways to play", {101.2f, -674, 0}},
-    {Page::short_of_coins, "Not enough coins", "No worries!", {288, -674, 0}},
+    // Reached when coins or diamonds run short: one title for both.
+    {Page::short_of_coins,
+     "Coins & diamonds",
+     "Short of something? Here is how to get more",
+     {288, -674, 0}},
 }};
 inline constexpr int page_count = static_cast<int>(pages.size());
 inline constexpr float page_width = 800;

@@ -154,7 +154,9 @@ void build_modes(Builder& b, platform::Object& page) {
 
 void build_extras(Builder& b, platform::Object& page) {
     b.text("ShortMessage", &page, {0, 280}, {700, 90},
-           "Play a few rounds to earn more,\nor grab a free bundle here.", 32, theme::ink);
+           "Coins: every right answer, and the bundle below.\nDiamonds: daily bonus days and "
+           "level-ups.",
+           30, theme::ink);
     b.image("BundleCoin", &page, {0, 110}, {180, 180},
             b.picture(Shape::Coin, theme::coin, platform::rgb(0xc9961a), "+"));
     auto& grant = b.button("Coins1000Button", &page, {0, -90}, {520, 130}, theme::good, "Coins1000",
