@@ -100,9 +100,9 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
     const Picture& backdrop = ui.picture("MenuBackdrop", Shape::Rect, theme::backdrop,
                                          platform::rgb(0x2a2142), {}, platform::Look::Gradient);
     const Picture& pill = ui.picture("Pill", Shape::RoundRect, theme::panel, theme::panel_light);
-    const Picture& coin = ui.picture("Coin", Shape::Coin, theme::coin, platform::rgb(0xb8860b));
+    const Picture& coin = ui.picture("Coin", Shape::Disc, theme::coin, platform::rgb(0xb8860b));
     const Picture& diamond =
-        ui.picture("Diamond", Shape::Diamond, theme::diamond, platform::rgb(0x2a8fb0));
+        ui.picture("Diamond", Shape::Gem, theme::diamond, platform::rgb(0x2a8fb0));
     const Picture& lock_look = ui.picture("LockedTile", Shape::RoundRect, theme::locked,
                                           theme::ink_dim, "LOCKED", platform::Look::Diagonal);
 

@@ -67,9 +67,9 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
     const Picture& rounded = picture("Rounded", Shape::RoundRect, Color::white(), Color::white());
     const Picture& panel = picture("Panel", Shape::RoundRect, Color::white(), theme::accent);
     const Picture& go = picture("ButtonGo", Shape::RoundRect, Color::white(), theme::ink);
-    const Picture& coin = picture("Coin", Shape::Coin, theme::coin, platform::rgb(0xb8860b), "$");
+    const Picture& coin = picture("Coin", Shape::Disc, theme::coin, platform::rgb(0xb8860b), "$");
     const Picture& diamond =
-        picture("Diamond", Shape::Diamond, theme::diamond, platform::rgb(0x2a8fb0));
+        picture("Diamond", Shape::Gem, theme::diamond, platform::rgb(0x2a8fb0));
     const Picture& colour_pill = picture("ColourPill", Shape::RoundRect, theme::accent, theme::coin,
                                          "", platform::Look::Gradient);
 
