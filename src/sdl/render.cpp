@@ -423,7 +423,7 @@ void Renderer::draw_toast(const std::string& text, float alpha, bool compact) {
     struct Metrics {
         float font, wrap, pad_w, pad_h, bottom, radius;
     };
-    const Metrics m = compact ? Metrics{19, 740, 28, 14, 6, 12} : Metrics{28, 640, 64, 44, 40, 26};
+    const Metrics m = compact ? Metrics{17, 770, 24, 10, 4, 10} : Metrics{28, 640, 64, 44, 40, 26};
     float s = box_.scale;
     int px = std::max(8, static_cast<int>(std::lround(m.font * s)));
     TTF_Font* f = font(false, px);
