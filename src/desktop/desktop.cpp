@@ -3,7 +3,6 @@
 #include "screenshot.hpp"
 
 #include <SDL.h>
-#include <algorithm>
 #include <cmath>
 #include <content/look.hpp>
 #include <cstdio>

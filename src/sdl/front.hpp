@@ -62,7 +62,6 @@ public:
     void set_feeding(bool on) { feeding_ = on; }
 
     void set_away(Away why, bool on);
-    bool away(Away why) const { return (away_ & static_cast<unsigned>(why)) != 0; }
     bool paused() const { return away_ != 0; }
     // While paused, the picture still needs drawing when uncovered or resized.
     void request_redraw() { redraw_ = true; }
