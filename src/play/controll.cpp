@@ -103,9 +103,11 @@ void Controll::start_steps() {
     need(StatusAnzeige, "StatusAnzeige").text.clear();
 
     int background = store.get_int(profile::SELECTEDBACKGROUND, 0);
-    if (background >= 0 && background < profile::background_count)
+    if (background >= 0 && background < profile::background_count) {
         need(Hintergrund, "Hintergrund").material =
             this->*background_fields()[static_cast<std::size_t>(background)];
+        BackgroundShown = background;
+    }
 
     const content::Mode& mode = content::mode(Modus);
     Gesammtzeit = TimeLeft = mode.allowance;
@@ -159,7 +161,12 @@ void Controll::show_cues() {
             cues[i]->active = colours;
             if (colours && edges[i]) cues[i]->text = symbol_of(edges[i]->color);
         }
-        if (EdgeOutlines[i]) EdgeOutlines[i]->active = colours;
+        if (auto* outline = EdgeOutlines[i]) {
+            bool colour_edges = Modus != profile::MathMode && edges[i];
+            outline->active =
+                colour_edges && (Cue || look::edge_needs_outline(edges[i]->color, BackgroundShown));
+            outline->color = look::edge_outline(BackgroundShown);
+        }
     }
     if (!Cue_Card) return;
     Cue_Card->active = false;

@@ -164,7 +164,10 @@ public:
     platform::Text3D* Cue_LEFT = nullptr;
     platform::Text3D* Cue_RIGHT = nullptr;
     platform::Text3D* Cue_Card = nullptr;
+    // Outlines behind the edge bars: with the cue, and wherever a colour would
+    // not stand out from the background on its own.
     std::array<platform::SpriteRenderer*, 4> EdgeOutlines{};
+    int BackgroundShown = 0;
     // Seconds left of a Time-Run, beside the time bar.
     platform::Text* TimeRunClock = nullptr;
     // The summary's own lines: this game's points and the coins it earned.

@@ -35,7 +35,7 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
     s.clear_color = theme::backdrop;
     auto c = std::make_unique<Controll>(ctx);
     Controll& k = *c;
-    content::SceneBuilder ui{s};
+    content::SceneBuilder ui{s, content::text_scale(ctx.store)};
 
     // Materials: the twelve backgrounds and the five palettes.
     for (int n = 0; n < 12; ++n)

@@ -27,7 +27,7 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
     auto controller = std::make_unique<scoreS>(ctx);
     scoreS* c = controller.get();
 
-    content::SceneBuilder ui{*scene};
+    content::SceneBuilder ui{*scene, content::text_scale(ctx.store)};
     const Picture& rounded_panel = ui.picture(Shape::RoundRect, theme::panel);
     ui.image(
         "Backdrop", nullptr, {0, 0}, {platform::canvas_width, platform::canvas_height},

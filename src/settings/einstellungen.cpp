@@ -72,6 +72,8 @@ void Einstellungen::CueToggle() {
 }
 void Einstellungen::TextSizeToggle() {
     toggle(profile::opt_textsize, profile::read_options(ctx.store, defaults).large_text);
+    // Scenes size their texts when they are built: build this one again to show it at once.
+    ctx.scenes.load(content::scene::settings.index);
 }
 
 void Einstellungen::PrivacyPress() {
