@@ -8,10 +8,12 @@
 #include <algorithm>
 #include <cmath>
 #include <content/look.hpp>
+#include <content/settings.hpp>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <platform/files.hpp>
 #include <shell/dump.hpp>
 #include <shell/game.hpp>
 #include <shell/script.hpp>
@@ -461,7 +463,7 @@ int run(const shell::Options& o) {
     });
 
     std::string font_error;
-    FontFiles fonts = FontFiles::load(session.services().settings.font_path, font_error);
+    FontFiles fonts = FontFiles::load(content::font_path(session.services().settings), font_error);
     if (!font_error.empty()) {
         complain(font_error);
         return 1;
@@ -521,11 +523,9 @@ int run(const shell::Options& o) {
     }
 
     if (!o.dump.empty()) {
-        std::ofstream out(o.dump, std::ios::binary | std::ios::trunc);
-        out << shell::dump_json(game.scenes());
-        out.close();
-        if (!out) {
-            complain("cannot write dump " + o.dump);
+        if (auto err = platform::write_file_atomically(o.dump, shell::dump_json(game.scenes()));
+            !err.empty()) {
+            complain("dump: " + err);
             code = code ? code : 1;
         }
     }
