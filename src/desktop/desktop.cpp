@@ -16,6 +16,7 @@
 #include <platform/files.hpp>
 #include <shell/dump.hpp>
 #include <shell/game.hpp>
+#include <shell/replay.hpp>
 #include <shell/script.hpp>
 #include <shell/session.hpp>
 #include <sstream>
@@ -476,6 +477,7 @@ int run(const shell::Options& o) {
     }
     Renderer renderer(sdl.renderer, std::move(fonts));
     shell::Game game(session.services());
+    shell::RecordingFile recording(o, game);
     game.start();
 
     Window window(o, sdl, renderer, game);

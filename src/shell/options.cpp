@@ -13,7 +13,8 @@ const char* usage() {
            "HH:MM:SS\"]\n"
            "                [--dt SECONDS] [--script FILE] [--dump FILE] [--screenshot FILE]\n"
            "                [--frames N] [--software] [--autoplay [--reaction S] [--mistakes P]]\n"
-           "                [--trace-writes FILE]\n";
+           "                [--trace-writes FILE] [--record FILE]\n"
+           "       edgewise --replay FILE [--dump FILE]\n";
 }
 
 namespace {
@@ -36,8 +37,10 @@ template <class T> bool whole(const std::string* v, T& out) {
 
 std::variant<Options, std::string> parse_options(const std::vector<std::string>& args) {
     Options o;
+    std::vector<std::string> seen;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        seen.push_back(a);
         auto value = [&]() -> const std::string* {
             if (i + 1 >= args.size()) return nullptr;
             return &args[++i];
@@ -58,13 +61,15 @@ std::variant<Options, std::string> parse_options(const std::vector<std::string>&
         } else if (a == "--help" || a == "-h")
             o.help = true;
         else if (a == "--profile" || a == "--script" || a == "--dump" || a == "--screenshot" ||
-                 a == "--trace-writes") {
+                 a == "--trace-writes" || a == "--record" || a == "--replay") {
             const std::string* v = value();
             if (!v || v->empty()) return need("a path");
             (a == "--profile"      ? o.profile
              : a == "--script"     ? o.script
              : a == "--dump"       ? o.dump
              : a == "--screenshot" ? o.screenshot
+             : a == "--record"     ? o.record
+             : a == "--replay"     ? o.replay
                                    : o.trace_writes) = *v;
         } else if (a == "--seed") {
             std::uint64_t n = 0;
@@ -94,6 +99,11 @@ std::variant<Options, std::string> parse_options(const std::vector<std::string>&
             return "unknown option " + platform::printable(a);
         }
     }
+    // A replay brings its own seed, clock, profile and input.
+    if (!o.replay.empty())
+        for (const std::string& a : seen)
+            if (a != "--replay" && a != "--dump" && a != "--headless")
+                return "--replay takes only --dump besides the file, not " + a;
     return o;
 }
 

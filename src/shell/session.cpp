@@ -2,6 +2,7 @@
 
 #include "autoplay.hpp"
 #include "dump.hpp"
+#include "replay.hpp"
 #include "script.hpp"
 #include "trace.hpp"
 
@@ -120,6 +121,7 @@ int run_headless(const Options& o) {
         traced = std::make_unique<TracingStore>(*file, trace.get());
     }
     Game game(traced ? base.with_store(*traced) : base);
+    RecordingFile recording(o, game);
     game.start();
     Driver driver(game, *session.fake_clock(), o.dt);
 
@@ -139,6 +141,10 @@ int run_headless(const Options& o) {
         }
     } else if (o.script.empty()) {
         driver.frames(o.frames.value_or(1));
+    }
+    if (std::string err = recording.finish(); !err.empty()) {
+        complain("record: " + platform::printable(err));
+        code = code ? code : 1;
     }
     if (!o.dump.empty()) {
         if (std::string err = platform::write_file_atomically(o.dump, dump_json(game.scenes()));
