@@ -1,6 +1,7 @@
 #include "services.hpp"
 
 #include "files.hpp"
+#include "text.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -71,7 +72,7 @@ Settings Settings::load(const std::filesystem::path& ini, const std::vector<Sett
         if (value.empty()) return;
         if (k.valid && !k.valid(value)) {
             log.write(fmt::format("settings: {}: '{}' is not a valid {}; using the default", where,
-                                  value, k.key));
+                                  printable(value), k.key));
             s.values_.erase(k.key);
             return;
         }
@@ -83,7 +84,7 @@ Settings Settings::load(const std::filesystem::path& ini, const std::vector<Sett
     // A missing file is the usual case and says nothing.
     if (!ini.empty() && ::access(ini.c_str(), F_OK) == 0)
         text = read_file(ini, max_file_bytes, error);
-    if (!error.empty()) log.write("settings: " + error + "; using the defaults");
+    if (!error.empty()) log.write("settings: " + printable(error) + "; using the defaults");
     std::string_view rest = text ? std::string_view(*text) : std::string_view();
     for (int number = 1; !rest.empty(); ++number) {
         std::size_t end = rest.find('\n');
@@ -99,7 +100,8 @@ Settings Settings::load(const std::filesystem::path& ini, const std::vector<Sett
         std::string_view key = trimmed(line.substr(0, eq));
         const SettingKey* k = find(key);
         if (!k) {
-            log.write(fmt::format("settings: {}: unknown key '{}'; ignored", where, key));
+            log.write(
+                fmt::format("settings: {}: unknown key '{}'; ignored", where, printable(key)));
             continue;
         }
         take(*k, trimmed(line.substr(eq + 1)), where);

@@ -246,7 +246,8 @@ std::variant<Replay, std::string> parse_replay(std::string_view text) {
                 ok = n == 2;
             } else if (op == "dt") {
                 e.kind = Kind::Dt;
-                ok = n == 3 && number(w[2], e.dt) && e.dt > 0 && e.dt <= 1;
+                // A window may tick a frame of no length.
+                ok = n == 3 && number(w[2], e.dt) && e.dt >= 0 && e.dt <= 1;
             } else if (op == "clock") {
                 e.kind = Kind::Clock;
                 ok = n == 3 && whole(w[2], e.clock_us);
