@@ -302,22 +302,7 @@ void StateChecksum::add_frame(Game& game) {
     }
     for (const auto& scene : game.scenes().loaded()) {
         add(scene->name());
-        const platform::Behaviour* c = scene->controller();
-        if (!c) continue;
-        platform::Fields f;
-        c->write_fields(f);
-        for (const auto& [name, value] : f.items) {
-            add(name);
-            add(static_cast<std::uint64_t>(value.index()));
-            if (auto* b = std::get_if<bool>(&value))
-                add(*b ? 1u : 0u);
-            else if (auto* i = std::get_if<int>(&value))
-                add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(*i)));
-            else if (auto* fl = std::get_if<float>(&value))
-                add(bits(*fl));
-            else
-                add(std::get<std::string>(value));
-        }
+        add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(scene->build_index())));
     }
     const platform::Input& in = game.input();
     for (int i = 0; i < in.touch_count(); ++i) {
@@ -326,6 +311,7 @@ void StateChecksum::add_frame(Game& game) {
         add(bits(t.position.x) << 32 | bits(t.position.y));
     }
     add(in.back_pressed() ? 1u : 0u);
+    add(static_cast<std::uint64_t>(game.context().clock.now().us));
     add(0xf4a3e); // the end of a frame
 }
 

@@ -73,10 +73,10 @@ void load_profile(platform::ProfileStore& store, const Replay::Profile& values);
 std::variant<Replay, std::string> parse_replay(std::string_view text);
 
 // What a replay compares every 60 frames: a running checksum, taken after
-// every frame, of the state the rules work on and see: the profile, the
-// loaded scenes, their controllers' fields and the touches of the frame. A
-// difference in any frame shows at the next check. Presentation (where
-// things are drawn, in which colour) is left out.
+// every frame, of the profile, the loaded scenes, and the touches and the
+// clock the frame saw. A difference in any frame shows at the next check. Presentation is
+// left out, and so are the controllers' fields: the dump may gain fields,
+// and every recording would stop matching when it did.
 class StateChecksum {
 public:
     void add_frame(Game& game);
