@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdio>
 #include <fmt/format.h>
+#include <limits>
 #include <platform/files.hpp>
 #include <platform/text.hpp>
 
@@ -15,8 +16,9 @@ namespace {
 
 using Kind = Replay::Event::Kind;
 
-// Frames and values are read back exactly: floats in their shortest form
-// that reads back as the same float, times in whole microseconds.
+// Everything is read back exactly: floats in their shortest form that reads
+// back as the same float, times in whole microseconds, texts escaped so that
+// a line holds one value whatever bytes it has.
 std::string escaped(std::string_view s, bool space_too) {
     std::string out;
     for (char c : s) {
@@ -44,7 +46,7 @@ bool unescaped(std::string_view s, std::string& out) {
             continue;
         }
         unsigned v = 0;
-        if (i + 3 >= s.size() + 0 || s[i + 1] != 'x' ||
+        if (i + 3 >= s.size() || s[i + 1] != 'x' ||
             std::from_chars(s.data() + i + 2, s.data() + i + 4, v, 16).ptr != s.data() + i + 4)
             return false;
         out += static_cast<char>(v);
@@ -75,6 +77,13 @@ template <class T> bool whole(std::string_view s, T& out, int base = 10) {
 }
 
 bool number(std::string_view s, float& out) {
+    // A profile may hold what the game never writes; the report must still read.
+    if (s == "Infinity" || s == "-Infinity" || s == "NaN") {
+        out = s == "NaN"    ? std::numeric_limits<float>::quiet_NaN()
+              : s[0] == '-' ? -std::numeric_limits<float>::infinity()
+                            : std::numeric_limits<float>::infinity();
+        return true;
+    }
     try {
         out = platform::parse_float(s);
         return true;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <limits>
 #include <platform/null_platform.hpp>
 #include <reliability/reliability_support.hpp>
 #include <shell/replay.hpp>
@@ -41,6 +42,7 @@ TEST(ReplayFormat, EverythingReadsBackExactly) {
     r.start = {{"COINS", 50},
                {"XP", 0.1f},
                {"NBXP", -3.4028235e38f},
+               {"LEVEL", std::numeric_limits<float>::infinity()}, // stored by no game, but read
                {"Fehler", std::string("line 1\nline 2 \\ end ")},
                {"odd key", std::string("")}};
     auto down = event(0, Kind::Down);
