@@ -78,8 +78,9 @@ void complain(const std::string& what) {
     std::fprintf(stderr, "edgewise: %s\n", what.c_str());
 }
 
-// A script larger than this is no hand-written or recorded one.
-constexpr std::size_t max_script_bytes = 64u << 20;
+// Far above any script a person or a tool writes; it stops an endless
+// device such as /dev/zero.
+constexpr std::size_t max_script_bytes = std::size_t{1} << 30;
 } // namespace
 
 int run_headless(const Options& o) {
