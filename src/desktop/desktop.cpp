@@ -5,12 +5,15 @@
 #include <SDL.h>
 #include <cmath>
 #include <content/look.hpp>
+#include <content/settings.hpp>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <platform/files.hpp>
 #include <sdl/front.hpp>
 #include <shell/dump.hpp>
 #include <shell/game.hpp>
+#include <shell/replay.hpp>
 #include <shell/script.hpp>
 #include <shell/session.hpp>
 #include <sstream>
@@ -259,13 +262,14 @@ int run(const shell::Options& o) {
         complain(err);
         return 1;
     }
-    sdl::FontChoice fonts = sdl::load_fonts(session.services().settings.font_path);
+    sdl::FontChoice fonts = sdl::load_fonts(content::font_path(session.services().settings));
     if (!fonts.error.empty()) {
         complain(fonts.error);
         return 1;
     }
     if (!fonts.problem.empty()) session.log().write("font: " + fonts.problem);
     shell::Game game(session.services());
+    shell::RecordingFile recording(o, game);
     game.start();
 
     // The profile's notice is asked for every frame: it tells while writes do
@@ -306,11 +310,9 @@ int run(const shell::Options& o) {
     }
 
     if (!o.dump.empty()) {
-        std::ofstream out(o.dump, std::ios::binary | std::ios::trunc);
-        out << shell::dump_json(game.scenes());
-        out.close();
-        if (!out) {
-            complain("cannot write dump " + o.dump);
+        if (auto err = platform::write_file_atomically(o.dump, shell::dump_json(game.scenes()));
+            !err.empty()) {
+            complain("dump: " + err);
             code = code ? code : 1;
         }
     }

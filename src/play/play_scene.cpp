@@ -353,7 +353,7 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
     k.AnzahlText = &ui.text("AnzahlText", nullptr, {40, -270}, {200, 70}, "", 56, theme::ink, true);
 
     auto& next = s.add<platform::Button>("continue_B");
-    next.local_position = {0, -500};
+    next.local_position = {0, -380};
     next.size = {420, 110};
     next.picture = &go;
     next.color = theme::good;

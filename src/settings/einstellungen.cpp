@@ -1,6 +1,7 @@
 #include "einstellungen.hpp"
 
 #include <content/scenes.hpp>
+#include <content/settings.hpp>
 #include <profile/options_reader.hpp>
 
 namespace settings {
@@ -78,7 +79,7 @@ void Einstellungen::TextSizeToggle() {
 
 void Einstellungen::PrivacyPress() {
     cancel_reset();
-    ctx.web.open_url(ctx.settings.privacy_url);
+    ctx.web.open_url(content::privacy_url(ctx.settings));
 }
 
 void Einstellungen::say(const platform::ProfileFiles::Result& r) {

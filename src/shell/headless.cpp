@@ -3,41 +3,48 @@
 // ends that never run headless (the browser) leave it out.
 #include "autoplay.hpp"
 #include "dump.hpp"
+#include "replay.hpp"
 #include "script.hpp"
 #include "session.hpp"
 #include "trace.hpp"
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <platform/files.hpp>
+#include <platform/text.hpp>
 
 namespace shell {
 
 namespace {
-bool write_file(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    return static_cast<bool>(out);
+void complain(const std::string& what) {
+    std::fprintf(stderr, "edgewise: %s\n", what.c_str());
 }
+
+// Far above any script a person or a tool writes; it stops an endless
+// device such as /dev/zero.
+constexpr std::size_t max_script_bytes = std::size_t{1} << 30;
 } // namespace
 
 int run_headless(const Options& o) {
     std::vector<Command> commands;
+    std::string script_name = platform::printable(o.script);
     if (!o.script.empty()) {
-        std::ifstream in(o.script, std::ios::binary);
-        if (!in) {
-            std::fprintf(stderr, "edgewise: cannot read script %s\n", o.script.c_str());
+        std::string error;
+        auto text =
+            platform::read_file(o.script, max_script_bytes, error, platform::Readable::PipesToo);
+        if (!text) {
+            complain("cannot read script " + platform::printable(error));
             return 2;
         }
-        std::stringstream ss;
-        ss << in.rdbuf();
-        auto parsed = parse_script(ss.str());
+        auto parsed = parse_script(*text);
         if (auto* err = std::get_if<std::string>(&parsed)) {
-            std::fprintf(stderr, "edgewise: %s: %s\n", o.script.c_str(), err->c_str());
+            complain(script_name + ": " + *err);
             return 2;
         }
         commands = std::get<std::vector<Command>>(std::move(parsed));
+        if (std::string err = check_waits(commands, o.dt); !err.empty()) {
+            complain(script_name + ": " + err);
+            return 2;
+        }
     }
 
     Session session(o, true, [](const std::string&) { return true; });
@@ -49,21 +56,21 @@ int run_headless(const Options& o) {
         platform::SqliteStore* file = session.sqlite_store();
         trace.reset(std::fopen(o.trace_writes.c_str(), "a"));
         if (!file || !trace) {
-            std::fprintf(stderr,
-                         "edgewise: --trace-writes needs a profile file and a writable %s\n",
-                         o.trace_writes.c_str());
+            complain("--trace-writes needs a profile file and a writable " +
+                     platform::printable(o.trace_writes));
             return 2;
         }
         traced = std::make_unique<TracingStore>(*file, trace.get());
     }
     Game game(traced ? base.with_store(*traced) : base);
+    RecordingFile recording(o, game);
     game.start();
     Driver driver(game, *session.fake_clock(), o.dt);
 
     int code = 0;
     if (!o.script.empty()) {
         if (std::string err = driver.run(commands); !err.empty()) {
-            std::fprintf(stderr, "edgewise: %s: %s\n", o.script.c_str(), err.c_str());
+            complain(script_name + ": " + err);
             code = 2;
         }
     }
@@ -77,9 +84,25 @@ int run_headless(const Options& o) {
     } else if (o.script.empty()) {
         driver.frames(o.frames.value_or(1));
     }
-    if (!o.dump.empty() && !write_file(o.dump, dump_json(game.scenes()))) {
-        std::fprintf(stderr, "edgewise: cannot write dump %s\n", o.dump.c_str());
+    if (std::string err = recording.finish(); !err.empty()) {
+        complain("record: " + platform::printable(err));
         code = code ? code : 1;
+    }
+    if (!o.dump.empty()) {
+        if (std::string err = platform::write_file_atomically(o.dump, dump_json(game.scenes()));
+            !err.empty()) {
+            complain("dump: " + platform::printable(err));
+            code = code ? code : 1;
+        }
+    }
+    // Each trace line is flushed as it is written, so a target that takes
+    // nothing (a full disk, /dev/full) shows here: a trace that was not kept
+    // must not look like one that was.
+    if (trace) {
+        if (std::fflush(trace.get()) != 0 || std::ferror(trace.get())) {
+            complain("cannot write the trace " + platform::printable(o.trace_writes));
+            code = code ? code : 1;
+        }
     }
     return code;
 }

@@ -1,6 +1,7 @@
 #include "session.hpp"
 
 #include <chrono>
+#include <content/settings.hpp>
 #include <cstdio>
 #include <fmt/format.h>
 
@@ -49,7 +50,7 @@ Session::Session(const Options& o, bool fake_clock, platform::Web::Opener open_u
     else
         analytics_ = std::make_unique<platform::FileAnalytics>(data_dir_ / "analytics.log");
     web_ = std::make_unique<platform::Web>(log_, std::move(open_url));
-    settings_ = memory ? platform::Settings::load({}) : platform::Settings::load(data_dir_);
+    settings_ = content::load_settings(memory ? std::filesystem::path() : data_dir_, log_);
 }
 
 platform::Services Session::services() {

@@ -1,4 +1,5 @@
 #include <content/scenes.hpp>
+#include <content/settings.hpp>
 #include <gtest/gtest.h>
 #include <map>
 #include <profile/options.hpp>
@@ -150,7 +151,7 @@ TEST(Settings, ThePrivacyPageOpensFromHereToo) {
     g.frame();
     ASSERT_TRUE(g.tap("PrivacyPress"));
     ASSERT_EQ(g.opened.size(), 1u);
-    EXPECT_EQ(g.opened[0], g.settings.privacy_url);
+    EXPECT_EQ(g.opened[0], content::privacy_url(g.settings));
 }
 
 // Large text grows a text by the large factor where its box leaves room, and

@@ -1,0 +1,33 @@
+#include "settings.hpp"
+
+#include <cstdlib>
+
+namespace content {
+
+const std::vector<platform::SettingKey>& setting_keys() {
+    static const std::vector<platform::SettingKey> keys{
+        {std::string(setting::privacy_url), "EDGEWISE_PRIVACY_URL",
+         [](std::string_view v) { return platform::is_web_address(v); }},
+        // The window checks the font itself (regular file, size, a font face) and
+        // says on screen when it falls back, so any path is passed on.
+        {std::string(setting::font), "EDGEWISE_FONT",
+         [](std::string_view v) { return !v.empty(); }},
+    };
+    return keys;
+}
+
+platform::Settings load_settings(const std::filesystem::path& data_dir, platform::Log& log,
+                                 const platform::Settings::Getenv& getenv) {
+    std::filesystem::path ini = data_dir.empty() ? data_dir : data_dir / settings_file;
+    return platform::Settings::load(ini, setting_keys(), log, getenv);
+}
+
+std::string privacy_url(const platform::Settings& s) {
+    return s.get(setting::privacy_url, default_privacy_url);
+}
+
+std::string font_path(const platform::Settings& s) {
+    return s.get(setting::font);
+}
+
+} // namespace content
