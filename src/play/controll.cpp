@@ -69,7 +69,11 @@ std::string colour_text(Color c) {
 
 } // namespace
 
-Controll::Controll(platform::Context& c) : ctx(c), RND(c.random.make()) {}
+Controll::Controll(platform::Context& c) : ctx(c), RND(c.random.make()), history_(history::of(c)) {}
+
+Controll::~Controll() {
+    history_.scene_left(); // history
+}
 
 const std::array<std::array<Controll::MaterialField, 8>, 5>& Controll::palette_fields() {
     static const std::array<std::array<MaterialField, 8>, 5> all{{
@@ -120,6 +124,7 @@ void Controll::scene_start() {
     } catch (const std::exception& e) {
         ctx.store.set_string(profile::Fehler, e.what());
     }
+    history_.game_started(Modus, TimeRun); // history
 }
 
 void Controll::start_steps() {
@@ -183,6 +188,7 @@ void Controll::start_steps() {
 void Controll::COLORNEWCOLOR() {
     RICHTUNG = 0;
     the_card().set_world_position({0, 0, 0});
+    history_.task_shown(std::nullopt); // history
 
     switch (Modus) {
     case profile::ColorMode: {
@@ -203,6 +209,7 @@ void Controll::COLORNEWCOLOR() {
         text.text = ColorNames[static_cast<std::size_t>(row.word - 1)];
         need(ABCtext, "ABCtext").text = row.abc ? "ABC" : "";
         need(Rechteck, "Rechteck").local_scale = row.abc ? hidden : shown;
+        history_.task_shown(row.face == row.word); // history: ink is the face's colour
         break;
     }
     case profile::MathMode: {
@@ -339,6 +346,7 @@ void Controll::swipe_input() {
     auto& c = the_card();
     c.set_world_position(c.world_position() + movement(direction) * ctx.time.delta);
     RICHTUNG = direction;
+    history_.swipe_decided(); // history
     Move_X = 0;
     Move_Y = 0;
 }
@@ -371,6 +379,8 @@ void Controll::CheckInput() {
             auto i = static_cast<std::size_t>(RICHTUNG - 1);
             right = need(edges[i], names[i]).color == AntwortFarbe;
         }
+        history_.answered(right ? history::Outcome::Right : history::Outcome::Wrong,
+                          Gesammtzeit); // history
         if (right) {
             Pointscoins();
         } else {
@@ -384,6 +394,7 @@ void Controll::CheckInput() {
             SetReviveText();
         }
     } else if (RICHTUNG == 0 && Modus >= 0 && Modus <= 3) {
+        history_.answered(history::Outcome::Late, Gesammtzeit); // history
         Lost = true;
         if (!TimeRun) need(Revive_I, "Revive_I").local_scale = revive_panel_scale;
         SetReviveText();
@@ -432,6 +443,7 @@ void Controll::frame() {
         ctx.store.set_string(profile::Fehler2, e.what());
         ctx.log.write("Fehler bei Update");
     }
+    history_.frame(ctx.time.delta, ctx.input); // history
 }
 
 void Controll::frame_steps() {
@@ -521,6 +533,8 @@ void Controll::LOST() {
         }
     }
 
+    // Before the profile writes, so a browser's save after them takes the game too.
+    history_.game_over(Punkte, GewonneneXP); // history
     store.set_float(profile::NBXP,
                     store.get_float(profile::NBXP, profile::defaults::NBXP) - GewonneneXP);
     store.set_float(profile::XP, store.get_float(profile::XP, 0) + GewonneneXP);
@@ -606,6 +620,7 @@ void Controll::REVIVE() {
     dia -= ReviveCost;
     store.set_int(profile::DIA, dia);
     ReviveCost *= 2;
+    history_.revived(); // history
     need(Revive_I, "Revive_I").local_scale = hidden;
     need(Revive_BB, "Revive_BB").local_scale = hidden;
     Lost = false;

@@ -3,6 +3,7 @@
 #include "game.hpp"
 #include "options.hpp"
 
+#include <history/keeper.hpp>
 #include <memory>
 #include <platform/sqlite_store.hpp>
 
@@ -47,6 +48,7 @@ private:
     platform::Audio* audio_ = &silent_;
     platform::Haptics* haptics_ = &no_haptics_;
     platform::EventQueue presentation_;
+    std::unique_ptr<history::Keeper> history_; // beside the profile, in its file
 };
 
 // Runs without window or GPU; returns the process exit code.
