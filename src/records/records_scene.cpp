@@ -91,6 +91,16 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
     star.color = Color::white();
     star.picture = &add_picture(*scene, Shape::Star, theme::accent);
 
+    // Statistics: below the totals.
+    auto& stats = scene->add<platform::Button>("StatsButton");
+    stats.local_position = {0, -625};
+    stats.size = {440, 100};
+    stats.color = Color::white();
+    stats.picture = &add_picture(*scene, Shape::RoundRect, theme::accent);
+    stats.bind("statspressed", [c] { c->statspressed(); });
+    add_text(*scene, "StatsLabel", &stats, {0, 0}, {420, 80}, "Statistics", 44, theme::backdrop,
+             true);
+
     scene->set_controller(std::move(controller));
     return scene;
 }

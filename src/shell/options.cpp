@@ -12,7 +12,7 @@ const char* usage() {
            "HH:MM:SS\"]\n"
            "                [--dt SECONDS] [--script FILE] [--dump FILE] [--screenshot FILE]\n"
            "                [--frames N] [--software] [--autoplay [--reaction S] [--mistakes P]]\n"
-           "                [--trace-writes FILE]\n";
+           "                [--trace-writes FILE] [--export-history FILE.csv]\n";
 }
 
 namespace {
@@ -49,8 +49,13 @@ std::variant<Options, std::string> parse_options(const std::vector<std::string>&
             (a == "--reaction" ? o.reaction : o.mistakes) = f;
         } else if (a == "--help" || a == "-h")
             o.help = true;
-        else if (a == "--profile" || a == "--script" || a == "--dump" || a == "--screenshot" ||
-                 a == "--trace-writes") {
+        else if (a == "--export-history") {
+            const std::string* v = value();
+            if (!v || v->empty()) return need("a path");
+            o.export_history = *v;
+            o.headless = true; // an export never opens a window
+        } else if (a == "--profile" || a == "--script" || a == "--dump" || a == "--screenshot" ||
+                   a == "--trace-writes") {
             const std::string* v = value();
             if (!v || v->empty()) return need("a path");
             (a == "--profile"      ? o.profile

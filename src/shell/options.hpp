@@ -20,7 +20,8 @@ struct Options {
     std::string script;
     std::string dump;
     std::string screenshot;
-    std::string trace_writes; // headless: report each profile write to this file
+    std::string trace_writes;   // headless: report each profile write to this file
+    std::string export_history; // write the history as CSV here and end, without a window
     std::optional<long> frames;
     bool software = false;  // desktop: software renderer
     bool autoplay = false;  // a bot plays, after the script if there is one

@@ -4,6 +4,7 @@
 #include <play/play_scene.hpp>
 #include <records/records_scene.hpp>
 #include <shop/shop_scene.hpp>
+#include <stats/stats_scene.hpp>
 #include <stdexcept>
 
 namespace shell {
@@ -25,6 +26,8 @@ std::unique_ptr<platform::Scene> build_scene(int build_index, platform::Context&
         return shop::build_scene(ctx);
     case content::scene::records.index:
         return records::build_scene(ctx);
+    case content::scene::stats.index:
+        return stats::build_scene(ctx);
     }
     throw std::invalid_argument("no scene with build index " + std::to_string(build_index));
 }

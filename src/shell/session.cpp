@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fmt/format.h>
 #include <fstream>
+#include <history/database.hpp>
 #include <sstream>
 
 namespace shell {
@@ -85,7 +86,34 @@ bool write_file(const std::string& path, const std::string& text) {
 }
 } // namespace
 
+namespace {
+// The history as CSV, written beside the target and renamed into place, so a
+// failed export never leaves half a file.
+int export_history(const Options& o) {
+    if (o.profile == ":memory:") {
+        std::fprintf(stderr, "edgewise: a memory profile has no history to export\n");
+        return 2;
+    }
+    std::filesystem::path profile =
+        o.profile.empty() ? default_data_dir() / "profile.db" : std::filesystem::path(o.profile);
+    std::string part = o.export_history + ".part", why;
+    std::ofstream out(part, std::ios::binary | std::ios::trunc);
+    bool ok = out && history::export_csv(profile, out, why);
+    out.close();
+    std::error_code ec;
+    if (ok && out) std::filesystem::rename(part, o.export_history, ec);
+    if (!ok || !out || ec) {
+        std::filesystem::remove(part, ec);
+        std::fprintf(stderr, "edgewise: cannot export the history to %s%s%s\n",
+                     o.export_history.c_str(), why.empty() ? "" : ": ", why.c_str());
+        return 1;
+    }
+    return 0;
+}
+} // namespace
+
 int run_headless(const Options& o) {
+    if (!o.export_history.empty()) return export_history(o);
     std::vector<Command> commands;
     if (!o.script.empty()) {
         std::ifstream in(o.script, std::ios::binary);
