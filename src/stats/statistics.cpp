@@ -84,7 +84,7 @@ void Statistics::refresh() {
     need(Accuracy, "Accuracy").text =
         f.accuracy ? fmt::format("Accuracy: {}%", std::lround(*f.accuracy * 100)) : "Accuracy: -";
     need(ReactionHeading, "ReactionHeading").text =
-        fmt::format("Reaction, right answers of the last {} games", f.points.size());
+        fmt::format("Reaction times, last {} games", f.points.size());
     need(ReactionMedian, "ReactionMedian").text = "Median: " + ms(f.reaction_median);
     need(Reaction90, "Reaction90").text = "90% within: " + ms(f.reaction_p90);
     platform::Text& interference = need(Interference, "Interference");
@@ -94,7 +94,7 @@ void Statistics::refresh() {
             interference.text = fmt::format("Interference (word against ink): {:+} ms",
                                             std::lround(*f.interference));
         else
-            interference.text = "Interference: needs tasks where word and ink agree";
+            interference.text = "Interference: n/a (word never matches ink)";
     } else {
         platform::hide(interference);
     }

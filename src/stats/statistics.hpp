@@ -9,7 +9,7 @@
 
 namespace stats {
 
-inline constexpr int chart_dots = 400; // the line between the games' marks
+inline constexpr int chart_dots = 700; // the line between the games' marks
 
 // Where a chart draws, in its panel's units: the plot's lower left corner
 // and its size.

@@ -62,7 +62,7 @@ void build_chart(platform::Scene& scene, Chart& c, const std::string& name, floa
     c.XCaption = label("XCaption", {mid_x, plot_bottom - 28}, 460, Align::Center);
     for (std::size_t i = 0; i < c.Dots.size(); ++i)
         c.Dots[i] =
-            &add_rect(scene, name + ".Dots[" + std::to_string(i) + "]", &p, {}, {5, 5}, line);
+            &add_rect(scene, name + ".Dots[" + std::to_string(i) + "]", &p, {}, {6, 6}, line);
     for (std::size_t i = 0; i < c.Marks.size(); ++i) {
         auto& m =
             add_rect(scene, name + ".Marks[" + std::to_string(i) + "]", &p, {}, {13, 13}, line);
@@ -96,7 +96,9 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
     add_text(*scene, "Back", &back, {0, 0}, {100, 80}, "←", 56, theme::ink, true);
     add_text(*scene, "Title", nullptr, {40, 650}, {520, 90}, "Statistics", 72, theme::accent, true);
 
-    c->TabOn = &add_picture(*scene, Shape::RoundRect, theme::accent);
+    // The chosen tab: a gold rim, so its white label reads as well as the others.
+    c->TabOn = &scene->add_picture(Picture{
+        "", Shape::RoundRect, theme::panel_light, theme::accent, {}, platform::Look::Outline});
     c->TabOff = &add_picture(*scene, Shape::RoundRect, theme::panel_light);
     auto tab = [&](const std::string& name, platform::Vec3 pos, platform::Vec3 size,
                    const char* label, std::string op, std::function<void()> press) {
@@ -106,7 +108,7 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
         b.color = Color::white();
         b.picture = c->TabOff;
         b.bind(std::move(op), std::move(press));
-        add_text(*scene, name + ".Label", &b, {0, 0}, {size.x - 10, size.y - 10}, label, 30,
+        add_text(*scene, name + ".Label", &b, {0, 0}, {size.x - 10, size.y - 10}, label, 28,
                  theme::ink, true);
         return &b;
     };
@@ -120,8 +122,10 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
     c->TimeRunTab = tab("TimeRunTab", {190, 465}, {370, 64}, "Time-Run", "ShowTimeRun",
                         [c] { c->ShowTimeRun(); });
 
-    c->Empty = &add_text(*scene, "Empty", nullptr, {0, 150}, {700, 120},
-                         "No games here yet: finish one and it shows up here", 34, theme::ink_dim);
+    c->Empty = &add_text(*scene, "Empty", nullptr, {0, 200}, {700, 60},
+                         "No games in this mode yet.", 40, theme::ink, true);
+    add_text(*scene, "EmptyHint", c->Empty, {0, -64}, {700, 50},
+             "Finish one and your progress shows here.", 32, theme::ink_dim);
 
     auto& figures = scene->add<platform::Image>("FiguresPanel");
     figures.local_position = {0, 262};
@@ -141,6 +145,7 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
     c->ReactionMedian = line("ReactionMedian", -175, -62, 330);
     c->Reaction90 = line("Reaction90", 180, -62, 330);
     c->Interference = line("Interference", 0, -118, 680);
+    c->Interference->font_size = 28;
 
     const Picture& mark = add_picture(*scene, Shape::Circle, Color::white());
     build_chart(*scene, c->PointsChart, "PointsChart", -78, "Points per game", theme::accent,

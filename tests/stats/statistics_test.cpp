@@ -95,7 +95,7 @@ TEST(StatsScreen, FontOrColorShowsTheInterferenceOrWhyNot) {
     g.start(content::scene::stats.index);
     g.frame();
     EXPECT_TRUE(g.s().Interference->visible());
-    EXPECT_EQ(g.s().Interference->text, "Interference: needs tasks where word and ink agree");
+    EXPECT_EQ(g.s().Interference->text, "Interference: n/a (word never matches ink)");
     g.add(1, true, 5, 450, true);
     g.s().ShowTimeRun();
     EXPECT_EQ(g.s().Interference->text, "Interference (word against ink): +150 ms");
