@@ -262,6 +262,8 @@ EMSCRIPTEN_KEEPALIVE void edgewise_page_hidden(int hidden) {
     if (!page.game) return;
     // A finger held while the page went away would never lift.
     if (page.hidden) lift_all();
+    // A hidden page may never come back: the game under way goes into the history.
+    if (auto* history = page.session->services().journal; history && page.hidden) history->flush();
     page.storage.request_sync();
 }
 
