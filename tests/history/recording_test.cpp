@@ -22,6 +22,8 @@ struct RecordedGame : play_testing::PlayGame {
     history::Keeper keeper{std::make_unique<history::Database>(file, log), clock};
 
     RecordedGame() { use_journal(keeper); }
+    // The play scene tells the history when it goes, so it goes first.
+    ~RecordedGame() { game.reset(); }
 
     // Waits `frames` frames, then swipes towards `edge` and lets the card fly.
     void answer(const std::string& edge, int frames) {
