@@ -20,8 +20,9 @@ struct Options {
     std::string script;
     std::string dump;
     std::string screenshot;
-    std::string trace_writes;   // headless: report each profile write to this file
-    std::string export_history; // write the history as CSV here and end, without a window
+    std::string trace_writes; // headless: report each profile write to this file
+    // Write the history as CSV here and end, without a window.
+    std::string export_history;
     std::optional<long> frames;
     bool software = false;  // desktop: software renderer
     bool autoplay = false;  // a bot plays, after the script if there is one
