@@ -33,7 +33,11 @@ std::string colour_text(Color c) {
 
 } // namespace
 
-Controll::Controll(platform::Context& c) : ctx(c), RND(c.random.make()) {}
+Controll::Controll(platform::Context& c) : ctx(c), RND(c.random.make()), history_(history::of(c)) {}
+
+Controll::~Controll() {
+    history_.scene_left(); // history
+}
 
 const std::array<std::array<Controll::MaterialField, 8>, 5>& Controll::palette_fields() {
     static const std::array<std::array<MaterialField, 8>, 5> all{{
@@ -84,6 +88,7 @@ void Controll::scene_start() {
     } catch (const std::exception& e) {
         ctx.store.set_string(profile::Fehler, e.what());
     }
+    history_.game_started(Modus, TimeRun); // history
 }
 
 void Controll::start_steps() {
@@ -186,6 +191,7 @@ void Controll::show_cues() {
 void Controll::COLORNEWCOLOR() {
     RICHTUNG = 0;
     the_card().set_world_position({0, 0, 0});
+    history_.task_shown(std::nullopt); // history
 
     switch (Modus) {
     case profile::ColorMode: {
@@ -206,6 +212,7 @@ void Controll::COLORNEWCOLOR() {
         text.text = ColorNames[static_cast<std::size_t>(row.word - 1)];
         need(ABCtext, "ABCtext").text = row.abc ? "ABC" : "";
         need(Rechteck, "Rechteck").local_scale = row.abc ? hidden : shown;
+        history_.task_shown(row.face == row.word); // history: ink is the face's colour
         break;
     }
     case profile::MathMode: {
@@ -296,6 +303,7 @@ void Controll::swipe_input() {
     auto& c = the_card();
     c.set_world_position(c.world_position() + movement(direction) * ctx.time.delta);
     RICHTUNG = direction;
+    history_.swipe_decided(); // history
     Move_X = 0;
     Move_Y = 0;
 }
@@ -328,6 +336,8 @@ void Controll::CheckInput() {
             auto i = static_cast<std::size_t>(RICHTUNG - 1);
             right = need(edges[i], names[i]).color == AntwortFarbe;
         }
+        history_.answered(right ? history::Outcome::Right : history::Outcome::Wrong,
+                          Gesammtzeit); // history
         if (right) {
             Pointscoins();
         } else {
@@ -341,6 +351,7 @@ void Controll::CheckInput() {
             SetReviveText();
         }
     } else if (RICHTUNG == 0 && known) {
+        history_.answered(history::Outcome::Late, Gesammtzeit); // history
         Lost = true;
         if (!TimeRun) need(Revive_I, "Revive_I").local_scale = revive_panel_scale;
         SetReviveText();
@@ -391,6 +402,7 @@ void Controll::frame() {
         ctx.store.set_string(profile::Fehler2, e.what());
         ctx.log.write("Fehler bei Update");
     }
+    history_.frame(ctx.time.delta, ctx.input); // history
 }
 
 void Controll::frame_steps() {
@@ -509,6 +521,8 @@ void Controll::LOST() {
         hunderter += won.hundreds;
     }
 
+    // Before the profile writes, so a browser's save after them takes the game too.
+    history_.game_over(Punkte, GewonneneXP); // history
     profile::write_number(store, profile::NBXP,
                           profile::read_number(store, profile::NBXP, profile::defaults::NBXP) -
                               GewonneneXP);
@@ -568,6 +582,7 @@ void Controll::REVIVE() {
     // Doubling stops at the int limit: past it the price would wrap to free.
     ReviveCost = ReviveCost > std::numeric_limits<int>::max() / 2 ? std::numeric_limits<int>::max()
                                                                   : ReviveCost * 2;
+    history_.revived(); // history
     need(Revive_I, "Revive_I").local_scale = hidden;
     need(Revive_BB, "Revive_BB").local_scale = hidden;
     Lost = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <history/history.hpp>
 #include <memory>
 #include <platform/behaviour.hpp>
 #include <platform/context.hpp>
@@ -17,6 +18,7 @@ public:
     using MaterialField = const platform::Material* Controll::*;
 
     explicit Controll(platform::Context& ctx);
+    ~Controll() override; // history: a game left unfinished is kept
 
     platform::Context& ctx;
     // The task card this controller is attached to; it flies to the edges.
@@ -209,6 +211,9 @@ private:
     void show_cues();
     void show_hud();
     std::string_view symbol_of(platform::Color c) const;
+
+    // Told what happens; never read back (history).
+    history::History& history_;
 };
 
 } // namespace play

@@ -83,6 +83,12 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
     c->Level->bold = true;
     ui.image("LevelStar", &totals, {290, -112}, {60, 60}, ui.picture(Shape::Star, theme::accent));
 
+    // Statistics: below the totals.
+    auto& stats = ui.button("StatsButton", nullptr, {0, -625}, {440, 100},
+                            &ui.picture(Shape::RoundRect, theme::accent));
+    stats.bind("statspressed", [c] { c->statspressed(); });
+    ui.text("StatsLabel", &stats, {0, 0}, {420, 80}, "Statistics", 44, theme::backdrop, true);
+
     scene->set_controller(std::move(controller));
     return scene;
 }

@@ -9,8 +9,10 @@
 #include "trace.hpp"
 
 #include <cstdio>
+#include <history/database.hpp>
 #include <platform/files.hpp>
 #include <platform/text.hpp>
+#include <sstream>
 
 namespace shell {
 
@@ -24,7 +26,31 @@ void complain(const std::string& what) {
 constexpr std::size_t max_script_bytes = std::size_t{1} << 30;
 } // namespace
 
+namespace {
+// The history as CSV, written through a temporary file, so a failed export
+// never leaves half a file.
+int export_history(const Options& o) {
+    if (o.profile == ":memory:") {
+        complain("a memory profile has no history to export");
+        return 2;
+    }
+    std::filesystem::path profile =
+        o.profile.empty() ? default_data_dir() / "profile.db" : std::filesystem::path(o.profile);
+    std::ostringstream csv;
+    std::string why;
+    if (history::export_csv(profile, csv, why))
+        why = platform::write_file_atomically(o.export_history, csv.str());
+    if (!why.empty()) {
+        complain("cannot export the history to " + platform::printable(o.export_history) + ": " +
+                 platform::printable(why));
+        return 1;
+    }
+    return 0;
+}
+} // namespace
+
 int run_headless(const Options& o) {
+    if (!o.export_history.empty()) return export_history(o);
     std::vector<Command> commands;
     std::string script_name = platform::printable(o.script);
     if (!o.script.empty()) {

@@ -13,7 +13,7 @@ const char* usage() {
            "HH:MM:SS\"]\n"
            "                [--dt SECONDS] [--script FILE] [--dump FILE] [--screenshot FILE]\n"
            "                [--frames N] [--software] [--autoplay [--reaction S] [--mistakes P]]\n"
-           "                [--trace-writes FILE] [--record FILE]\n"
+           "                [--trace-writes FILE] [--record FILE] [--export-history FILE.csv]\n"
            "       edgewise --replay FILE [--dump FILE]\n";
 }
 
@@ -60,8 +60,13 @@ std::variant<Options, std::string> parse_options(const std::vector<std::string>&
             (a == "--reaction" ? o.reaction : o.mistakes) = f;
         } else if (a == "--help" || a == "-h")
             o.help = true;
-        else if (a == "--profile" || a == "--script" || a == "--dump" || a == "--screenshot" ||
-                 a == "--trace-writes" || a == "--record" || a == "--replay") {
+        else if (a == "--export-history") {
+            const std::string* v = value();
+            if (!v || v->empty()) return need("a path");
+            o.export_history = *v;
+            o.headless = true; // an export never opens a window
+        } else if (a == "--profile" || a == "--script" || a == "--dump" || a == "--screenshot" ||
+                   a == "--trace-writes" || a == "--record" || a == "--replay") {
             const std::string* v = value();
             if (!v || v->empty()) return need("a path");
             (a == "--profile"      ? o.profile

@@ -23,6 +23,8 @@ struct Options {
     std::string trace_writes; // headless: report each profile write to this file
     std::string record;       // write a replay of the run to this file
     std::string replay;       // play a recorded run headless and compare
+    // Write the history as CSV here and end, without a window.
+    std::string export_history;
     std::optional<long> frames;
     bool software = false;  // desktop: software renderer
     bool autoplay = false;  // a bot plays, after the script if there is one
