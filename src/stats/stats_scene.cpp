@@ -3,6 +3,7 @@
 #include "statistics.hpp"
 
 #include <content/look.hpp>
+#include <content/modes.hpp>
 #include <content/scenes.hpp>
 #include <content/ui.hpp>
 #include <string>
@@ -16,8 +17,6 @@ using platform::Color;
 using platform::Picture;
 using platform::Shape;
 namespace theme = look::theme;
-
-constexpr std::array<const char*, 4> mode_labels{"Color", "Font/Color", "Math", "Remember"};
 
 platform::Image& add_rect(platform::Scene& scene, const std::string& name, platform::Object* parent,
                           platform::Vec3 pos, platform::Vec3 size, Color colour) {
@@ -105,23 +104,27 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
                 true);
         return &b;
     };
-    for (int m = 0; m < 4; ++m)
+    // Two by two, so every mode keeps the name it has on the menu.
+    for (const content::Mode& mode : content::modes) {
+        int m = mode.digit;
+        float x = m % 2 == 0 ? -190.0f : 190.0f, y = m < 2 ? 570.0f : 496.0f;
         c->ModeTabs[static_cast<std::size_t>(m)] =
-            tab("ModeTabs[" + std::to_string(m) + "]", {-285.0f + 190.0f * m, 555}, {180, 76},
-                mode_labels[static_cast<std::size_t>(m)], "ShowMode" + std::to_string(m),
+            tab("ModeTabs[" + std::to_string(m) + "]", {x, y}, {370, 64},
+                std::string(mode.name).c_str(), "ShowMode" + std::to_string(m),
                 [c, m] { c->ShowMode(m); });
+    }
     c->NormalTab =
-        tab("NormalTab", {-190, 465}, {370, 64}, "Normal", "ShowNormal", [c] { c->ShowNormal(); });
-    c->TimeRunTab = tab("TimeRunTab", {190, 465}, {370, 64}, "Time-Run", "ShowTimeRun",
+        tab("NormalTab", {-190, 412}, {370, 64}, "Normal", "ShowNormal", [c] { c->ShowNormal(); });
+    c->TimeRunTab = tab("TimeRunTab", {190, 412}, {370, 64}, "Time-Run", "ShowTimeRun",
                         [c] { c->ShowTimeRun(); });
 
-    c->Empty = &ui.text("Empty", nullptr, {0, 200}, {700, 60}, "No games in this mode yet.", 40,
+    c->Empty = &ui.text("Empty", nullptr, {0, 160}, {700, 60}, "No games in this mode yet.", 40,
                         theme::ink, true);
     ui.text("EmptyHint", c->Empty, {0, -64}, {700, 50}, "Finish one and your progress shows here.",
             32, theme::ink_dim);
 
     auto& figures = scene->add<platform::Image>("FiguresPanel");
-    figures.local_position = {0, 262};
+    figures.local_position = {0, 212};
     figures.size = {740, 300};
     figures.color = Color::white();
     figures.picture = &rounded_panel;
@@ -141,9 +144,9 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
     c->Interference->font_size = 28;
 
     const Picture& mark = ui.picture(Shape::Circle, Color::white());
-    build_chart(ui, c->PointsChart, "PointsChart", -78, "Points per game", theme::accent,
+    build_chart(ui, c->PointsChart, "PointsChart", -118, "Points per game", theme::accent,
                 rounded_panel, mark);
-    build_chart(ui, c->ReactionChart, "ReactionChart", -440, "Median reaction per game, ms",
+    build_chart(ui, c->ReactionChart, "ReactionChart", -470, "Median reaction per game, ms",
                 theme::diamond, rounded_panel, mark);
 
     scene->set_controller(std::move(controller));
