@@ -23,6 +23,12 @@ std::string ProfileStore::get_string(std::string_view key, std::string_view def)
     return v ? *v : std::string(def);
 }
 
+bool ProfileStore::replace_all(Values values) {
+    if (!persist_all(values)) return false;
+    values_ = std::move(values);
+    return true;
+}
+
 void ProfileStore::put(std::string_view key, StoredValue v) {
     auto it = values_.find(key);
     if (it == values_.end())
