@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <content/look.hpp>
 #include <cstdio>
@@ -199,6 +200,13 @@ public:
         }
         SDL_RenderPresent(sdl_.renderer);
         ++frames_;
+        if (options_.exit_after_first_frame) {
+            // For start benchmarks: the moment the first frame is on screen.
+            auto t = std::chrono::steady_clock::now().time_since_epoch();
+            std::printf("first-present %.6f\n", std::chrono::duration<double>(t).count());
+            std::fflush(stdout);
+            running_ = false;
+        }
         if (options_.frames && frames_ >= *options_.frames) running_ = false;
         // Scripted runs are on the fake clock; they need not wait for real time.
         if (!sdl_.vsync && !scripted()) pace();
@@ -530,7 +538,7 @@ int run(const shell::Options& o) {
         }
     }
     // The last frame once more, read back before it is shown.
-    window.present(0, true);
+    if (!o.exit_after_first_frame) window.present(0, true);
     if (window.screenshot_failed()) code = code ? code : 1;
     return code;
 }

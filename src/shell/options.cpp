@@ -12,7 +12,7 @@ const char* usage() {
            "HH:MM:SS\"]\n"
            "                [--dt SECONDS] [--script FILE] [--dump FILE] [--screenshot FILE]\n"
            "                [--frames N] [--software] [--autoplay [--reaction S] [--mistakes P]]\n"
-           "                [--trace-writes FILE]\n";
+           "                [--trace-writes FILE] [--exit-after-first-frame]\n";
 }
 
 namespace {
@@ -41,6 +41,8 @@ std::variant<Options, std::string> parse_options(const std::vector<std::string>&
             o.software = true;
         else if (a == "--autoplay")
             o.autoplay = true;
+        else if (a == "--exit-after-first-frame")
+            o.exit_after_first_frame = true;
         else if (a == "--reaction" || a == "--mistakes") {
             const std::string* v = value();
             float f = v ? number(*v) : -1;
