@@ -28,6 +28,8 @@ int main(int argc, char** argv) {
     }
     const char* font_path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     // What the game sets for itself before it opens its window.
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", "games.edgewise.Edgewise", 0);
+    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", "games.edgewise.Edgewise", 0);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0 || TTF_Init() != 0) {
         std::fprintf(stderr, "bare_window: %s\n", SDL_GetError());
         return 1;

@@ -101,6 +101,10 @@ struct Sdl {
     }
 
     std::string open(bool software) {
+        // The window class the desktop entry names (StartupWMClass, Wayland's
+        // app id); one the player set in the environment wins.
+        SDL_setenv("SDL_VIDEO_X11_WMCLASS", "games.edgewise.Edgewise", 0);
+        SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", "games.edgewise.Edgewise", 0);
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
             return std::string("cannot start SDL: ") + SDL_GetError();
         video = true;

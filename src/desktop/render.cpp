@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <content/look.hpp>
+#include <filesystem>
 #include <fmt/format.h>
 #include <fstream>
 #include <sstream>
@@ -53,6 +54,16 @@ bool read_file(const std::string& path, std::string& out) {
     return static_cast<bool>(in.read(out.data(), size));
 }
 
+// The fonts installed with the game (share/edgewise/fonts beside its bin/),
+// else the system's.
+std::string font_dir() {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    auto installed = exe.parent_path().parent_path() / "share/edgewise/fonts/";
+    if (!ec && std::filesystem::exists(installed / "DejaVuSans.ttf", ec)) return installed.string();
+    return "/usr/share/fonts/truetype/dejavu/";
+}
+
 } // namespace
 
 Letterbox Letterbox::fit(int out_w, int out_h) {
@@ -77,9 +88,9 @@ float Letterbox::px_y(float y) const {
 }
 
 FontFiles FontFiles::load(const std::string& configured, std::string& error) {
-    static const char* dir = "/usr/share/fonts/truetype/dejavu/";
+    const std::string dir = font_dir();
     FontFiles f;
-    std::string regular = configured.empty() ? std::string(dir) + "DejaVuSans.ttf" : configured;
+    std::string regular = configured.empty() ? dir + "DejaVuSans.ttf" : configured;
     if (!read_file(regular, f.regular)) {
         error = "cannot read the font " + regular +
                 (configured.empty() ? " (install fonts-dejavu-core, or name a font with "
@@ -88,7 +99,7 @@ FontFiles FontFiles::load(const std::string& configured, std::string& error) {
         return f;
     }
     // A configured face has no known bold companion; it is emboldened instead.
-    if (configured.empty()) read_file(std::string(dir) + "DejaVuSans-Bold.ttf", f.bold);
+    if (configured.empty()) read_file(dir + "DejaVuSans-Bold.ttf", f.bold);
     return f;
 }
 
