@@ -78,11 +78,11 @@ def times(v):
     return f"{v:.2f}x"
 
 
-def micro(filter_):
+def micro(filter_, game_settings=True):
     """Each repetition's real time in microseconds, by benchmark name. The
-    store and the bare upsert run in processes of their own."""
+    store runs with the game's SQLite settings, the bare upsert without."""
     cmd = [MICRO, f"--benchmark_filter={filter_}", f"--benchmark_repetitions={REPS}",
-           "--benchmark_format=json"]
+           "--benchmark_format=json"] + (["--game-sqlite"] if game_settings else [])
     out = subprocess.run(cmd, check=True, capture_output=True, text=True).stdout
     runs = {}
     for b in json.loads(out)["benchmarks"]:
@@ -162,7 +162,7 @@ def measure(tmp):
     for name in sorted(m):
         row(name, m[name], us)
     m.update(micro("BM_ProfileWrite"))
-    m.update(micro("BM_BareSqliteUpsert"))
+    m.update(micro("BM_BareSqliteUpsert", game_settings=False))
     row("play frame step, task waiting", m["BM_PlayFrame_TaskWaits"], us, "< 1 us", lambda v: v < 1)
     row("play frame step, card flying", m["BM_PlayFrame_CardFlies"], us, "< 1 us", lambda v: v < 1)
     ratio = [w / b for w, b in zip(m["BM_ProfileWrite"], m["BM_BareSqliteUpsert"])]
