@@ -541,8 +541,9 @@ int run(const shell::Options& o) {
             code = code ? code : 1;
         }
     }
-    // The last frame once more, read back before it is shown.
-    if (!o.exit_after_first_frame) window.present(0, true);
+    // The last frame once more, read back before it is shown; only a
+    // screenshot needs it.
+    if (!o.screenshot.empty()) window.present(0, true);
     if (window.screenshot_failed()) code = code ? code : 1;
     return code;
 }
