@@ -213,7 +213,7 @@ public:
         }
         if (options_.frames && frames_ >= *options_.frames) running_ = false;
         // Scripted runs are on the fake clock; they need not wait for real time.
-        if (!sdl_.vsync && !scripted()) pace();
+        if (!scripted()) pace();
     }
 
     void show_notice(std::string text) { notice_ = std::move(text); }
@@ -242,15 +242,21 @@ private:
         renderer_.end_frame();
     }
 
-    // Without vsync the loop would spin; hold it near 60 frames a second.
+    // No more frames than the display shows (60 a second if it does not
+    // say), whatever the renderer claims: the software renderer reports
+    // vsync and does not wait, and a menu would burn a core.
     void pace() {
+        SDL_DisplayMode mode;
+        int display = SDL_GetWindowDisplayIndex(sdl_.window);
+        int hz =
+            display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0
+                ? mode.refresh_rate
+                : 60;
+        Uint64 freq = SDL_GetPerformanceFrequency(), period = freq / static_cast<Uint64>(hz);
         Uint64 now = SDL_GetPerformanceCounter();
-        double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-        if (last_present_) {
-            double spent = static_cast<double>(now - last_present_) / freq;
-            if (spent < 1.0 / 60) SDL_Delay(static_cast<Uint32>((1.0 / 60 - spent) * 1000));
-        }
-        last_present_ = SDL_GetPerformanceCounter();
+        // A frame that came late starts the count again instead of rushing.
+        next_frame_ = next_frame_ && now < next_frame_ + period ? next_frame_ + period : now;
+        if (next_frame_ > now) SDL_Delay(static_cast<Uint32>((next_frame_ - now) * 1000 / freq));
     }
 
     const platform::Button* pressed_button() const {
@@ -412,7 +418,7 @@ private:
     bool redraw_ = false;
     bool screenshot_failed_ = false;
     long frames_ = 0;
-    Uint64 last_present_ = 0;
+    Uint64 next_frame_ = 0;
     std::string notice_;
     float toast_time_ = 0;
 };
