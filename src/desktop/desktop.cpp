@@ -11,12 +11,16 @@
 #include <content/look.hpp>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <shell/dump.hpp>
 #include <shell/game.hpp>
+#include <shell/key_swipes.hpp>
 #include <shell/script.hpp>
 #include <shell/session.hpp>
+#include <shell/window_place.hpp>
 #include <sstream>
 
 namespace desktop {
@@ -50,6 +54,37 @@ void window_size(int& w, int& h) {
         h = usable.h * 9 / 10;
         w = h * 9 / 16;
     }
+}
+
+// Puts the window where the player left it, if that is still on a screen.
+void place(SDL_Window* window, const shell::WindowPlace& p) {
+    SDL_Point centre{p.x + p.w / 2, p.y + p.h / 2};
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect r;
+        if (SDL_GetDisplayUsableBounds(i, &r) == 0 && SDL_PointInRect(&centre, &r)) {
+            SDL_SetWindowSize(window, std::min(p.w, r.w), std::min(p.h, r.h));
+            SDL_SetWindowPosition(window, p.x, p.y);
+            return;
+        }
+    }
+}
+
+// Arrow keys and W A S D by where they sit, and a controller's D-pad.
+std::optional<shell::KeySwipes::Direction> key_direction(SDL_Scancode k) {
+    using D = shell::KeySwipes::Direction;
+    if (k == SDL_SCANCODE_UP || k == SDL_SCANCODE_W) return D::Up;
+    if (k == SDL_SCANCODE_DOWN || k == SDL_SCANCODE_S) return D::Down;
+    if (k == SDL_SCANCODE_LEFT || k == SDL_SCANCODE_A) return D::Left;
+    if (k == SDL_SCANCODE_RIGHT || k == SDL_SCANCODE_D) return D::Right;
+    return std::nullopt;
+}
+std::optional<shell::KeySwipes::Direction> pad_direction(Uint8 b) {
+    using D = shell::KeySwipes::Direction;
+    if (b == SDL_CONTROLLER_BUTTON_DPAD_UP) return D::Up;
+    if (b == SDL_CONTROLLER_BUTTON_DPAD_DOWN) return D::Down;
+    if (b == SDL_CONTROLLER_BUTTON_DPAD_LEFT) return D::Left;
+    if (b == SDL_CONTROLLER_BUTTON_DPAD_RIGHT) return D::Right;
+    return std::nullopt;
 }
 
 // Lays `top` onto `base` at x, y (straight alpha both).
@@ -217,6 +252,8 @@ public:
     }
 
     void show_notice(std::string text) { notice_ = std::move(text); }
+    // This frame's part of a swipe made by a key or the D-pad.
+    void feed_keys() { keys_.step(game_.input()); }
     bool screenshot_failed() const { return screenshot_failed_; }
     // While paused, the window still needs drawing when it is uncovered or resized.
     bool needs_redraw() {
@@ -296,6 +333,7 @@ private:
         for (const auto& [id, p] : pointers_.all())
             game_.input().pointer_up(id);
         pointers_.clear();
+        keys_.cancel(game_.input());
     }
 
     void handle(const SDL_Event& e, bool may_pause) {
@@ -397,10 +435,22 @@ private:
             break;
         }
         case SDL_KEYDOWN:
-            if (feed && !e.key.repeat &&
-                (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE ||
-                 e.key.keysym.scancode == SDL_SCANCODE_AC_BACK))
+            if (e.key.repeat) break;
+            if (e.key.keysym.scancode == SDL_SCANCODE_F11) {
+                bool full = (SDL_GetWindowFlags(sdl_.window) & SDL_WINDOW_FULLSCREEN) != 0;
+                SDL_SetWindowFullscreen(sdl_.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            } else if (feed && (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE ||
+                                e.key.keysym.scancode == SDL_SCANCODE_AC_BACK)) {
                 in.press_back();
+            } else if (auto d = key_direction(e.key.keysym.scancode); feed && d) {
+                keys_.press(*d);
+            }
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+            SDL_GameControllerOpen(e.cdevice.which);
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+            if (auto d = pad_direction(e.cbutton.button); feed && d) keys_.press(*d);
             break;
         default:
             break;
@@ -412,6 +462,7 @@ private:
     Renderer& renderer_;
     shell::Game& game_;
     Pointers pointers_;
+    shell::KeySwipes keys_;
     bool running_ = true;
     bool minimised_ = false, hidden_ = false, unfocused_ = false;
     bool resumed_ = false;
@@ -490,6 +541,14 @@ int run(const shell::Options& o) {
         complain(err);
         return 1;
     }
+    // A window the player runs opens where they left it; automated runs
+    // always open the same way.
+    bool interactive = !scripted && !o.frames && !o.exit_after_first_frame;
+    std::filesystem::path settings =
+        session.data_dir().empty() ? std::filesystem::path() : session.data_dir() / "settings.ini";
+    bool remember = interactive && !settings.empty() && !std::getenv("EDGEWISE_WINDOW_SIZE");
+    if (auto p = remember ? shell::read_window_place(settings) : std::nullopt)
+        place(sdl.window, *p);
     Renderer renderer(sdl.renderer, std::move(fonts));
     shell::Game game(session.services());
     game.start();
@@ -533,9 +592,21 @@ int run(const shell::Options& o) {
                 static_cast<float>(static_cast<double>(now - last) / static_cast<double>(freq));
             last = now;
             dt = std::clamp(dt, 0.0f, max_frame_time);
+            window.feed_keys();
             game.tick(dt);
             window.present(dt);
+            // Controllers after the first frame: looking for them costs start time.
+            if (interactive && !SDL_WasInit(SDL_INIT_GAMECONTROLLER))
+                SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
         }
+    }
+    if (remember && !(SDL_GetWindowFlags(sdl.window) &
+                      (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED))) {
+        shell::WindowPlace p;
+        SDL_GetWindowPosition(sdl.window, &p.x, &p.y);
+        SDL_GetWindowSize(sdl.window, &p.w, &p.h);
+        if (!shell::write_window_place(settings, p))
+            complain("cannot keep the window's place in " + settings.string());
     }
 
     if (!o.dump.empty()) {
