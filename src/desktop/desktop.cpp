@@ -16,6 +16,7 @@
 #include <map>
 #include <optional>
 #include <shell/dump.hpp>
+#include <shell/frame_signature.hpp>
 #include <shell/game.hpp>
 #include <shell/key_swipes.hpp>
 #include <shell/script.hpp>
@@ -229,15 +230,19 @@ public:
 
     void present(float game_dt, bool last = false) {
         toast_time_ += game_dt;
-        draw();
-        if (last && !options_.screenshot.empty()) {
-            if (std::string err = write_screenshot(sdl_.renderer, options_.screenshot);
-                !err.empty()) {
-                complain("screenshot: " + err);
-                screenshot_failed_ = true;
+        // A frame like the one on screen is not drawn again, so an idle menu
+        // costs next to nothing. Scripted runs draw every frame.
+        if (last || scripted() || changed()) {
+            draw();
+            if (last && !options_.screenshot.empty()) {
+                if (std::string err = write_screenshot(sdl_.renderer, options_.screenshot);
+                    !err.empty()) {
+                    complain("screenshot: " + err);
+                    screenshot_failed_ = true;
+                }
             }
+            SDL_RenderPresent(sdl_.renderer);
         }
-        SDL_RenderPresent(sdl_.renderer);
         ++frames_;
         if (options_.exit_after_first_frame) {
             // For start benchmarks: the moment the first frame is on screen.
@@ -256,11 +261,7 @@ public:
     void feed_keys() { keys_.step(game_.input()); }
     bool screenshot_failed() const { return screenshot_failed_; }
     // While paused, the window still needs drawing when it is uncovered or resized.
-    bool needs_redraw() {
-        bool r = redraw_;
-        redraw_ = false;
-        return r;
-    }
+    bool needs_redraw() const { return redraw_; }
     bool resumed() {
         bool r = resumed_;
         resumed_ = false;
@@ -277,6 +278,27 @@ private:
             renderer_.draw_toast(notice_, fade);
         }
         renderer_.end_frame();
+    }
+
+    // Whether this frame differs from the one on screen: what the scenes show,
+    // the pressed button, the veil, a fading toast, the output size, or the
+    // window was uncovered. Twice a second it is drawn all the same, should
+    // anything the signature does not cover have changed.
+    bool changed() {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(sdl_.renderer, &w, &h);
+        std::uint64_t s = shell::frame_signature(game_.scenes());
+        for (std::uint64_t v :
+             {static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(pressed_button())),
+              static_cast<std::uint64_t>(paused()), static_cast<std::uint64_t>(w),
+              static_cast<std::uint64_t>(h)})
+            s = (s ^ v) * 1099511628211ull;
+        bool toast = !notice_.empty() && toast_time_ < toast_seconds;
+        bool draw = redraw_ || toast || s != shown_ || ++kept_ >= 30;
+        if (draw) kept_ = 0;
+        redraw_ = false;
+        shown_ = s;
+        return draw;
     }
 
     // No more frames than the display shows (60 a second if it does not
@@ -470,6 +492,8 @@ private:
     bool screenshot_failed_ = false;
     long frames_ = 0;
     Uint64 next_frame_ = 0;
+    std::uint64_t shown_ = 0; // signature of the frame on screen
+    int kept_ = 0;            // frames it has been kept
     std::string notice_;
     float toast_time_ = 0;
 };
