@@ -602,6 +602,7 @@ int run(const shell::Options& o) {
         bool may_pause = !o.frames;
         Uint64 freq = SDL_GetPerformanceFrequency();
         Uint64 last = SDL_GetPerformanceCounter();
+        bool pads_sought = !interactive;
         while (window.running()) {
             window.pump(may_pause);
             if (!window.running()) break;
@@ -620,8 +621,10 @@ int run(const shell::Options& o) {
             game.tick(dt);
             window.present(dt);
             // Controllers after the first frame: looking for them costs start time.
-            if (interactive && !SDL_WasInit(SDL_INIT_GAMECONTROLLER))
+            if (!pads_sought) {
+                pads_sought = true;
                 SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+            }
         }
     }
     if (remember && !(SDL_GetWindowFlags(sdl.window) &
