@@ -287,13 +287,14 @@ private:
     bool changed() {
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(sdl_.renderer, &w, &h);
+        bool toast = !notice_.empty() && toast_time_ < toast_seconds;
         std::uint64_t s = shell::frame_signature(game_.scenes());
+        // The toast's end is a change too: its last faint frame must go.
         for (std::uint64_t v :
              {static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(pressed_button())),
-              static_cast<std::uint64_t>(paused()), static_cast<std::uint64_t>(w),
-              static_cast<std::uint64_t>(h)})
+              static_cast<std::uint64_t>(paused()), static_cast<std::uint64_t>(toast),
+              static_cast<std::uint64_t>(w), static_cast<std::uint64_t>(h)})
             s = (s ^ v) * 1099511628211ull;
-        bool toast = !notice_.empty() && toast_time_ < toast_seconds;
         bool draw = redraw_ || toast || s != shown_ || ++kept_ >= 30;
         if (draw) kept_ = 0;
         redraw_ = false;
