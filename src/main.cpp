@@ -1,3 +1,4 @@
+#include <platform/sqlite_setup.hpp>
 #include <shell/options.hpp>
 #include <shell/replay.hpp>
 #include <shell/session.hpp>
@@ -13,6 +14,7 @@
 #include <vector>
 
 int main(int argc, char** argv) {
+    platform::configure_sqlite();
     std::vector<std::string> args(argv + 1, argv + argc);
     auto parsed = shell::parse_options(args);
     if (auto* err = std::get_if<std::string>(&parsed)) {

@@ -12,6 +12,8 @@ const std::vector<platform::SettingKey>& setting_keys() {
         // says on screen when it falls back, so any path is passed on.
         {std::string(setting::font), "EDGEWISE_FONT",
          [](std::string_view v) { return !v.empty(); }},
+        // Written by the window itself: its size and place when it was closed.
+        {std::string(setting::window), "", [](std::string_view v) { return !v.empty(); }},
     };
     return keys;
 }

@@ -18,6 +18,8 @@ namespace setting {
 inline constexpr std::string_view privacy_url = "privacy_url";
 // Another font for the window: a regular file.
 inline constexpr std::string_view font = "font";
+// The window's size and place, kept by the window between runs.
+inline constexpr std::string_view window = "window";
 } // namespace setting
 
 inline constexpr std::string_view default_privacy_url = "https://edgewise.games/privacy";

@@ -14,6 +14,7 @@ const char* usage() {
            "                [--dt SECONDS] [--script FILE] [--dump FILE] [--screenshot FILE]\n"
            "                [--frames N] [--software] [--autoplay [--reaction S] [--mistakes P]]\n"
            "                [--trace-writes FILE] [--record FILE] [--export-history FILE.csv]\n"
+           "                [--exit-after-first-frame]\n"
            "       edgewise --replay FILE [--dump FILE]\n";
 }
 
@@ -52,6 +53,8 @@ std::variant<Options, std::string> parse_options(const std::vector<std::string>&
             o.software = true;
         else if (a == "--autoplay")
             o.autoplay = true;
+        else if (a == "--exit-after-first-frame")
+            o.exit_after_first_frame = true;
         else if (a == "--reaction" || a == "--mistakes") {
             const std::string* v = value();
             float f = v ? number(*v) : -1;

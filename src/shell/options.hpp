@@ -31,6 +31,8 @@ struct Options {
     float reaction = 0.35f; // autoplay: seconds to answer a task
     float mistakes = 0.05f; // autoplay: share of wrong answers
     bool help = false;
+    // Desktop: end once the first frame is on screen (start benchmarks).
+    bool exit_after_first_frame = false;
 };
 
 // Options, or the message that says what is wrong with them.
