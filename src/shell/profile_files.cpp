@@ -21,6 +21,23 @@ std::string file_stamp(platform::DateTime t) {
     std::erase(s, ':');
     return s;
 }
+// Whether the file is an SQLite database with a profile table, read without
+// changing it.
+bool has_profile_table(const fs::path& file) {
+    sqlite3* db = nullptr;
+    bool found = false;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db,
+                               "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = "
+                               "'profile'",
+                               -1, &st, nullptr) == SQLITE_OK)
+            found = sqlite3_step(st) == SQLITE_ROW;
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return found;
+}
 } // namespace
 
 fs::path FileProfileFiles::beside(const std::string& name) const {
@@ -89,6 +106,12 @@ platform::ProfileFiles::Result FileProfileFiles::import_copy() {
         return {false, "Put a profile file named " + std::string(import_name) + " beside " +
                            profile_.filename().string() + " first"};
 
+    // A start takes an empty file for a new profile; an import must bring one.
+    if (!has_profile_table(source)) {
+        log_.write("profile: did not import " + source.string() + ": no profile in it");
+        return {false, source.filename().string() +
+                           " was not imported: it holds no profile; your profile is unchanged"};
+    }
     // Checked the way a start checks the profile, on a copy, so the player's
     // file is never moved or changed by the check.
     std::error_code ec;
@@ -129,8 +152,8 @@ platform::ProfileFiles::Result FileProfileFiles::reset() {
     fs::path aside = beside(profile_.filename().string() + ".reset-" + stamp());
     if (std::string why = copy_profile(aside); !why.empty())
         return {false, "Could not keep the profile aside (" + why + "); nothing was reset"};
-    if (!store_.replace_all({}))
-        return {false, "Could not reset the profile; it is unchanged"};
+    if (!store_.replace_all({})) return {false, "Could not reset the profile; it is unchanged"};
+    if (after_reset) after_reset();
     log_.write("profile: reset; the old profile is " + aside.string());
     return {true, "Started afresh; the old profile is kept as " + aside.filename().string()};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <platform/clock.hpp>
 #include <platform/log.hpp>
 #include <platform/profile_files.hpp>
@@ -24,6 +25,8 @@ public:
         : store_(store), profile_(std::move(profile)), clock_(clock), log_(log) {}
 
     bool available() const override { return store_.persistent(); }
+    // Run after a reset has cleared the profile: whatever else the fresh start forgets.
+    std::function<void()> after_reset;
     Result export_copy() override;
     Result import_copy() override;
     Result reset() override;

@@ -6,6 +6,7 @@
 #include <history/keeper.hpp>
 #include <memory>
 #include <platform/sqlite_store.hpp>
+#include <shell/profile_files.hpp>
 
 namespace shell {
 
@@ -49,6 +50,7 @@ private:
     platform::Haptics* haptics_ = &no_haptics_;
     platform::EventQueue presentation_;
     platform::NoProfileFiles no_profile_files_;
+    std::unique_ptr<FileProfileFiles> file_profile_files_;
     platform::ProfileFiles* profile_files_ = &no_profile_files_;
     std::unique_ptr<history::Keeper> history_; // beside the profile, in its file
 };
