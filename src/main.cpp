@@ -21,11 +21,16 @@ int main(int argc, char** argv) {
         std::fputs(shell::usage(), stdout);
         return 0;
     }
-    if (options.headless) return shell::run_headless(options);
+    try {
+        if (options.headless) return shell::run_headless(options);
 #ifdef EDGEWISE_HAS_DESKTOP
-    return desktop::run(options);
+        return desktop::run(options);
 #else
-    std::fprintf(stderr, "edgewise: built without a window front end; use --headless\n");
-    return 2;
+        std::fprintf(stderr, "edgewise: built without a window front end; use --headless\n");
+        return 2;
 #endif
+    } catch (const shell::ProfileInUse& e) {
+        std::fprintf(stderr, "edgewise: %s\n", e.what());
+        return 3;
+    }
 }
