@@ -3,10 +3,13 @@
 #include "regular_file.hpp"
 
 #include <chrono>
+#include <condition_variable>
 #include <fmt/format.h>
 #include <limits>
+#include <mutex>
 #include <sqlite3.h>
 #include <system_error>
+#include <thread>
 
 namespace platform {
 
@@ -29,10 +32,14 @@ constexpr int open_busy_ms = 2000;
 constexpr int write_busy_ms = 3;
 // A last try for writes still missing when the game closes.
 constexpr int close_busy_ms = 500;
-// The write-ahead log is copied back every 64 pages (about 260 KB) and cut
-// back to this size, so a nearly full disk still holds the whole profile.
-constexpr int wal_pages = 64;
-constexpr int wal_limit_bytes = 320 * 1024;
+// The write-ahead log is copied back into the file from 32 pages on (about
+// 130 KB) and cut back to the limit, so the file has its full size early
+// and a nearly full disk holds the whole profile. Writes in a burst keep a
+// checkpoint on the side from catching up; the writer itself copies the log
+// back at SQLite's usual 1000 pages.
+constexpr int wal_pages = 32;
+constexpr int wal_max_pages = 1000;
+constexpr int wal_limit_bytes = 160 * 1024;
 // SQLite steps a salvage read of a foreign file may take (a view may be
 // endless), counted in units of the progress handler's period.
 constexpr int progress_period = 1000;
@@ -173,6 +180,83 @@ std::string file_uri(const fs::path& p, std::string_view query) {
 
 } // namespace
 
+// Copies the write-ahead log back into the file on a thread of its own, so
+// the two syncs of a checkpoint never fall into a frame. Without threads
+// (the browser) SQLite checkpoints after the commit that fills the log.
+class SqliteStore::Checkpointer {
+public:
+#ifdef __EMSCRIPTEN__
+    static std::unique_ptr<Checkpointer> start(sqlite3*, const fs::path&) {
+        return nullptr;
+    }
+#else
+    static std::unique_ptr<Checkpointer> start(sqlite3* writer, const fs::path& path) {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            sqlite3_close_v2(db);
+            return nullptr;
+        }
+        auto c = std::unique_ptr<Checkpointer>(new Checkpointer(db));
+        sqlite3_wal_hook(writer, &Checkpointer::committed, c.get());
+        return c;
+    }
+
+    ~Checkpointer() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+        sqlite3_close_v2(db_);
+    }
+
+private:
+    explicit Checkpointer(sqlite3* db) : db_(db), thread_([this] { run(); }) {}
+
+    // Runs in the writer after each commit. One checkpoint on the side per
+    // round of the log: writes in a burst never let it catch up, so more
+    // would only compete with them for the disk; only a log copied back in
+    // full starts over, which the writer does itself at the latest.
+    static int committed(void* self, sqlite3* writer, const char*, int pages) {
+        auto* c = static_cast<Checkpointer*>(self);
+        if (pages < wal_pages) {
+            c->asked_ = false;
+        } else if (pages >= wal_max_pages) {
+            sqlite3_wal_checkpoint_v2(writer, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        } else if (!c->asked_) {
+            c->asked_ = true;
+            {
+                std::lock_guard<std::mutex> lock(c->mutex_);
+                c->wanted_ = true;
+            }
+            c->wake_.notify_one();
+        }
+        return SQLITE_OK;
+    }
+
+    void run() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return wanted_ || stop_; });
+            if (stop_) return;
+            wanted_ = false;
+            lock.unlock();
+            sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            lock.lock();
+        }
+    }
+
+    sqlite3* db_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool wanted_ = false;
+    bool stop_ = false;
+    bool asked_ = false; // the writer's alone
+    std::thread thread_;
+#endif
+};
+
 SqliteStore::SqliteStore(fs::path path, Log& log, KeyFilter keys)
     : path_(std::move(path)), log_(log), keys_(std::move(keys)) {
     std::error_code ec;
@@ -220,6 +304,7 @@ SqliteStore::~SqliteStore() {
 }
 
 void SqliteStore::close() {
+    checkpointer_.reset();
     if (upsert_) sqlite3_finalize(upsert_);
     upsert_ = nullptr;
     if (db_) sqlite3_close_v2(db_);
@@ -267,6 +352,7 @@ SqliteStore::OpenResult SqliteStore::open_rw(std::string& why) {
         -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
     if (rc != SQLITE_OK) return fail(rc);
     sqlite3_busy_timeout(db_, write_busy_ms);
+    checkpointer_ = Checkpointer::start(db_, path_);
     return OpenResult::Ok;
 }
 

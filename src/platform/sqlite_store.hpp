@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -81,11 +82,13 @@ private:
     void catch_up();
     void close();
 
+    class Checkpointer;
     std::filesystem::path path_;
     Log& log_;
     KeyFilter keys_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
+    std::unique_ptr<Checkpointer> checkpointer_;
     std::string notice_;
     std::string save_notice_;
     std::filesystem::path moved_aside_;
