@@ -32,12 +32,12 @@ constexpr int open_busy_ms = 2000;
 constexpr int write_busy_ms = 3;
 // A last try for writes still missing when the game closes.
 constexpr int close_busy_ms = 500;
-// The write-ahead log is copied back into the file from 32 pages on (about
-// 130 KB) and cut back to the limit, so the file has its full size early
+// The write-ahead log is copied back into the file from 16 pages on (about
+// 66 KB) and cut back to the limit, so the file has its full size early
 // and a nearly full disk holds the whole profile. Writes in a burst keep a
 // checkpoint on the side from catching up; the writer itself copies the log
 // back at SQLite's usual 1000 pages.
-constexpr int wal_pages = 32;
+constexpr int wal_pages = 16;
 constexpr int wal_max_pages = 1000;
 constexpr int wal_limit_bytes = 160 * 1024;
 // SQLite steps a salvage read of a foreign file may take (a view may be
@@ -192,7 +192,9 @@ public:
 #else
     static std::unique_ptr<Checkpointer> start(sqlite3* writer, const fs::path& path) {
         sqlite3* db = nullptr;
-        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        // A connection sees the log only once it has read the file.
+        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+            sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK) {
             sqlite3_close_v2(db);
             return nullptr;
         }
