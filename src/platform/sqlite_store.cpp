@@ -38,7 +38,7 @@ constexpr int close_busy_ms = 500;
 // checkpoint on the side from catching up; the writer itself copies the log
 // back at SQLite's usual 1000 pages.
 constexpr int wal_pages = 16;
-constexpr int wal_max_pages = 1000;
+[[maybe_unused]] constexpr int wal_max_pages = 1000;
 constexpr int wal_limit_bytes = 160 * 1024;
 // SQLite steps a salvage read of a foreign file may take (a view may be
 // endless), counted in units of the progress handler's period.
