@@ -26,7 +26,8 @@ struct Played {
 // Plays `frames` autoplay frames on the profile with the write trace on;
 // the menu is dumped after the first frame and everything at the end.
 Played play(const fs::path& scratch, const fs::path& profile, const char* frames,
-            std::vector<std::string> wrapper = {}) {
+            std::vector<std::string> wrapper = {},
+            std::chrono::seconds deadline = std::chrono::seconds(240)) {
     fs::create_directories(scratch);
     fs::path script = scratch / "start.txt", start = scratch / "start.json",
              end = scratch / "end.json", trace = scratch / "trace.txt";
@@ -36,7 +37,7 @@ Played play(const fs::path& scratch, const fs::path& profile, const char* frames
                           "4", "--now", now, "--script", script.c_str(), "--autoplay", "--frames",
                           frames, "--trace-writes", trace.c_str(), "--dump", end.c_str()})
         argv.push_back(a);
-    Played p{run(argv, std::chrono::seconds(240), scratch), {}, {}, {}};
+    Played p{run(argv, deadline, scratch), {}, {}, {}};
     p.start_dump = read_file(start);
     p.end_dump = read_file(end);
     std::istringstream lines(read_file(trace));
@@ -177,9 +178,11 @@ TEST(ReliabilitySilentLoss, EveryStateThatSavesNothingShowsTheNoticeAndAcknowled
         }
         std::vector<std::string> wrapper;
         if (c.wrapper) wrapper = {"/usr/bin/unshare", "-m", "/bin/sh", "-c", c.wrapper, data};
-        // A write never waits long for another program: 3000 frames with a
-        // write every few dozen end well within the deadline.
-        Played p = play(dir / "run", data / "profile.db", "3000", wrapper);
+        // A write never waits long for another program: 3000 frames take
+        // well under a second, with a write waiting 2 s for a lock each of
+        // their hundred-odd writes would take minutes.
+        Played p =
+            play(dir / "run", data / "profile.db", "3000", wrapper, std::chrono::seconds(30));
         if (holder) {
             sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
             sqlite3_close(holder);
@@ -188,7 +191,7 @@ TEST(ReliabilitySilentLoss, EveryStateThatSavesNothingShowsTheNoticeAndAcknowled
         EXPECT_EQ(p.run.exit_code, 0) << p.run.err;
         EXPECT_NE(profile_notice(p.end_dump).find(c.notice), std::string::npos)
             << profile_notice(p.end_dump);
-        EXPECT_GT(p.attempted, 0);
+        EXPECT_GT(p.attempted, 20);
         EXPECT_EQ(p.acknowledged_lines, 0) << "acknowledged without saving";
     }
 }
