@@ -273,6 +273,10 @@ TEST(ReliabilitySilentLoss, ASecondGameRefusesAProfileInUse) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         reliability::Run second = run(game(c.extra), std::chrono::seconds(30), dir.path);
+        if (second.err.find("built without a window front end") != std::string::npos) {
+            std::printf("skipped (no window front end in this build): %s\n", c.what);
+            continue;
+        }
         EXPECT_EQ(second.exit_code, 3) << second.err;
         EXPECT_NE(second.err.find("Edgewise is already running"), std::string::npos) << second.err;
         EXPECT_NE(second.err.find(profile.string()), std::string::npos) << second.err;
