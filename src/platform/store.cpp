@@ -23,6 +23,11 @@ std::string ProfileStore::get_string(std::string_view key, std::string_view def)
     return v ? *v : std::string(def);
 }
 
+const std::string& ProfileStore::save_notice() const {
+    static const std::string none;
+    return none;
+}
+
 void ProfileStore::put(std::string_view key, StoredValue v) {
     auto it = values_.find(key);
     if (it == values_.end())

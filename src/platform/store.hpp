@@ -28,6 +28,12 @@ public:
 
     const std::map<std::string, StoredValue, std::less<>>& values() const { return values_; }
 
+    // Empty while every write reaches the store's file. Otherwise one line
+    // for the player saying that progress is not being saved and why; it is
+    // cleared as soon as the file takes writes again. Cheap: front ends may
+    // ask every frame.
+    virtual const std::string& save_notice() const;
+
 protected:
     // Called after the value is in memory; a failure here must not lose it.
     virtual void persist(const std::string& key, const StoredValue& v) = 0;

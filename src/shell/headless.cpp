@@ -115,7 +115,8 @@ int run_headless(const Options& o) {
         code = code ? code : 1;
     }
     if (!o.dump.empty()) {
-        if (std::string err = platform::write_file_atomically(o.dump, dump_json(game.scenes()));
+        if (std::string err = platform::write_file_atomically(
+                o.dump, dump_json(game.scenes(), base.store.save_notice()));
             !err.empty()) {
             complain("dump: " + platform::printable(err));
             code = code ? code : 1;
