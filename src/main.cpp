@@ -26,17 +26,22 @@ int main(int argc, char** argv) {
         std::fputs(shell::usage(), stdout);
         return 0;
     }
-    if (!options.replay.empty()) return shell::run_replay(options.replay, options.dump);
-    // A recording names its seed, so the run it holds can be played again.
-    if (!options.record.empty() && !options.seed)
-        options.seed =
-            std::random_device{}() ^
-            static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    if (options.headless) return shell::run_headless(options);
+    try {
+        if (!options.replay.empty()) return shell::run_replay(options.replay, options.dump);
+        // A recording names its seed, so the run it holds can be played again.
+        if (!options.record.empty() && !options.seed)
+            options.seed = std::random_device{}() ^
+                           static_cast<std::uint64_t>(
+                               std::chrono::steady_clock::now().time_since_epoch().count());
+        if (options.headless) return shell::run_headless(options);
 #ifdef EDGEWISE_HAS_DESKTOP
-    return desktop::run(options);
+        return desktop::run(options);
 #else
-    std::fprintf(stderr, "edgewise: built without a window front end; use --headless\n");
-    return 2;
+        std::fprintf(stderr, "edgewise: built without a window front end; use --headless\n");
+        return 2;
 #endif
+    } catch (const shell::ProfileInUse& e) {
+        std::fprintf(stderr, "edgewise: %s\n", e.what());
+        return 3;
+    }
 }

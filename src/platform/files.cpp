@@ -141,4 +141,11 @@ std::string write_file_atomically(const std::filesystem::path& path, std::string
     return err;
 }
 
+bool absent_or_regular(const std::filesystem::path& p) {
+    std::error_code ec;
+    auto type = std::filesystem::status(p, ec).type();
+    return type == std::filesystem::file_type::not_found ||
+           type == std::filesystem::file_type::regular;
+}
+
 } // namespace platform

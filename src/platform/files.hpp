@@ -11,6 +11,10 @@ namespace platform {
 // True when the path names a regular file, or a symlink to one. A FIFO, a
 // device or a folder is not one: opening those can block or read nothing.
 bool is_regular_file(const std::filesystem::path& path);
+// Whether a path may be opened as a file of ours: absent, a regular file, or a
+// symlink to one. Opening a FIFO blocks until someone writes to it and a
+// device or folder is no file of ours.
+bool absent_or_regular(const std::filesystem::path& p);
 
 // What a bounded read accepts besides a regular file.
 enum class Readable {

@@ -12,6 +12,9 @@
 namespace platform {
 
 void FileAnalytics::custom_event(std::string_view name) {
+    // Appending to a FIFO would wait for a reader for ever.
+    if (!absent_or_regular(path_))
+        throw std::runtime_error("analytics: " + path_.string() + " is not a regular file");
     std::FILE* f = std::fopen(path_.c_str(), "a");
     if (!f) throw std::runtime_error("analytics: cannot open " + path_.string());
     std::string line = fmt::format("{}\n", name);

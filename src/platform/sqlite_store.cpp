@@ -1,10 +1,15 @@
 #include "sqlite_store.hpp"
 
+#include "files.hpp"
+
 #include <chrono>
+#include <condition_variable>
 #include <fmt/format.h>
 #include <limits>
+#include <mutex>
 #include <sqlite3.h>
 #include <system_error>
+#include <thread>
 
 namespace platform {
 
@@ -12,62 +17,300 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr const char* table_sql = "CREATE TABLE profile("
+                                  "key TEXT PRIMARY KEY NOT NULL, "
+                                  "kind TEXT NOT NULL CHECK (kind IN ('int','float','text')), "
+                                  "value NOT NULL) WITHOUT ROWID";
 constexpr const char* schema = "CREATE TABLE IF NOT EXISTS profile("
                                "key TEXT PRIMARY KEY NOT NULL, "
                                "kind TEXT NOT NULL CHECK (kind IN ('int','float','text')), "
                                "value NOT NULL) WITHOUT ROWID";
+
+// Opening may wait for a tool that holds the file; a write in the middle of
+// a frame must not.
+constexpr int open_busy_ms = 2000;
+constexpr int write_busy_ms = 3;
+// A last try for writes still missing when the game closes.
+constexpr int close_busy_ms = 500;
+// The write-ahead log is copied back into the file from 16 pages on (about
+// 66 KB) and cut back to the limit, so the file has its full size early
+// and a nearly full disk holds the whole profile. Writes in a burst keep a
+// checkpoint on the side from catching up; the writer itself copies the log
+// back at SQLite's usual 1000 pages.
+constexpr int wal_pages = 16;
+[[maybe_unused]] constexpr int wal_max_pages = 1000;
+constexpr int wal_limit_bytes = 160 * 1024;
+// SQLite steps a salvage read of a foreign file may take (a view may be
+// endless), counted in units of the progress handler's period.
+constexpr int progress_period = 1000;
+constexpr int rescue_budget = 100'000;
 
 bool is_bad_file(int rc) {
     int primary = rc & 0xff;
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
 }
 
-// The file holds tables, but not our table: another program's database.
-// Tables beside a profile table are the game's own (its history).
-bool foreign_schema(sqlite3* db) {
-    sqlite3_stmt* st = nullptr;
-    bool tables = false, profile = false;
-    if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_schema WHERE type='table'", -1, &st,
-                           nullptr) != SQLITE_OK)
-        return false;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        auto name = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-        tables = true;
-        if (name && std::string_view(name) == "profile") profile = true;
+// What stands in the way, in the player's words.
+std::string reason(int rc) {
+    switch (rc & 0xff) {
+    case SQLITE_FULL:
+        return "the disk is full";
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return "another program is using the profile file";
+    case SQLITE_READONLY:
+        return "the profile file is read-only";
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return "the profile file may not be written";
+    case SQLITE_CANTOPEN:
+        return "the profile file cannot be opened";
+    default:
+        return "the profile file cannot be written";
     }
-    sqlite3_finalize(st);
-    return tables && !profile;
+}
+
+struct Statement {
+    sqlite3_stmt* st = nullptr;
+    Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &st, nullptr); }
+    ~Statement() { sqlite3_finalize(st); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    explicit operator bool() const { return st != nullptr; }
+};
+
+std::string_view column_text(sqlite3_stmt* st, int i) {
+    auto p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+    return p ? std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(st, i)))
+             : std::string_view();
+}
+
+// The words of an SQL text with case, blanks and comments of no meaning
+// taken out, so two spellings of one statement compare equal.
+std::vector<std::string> sql_words(std::string_view s) {
+    auto lower = [](std::string_view w) {
+        std::string out(w);
+        for (char& c : out)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return out;
+    };
+    auto word_char = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '_' || c == '$' || static_cast<unsigned char>(c) >= 0x80;
+    };
+    std::vector<std::string> out;
+    std::size_t i = 0, n = s.size();
+    while (i < n) {
+        char c = s[i];
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') {
+            ++i;
+        } else if (s.substr(i, 2) == "--") {
+            i = s.find('\n', i);
+            if (i == std::string_view::npos) i = n;
+        } else if (s.substr(i, 2) == "/*") {
+            i = s.find("*/", i + 2);
+            i = i == std::string_view::npos ? n : i + 2;
+        } else if (c == '\'') {
+            std::size_t j = i + 1;
+            while (j < n && !(s[j] == '\'' && (j + 1 >= n || s[j + 1] != '\'')))
+                j += s[j] == '\'' ? 2 : 1;
+            out.emplace_back(s.substr(i, j + 1 - i));
+            i = j + 1;
+        } else if (c == '"' || c == '`' || c == '[') {
+            char close = c == '[' ? ']' : c;
+            std::size_t j = s.find(close, i + 1);
+            if (j == std::string_view::npos) j = n;
+            out.push_back(lower(s.substr(i + 1, j - i - 1)));
+            i = j + 1;
+        } else if (word_char(c)) {
+            std::size_t j = i;
+            while (j < n && word_char(s[j]))
+                ++j;
+            out.push_back(lower(s.substr(i, j - i)));
+            i = j;
+        } else {
+            out.emplace_back(1, c);
+            ++i;
+        }
+    }
+    return out;
+}
+
+// Why the file's schema is not a profile's, or empty. SQLite's own tables
+// (statistics, sequences) belong to any file, and tables beside a profile
+// table are the game's own (its history); triggers and views change what a
+// write does, so they make a file as foreign as another program's tables
+// without a profile or a profile table of another shape.
+std::string schema_problem(sqlite3* db) {
+    static const std::vector<std::string> profile_words = sql_words(table_sql);
+    Statement st(db, "SELECT type, name, sql FROM sqlite_schema");
+    if (!st) return {};
+    bool profile = false, others = false;
+    while (sqlite3_step(st.st) == SQLITE_ROW) {
+        std::string_view type = column_text(st.st, 0);
+        std::string name(column_text(st.st, 1));
+        for (char& c : name)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (type == "index") continue;
+        if (type == "table" && name.starts_with("sqlite_")) continue;
+        if (type == "table" && name == "profile") {
+            if (sql_words(column_text(st.st, 2)) != profile_words)
+                return "its profile table has another shape";
+            profile = true;
+        } else if (type == "table") {
+            others = true;
+        } else {
+            return fmt::format("the file holds a {}", type);
+        }
+    }
+    return others && !profile ? "the file belongs to another program" : "";
+}
+
+int stop_after_budget(void* steps) {
+    return ++*static_cast<int*>(steps) > rescue_budget;
+}
+
+// A file: URI for a path, with the characters a URI gives meaning escaped.
+std::string file_uri(const fs::path& p, std::string_view query) {
+    std::string out = "file:";
+    for (char c : p.string()) {
+        if (c == '%' || c == '?' || c == '#')
+            out += fmt::format("%{:02x}", static_cast<unsigned char>(c));
+        else
+            out += c;
+    }
+    return out + "?" + std::string(query);
 }
 
 } // namespace
 
-SqliteStore::SqliteStore(fs::path path, Log& log) : path_(std::move(path)), log_(log) {
+// Copies the write-ahead log back into the file on a thread of its own, so
+// the two syncs of a checkpoint never fall into a frame. Without threads
+// (the browser) SQLite checkpoints after the commit that fills the log.
+class SqliteStore::Checkpointer {
+public:
+#ifdef __EMSCRIPTEN__
+    static std::unique_ptr<Checkpointer> start(sqlite3*, const fs::path&) {
+        return nullptr;
+    }
+#else
+    static std::unique_ptr<Checkpointer> start(sqlite3* writer, const fs::path& path) {
+        sqlite3* db = nullptr;
+        // A connection sees the log only once it has read the file.
+        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+            sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            sqlite3_close_v2(db);
+            return nullptr;
+        }
+        auto c = std::unique_ptr<Checkpointer>(new Checkpointer(db));
+        sqlite3_wal_hook(writer, &Checkpointer::committed, c.get());
+        return c;
+    }
+
+    ~Checkpointer() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+        sqlite3_close_v2(db_);
+    }
+
+private:
+    explicit Checkpointer(sqlite3* db) : db_(db), thread_([this] { run(); }) {}
+
+    // Runs in the writer after each commit. One checkpoint on the side per
+    // round of the log: writes in a burst never let it catch up, so more
+    // would only compete with them for the disk; only a log copied back in
+    // full starts over, which the writer does itself at the latest.
+    static int committed(void* self, sqlite3* writer, const char*, int pages) {
+        auto* c = static_cast<Checkpointer*>(self);
+        if (pages < wal_pages) {
+            c->asked_ = false;
+        } else if (pages >= wal_max_pages) {
+            sqlite3_wal_checkpoint_v2(writer, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        } else if (!c->asked_) {
+            c->asked_ = true;
+            {
+                std::lock_guard<std::mutex> lock(c->mutex_);
+                c->wanted_ = true;
+            }
+            c->wake_.notify_one();
+        }
+        return SQLITE_OK;
+    }
+
+    void run() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return wanted_ || stop_; });
+            if (stop_) return;
+            wanted_ = false;
+            lock.unlock();
+            sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            lock.lock();
+        }
+    }
+
+    sqlite3* db_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool wanted_ = false;
+    bool stop_ = false;
+    bool asked_ = false; // the writer's alone
+    std::thread thread_;
+#endif
+};
+
+SqliteStore::SqliteStore(fs::path path, Log& log, KeyFilter keys)
+    : path_(std::move(path)), log_(log), keys_(std::move(keys)) {
     std::error_code ec;
     if (path_.has_parent_path()) fs::create_directories(path_.parent_path(), ec);
 
     std::string why;
+    Rows rescued;
     OpenResult r = open_rw(why);
     if (r == OpenResult::Bad) {
         close();
-        move_aside();
-        std::string why2;
-        r = open_rw(why2);
-        if (r != OpenResult::Ok) why = why2;
+        move_aside(why);
+        if (foreign_ && !moved_aside_.empty()) rescued = rescue(moved_aside_);
+        r = open_rw(why);
+        // A file that could not be moved aside is still in the way.
+        if (r == OpenResult::Bad) open_error_ = SQLITE_CANTOPEN;
     }
-    if (r == OpenResult::Unavailable) {
+    if (r != OpenResult::Ok) {
         close();
-        load_read_only();
-        notice_ =
-            fmt::format("Progress can't be saved ({}); this session is kept in memory only.", why);
+        if (!loaded_) load_read_only();
+        save_notice_ = fmt::format("Progress is not being saved: {}. This session is kept in "
+                                   "memory only.",
+                                   reason(open_error_));
+        if (moved_aside_.empty()) notice_ = save_notice_;
         log_.write(fmt::format("profile: cannot open {} for writing: {}", path_.string(), why));
+    }
+    for (auto& [key, value] : rescued) {
+        load_value(key, value);
+        persist(key, value);
+    }
+    if (!rescued.empty()) {
+        notice_ = fmt::format("Your saved progress could not be read as it was. It was kept as "
+                              "{}; {} saved values from it were copied into a new profile.",
+                              moved_aside_.filename().string(), rescued.size());
+        log_.write(fmt::format("profile: copied {} values from {}", rescued.size(),
+                               moved_aside_.string()));
     }
 }
 
 SqliteStore::~SqliteStore() {
+    if (db_ && !unsaved_.empty()) {
+        sqlite3_busy_timeout(db_, close_busy_ms);
+        catch_up();
+    }
     close();
 }
 
 void SqliteStore::close() {
+    checkpointer_.reset();
     if (upsert_) sqlite3_finalize(upsert_);
     upsert_ = nullptr;
     if (db_) sqlite3_close_v2(db_);
@@ -80,18 +323,33 @@ SqliteStore::OpenResult SqliteStore::open_rw(std::string& why) {
         sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     auto fail = [&](int code) {
         why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
+        open_error_ = code;
         return is_bad_file(code) ? OpenResult::Bad : OpenResult::Unavailable;
     };
     if (rc != SQLITE_OK) return fail(rc);
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, 2000);
+    sqlite3_busy_timeout(db_, open_busy_ms);
+    // A file the system lets us read but not write opens without an error;
+    // every write would then fail.
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        why = "the file is read-only";
+        open_error_ = SQLITE_READONLY;
+        return OpenResult::Unavailable;
+    }
 
     rc = sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fail(rc);
-    rc = sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    std::string pragmas = fmt::format("PRAGMA synchronous=NORMAL; PRAGMA journal_size_limit={}; "
+                                      "PRAGMA wal_autocheckpoint={}",
+                                      wal_limit_bytes, wal_pages);
+    rc = sqlite3_exec(db_, pragmas.c_str(), nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_exec(db_, schema, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fail(rc);
-    if (!load_rows(db_, why)) return OpenResult::Bad;
+    Rows rows;
+    if (!read_rows(db_, rows, why)) return OpenResult::Bad;
+    for (auto& [key, value] : rows)
+        load_value(std::move(key), std::move(value));
+    loaded_ = true;
 
     rc = sqlite3_prepare_v3(
         db_,
@@ -99,52 +357,84 @@ SqliteStore::OpenResult SqliteStore::open_rw(std::string& why) {
         "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
         -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
     if (rc != SQLITE_OK) return fail(rc);
+    sqlite3_busy_timeout(db_, write_busy_ms);
+    checkpointer_ = Checkpointer::start(db_, path_);
     return OpenResult::Ok;
 }
 
-bool SqliteStore::load_rows(sqlite3* db, std::string& why) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT key, kind, value FROM profile", -1, &st, nullptr) !=
-        SQLITE_OK) {
+bool SqliteStore::read_rows(sqlite3* db, Rows& out, std::string& why) const {
+    auto failed = [&] {
         why = sqlite3_errmsg(db);
         return false;
+    };
+    std::set<std::string, std::less<>> wanted(keys_.keys.begin(), keys_.keys.end());
+    for (const std::string& prefix : keys_.prefixes) {
+        // Keys with the prefix sort between it and the prefix with its last
+        // byte raised.
+        std::string upper = prefix;
+        while (!upper.empty() && static_cast<unsigned char>(upper.back()) == 0xff)
+            upper.pop_back();
+        if (!upper.empty()) upper.back() = static_cast<char>(upper.back() + 1);
+        Statement st(db, upper.empty() ? "SELECT key FROM profile WHERE key >= ?1"
+                                       : "SELECT key FROM profile WHERE key >= ?1 AND key < ?2");
+        if (!st) return failed();
+        sqlite3_bind_text(st.st, 1, prefix.data(), static_cast<int>(prefix.size()), SQLITE_STATIC);
+        sqlite3_bind_text(st.st, 2, upper.data(), static_cast<int>(upper.size()), SQLITE_STATIC);
+        int rc;
+        while ((rc = sqlite3_step(st.st)) == SQLITE_ROW)
+            if (sqlite3_column_type(st.st, 0) == SQLITE_TEXT) wanted.emplace(column_text(st.st, 0));
+        if (rc != SQLITE_DONE) return failed();
     }
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        auto key = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-        auto kind = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-        if (!key || !kind) continue;
-        std::string_view k(kind);
-        int type = sqlite3_column_type(st, 2);
+
+    Statement get(db, "SELECT kind, value FROM profile WHERE key = ?1");
+    if (!get) return failed();
+    for (const std::string& key : wanted) {
+        sqlite3_reset(get.st);
+        sqlite3_bind_text(get.st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        int rc = sqlite3_step(get.st);
+        if (rc == SQLITE_DONE) continue;
+        if (rc != SQLITE_ROW) return failed();
+        std::string_view kind = column_text(get.st, 0);
+        int type = sqlite3_column_type(get.st, 1);
         // A row whose value does not have the type its kind names is absent.
-        if (k == "int" && type == SQLITE_INTEGER) {
-            sqlite3_int64 v = sqlite3_column_int64(st, 2);
+        if (kind == "int" && type == SQLITE_INTEGER) {
+            sqlite3_int64 v = sqlite3_column_int64(get.st, 1);
             if (v >= std::numeric_limits<std::int32_t>::min() &&
                 v <= std::numeric_limits<std::int32_t>::max())
-                load_value(key, static_cast<std::int32_t>(v));
-        } else if (k == "float" && type == SQLITE_FLOAT) {
-            load_value(key, static_cast<float>(sqlite3_column_double(st, 2)));
-        } else if (k == "text" && type == SQLITE_TEXT) {
-            auto text = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
-            load_value(key,
-                       std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(st, 2))));
+                out.emplace_back(key, static_cast<std::int32_t>(v));
+        } else if (kind == "float" && type == SQLITE_FLOAT) {
+            out.emplace_back(key, static_cast<float>(sqlite3_column_double(get.st, 1)));
+        } else if (kind == "text" && type == SQLITE_TEXT) {
+            std::string_view text = column_text(get.st, 1);
+            if (text.size() > keys_.max_value_bytes)
+                log_.write(fmt::format("profile: left '{}' unread: its {} bytes are more than the "
+                                       "game ever writes",
+                                       key, text.size()));
+            else
+                out.emplace_back(key, std::string(text));
         }
     }
-    sqlite3_finalize(st);
-    if (rc != SQLITE_DONE) {
-        why = sqlite3_errmsg(db);
-        return false;
-    }
+    sqlite3_reset(get.st);
     return true;
 }
 
 // Looks at an existing file through a connection of its own that changes
 // nothing, so a file that is no profile is moved aside exactly as it was.
 SqliteStore::OpenResult SqliteStore::check_existing(std::string& why) {
+    for (const char* side : {"", "-wal", "-shm"}) {
+        fs::path p = path_;
+        p += side;
+        if (!absent_or_regular(p)) {
+            why = fmt::format("{} is not a regular file", p.string());
+            open_error_ = SQLITE_CANTOPEN;
+            return OpenResult::Unavailable;
+        }
+    }
     std::error_code ec;
     if (!fs::exists(path_, ec) || fs::file_size(path_, ec) == 0) return OpenResult::Ok;
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    if (db) sqlite3_busy_timeout(db, open_busy_ms);
     OpenResult result = OpenResult::Ok;
     sqlite3_stmt* st = nullptr;
     if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr);
@@ -155,39 +445,79 @@ SqliteStore::OpenResult SqliteStore::check_existing(std::string& why) {
             std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == "ok";
         if (!ok) {
             why = rc == SQLITE_ROW ? "the file is damaged" : sqlite3_errmsg(db);
+            open_error_ = sqlite3_extended_errcode(db);
             result = (rc == SQLITE_ROW || is_bad_file(sqlite3_extended_errcode(db)))
                          ? OpenResult::Bad
                          : OpenResult::Unavailable;
         }
     } else {
         why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-        result = is_bad_file(db ? sqlite3_extended_errcode(db) : rc) ? OpenResult::Bad
-                                                                     : OpenResult::Unavailable;
+        open_error_ = db ? sqlite3_extended_errcode(db) : rc;
+        result = is_bad_file(open_error_) ? OpenResult::Bad : OpenResult::Unavailable;
     }
     sqlite3_finalize(st);
-    if (result == OpenResult::Ok && foreign_schema(db)) {
-        why = "the file belongs to another program";
-        result = OpenResult::Bad;
+    if (result == OpenResult::Ok) {
+        if (std::string problem = schema_problem(db); !problem.empty()) {
+            why = problem;
+            foreign_ = true;
+            result = OpenResult::Bad;
+        }
     }
     sqlite3_close_v2(db);
     return result;
 }
 
 void SqliteStore::load_read_only() {
-    // Keep what the file holds even when it cannot be written (read-only folder).
+    // Keep what the file holds even when it cannot be written (read-only
+    // folder or file). A read-only folder may not let SQLite read the log
+    // beside the file; then the file alone is read.
     std::error_code ec;
-    if (!fs::exists(path_, ec)) return;
-    sqlite3* db = nullptr;
-    std::string uri = "file:" + path_.string() + "?immutable=1";
-    if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) ==
-        SQLITE_OK) {
+    if (!fs::exists(path_, ec) || !absent_or_regular(path_)) return;
+    fs::path wal = path_, shm = path_;
+    wal += "-wal";
+    shm += "-shm";
+    bool sides_ok = absent_or_regular(wal) && absent_or_regular(shm);
+    for (const char* query : {"mode=ro", "immutable=1"}) {
+        if (!sides_ok && std::string_view(query) == "mode=ro") continue;
+        sqlite3* db = nullptr;
+        std::string uri = file_uri(path_, query);
+        Rows rows;
         std::string why;
-        load_rows(db, why);
+        bool ok = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                                  nullptr) == SQLITE_OK &&
+                  read_rows(db, rows, why);
+        sqlite3_close_v2(db);
+        if (!ok) continue;
+        for (auto& [key, value] : rows)
+            load_value(std::move(key), std::move(value));
+        return;
     }
-    sqlite3_close_v2(db);
 }
 
-void SqliteStore::move_aside() {
+// Reads what reads correctly from a sound file that was moved aside for its
+// schema, through its own read-only connection: nothing in it runs (a
+// trigger fires only on writes) and a view gets a bounded number of steps.
+SqliteStore::Rows SqliteStore::rescue(const fs::path& file) const {
+    Rows rows;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        int steps = 0;
+        sqlite3_progress_handler(db, progress_period, stop_after_budget, &steps);
+        sqlite3_limit(db, SQLITE_LIMIT_LENGTH,
+                      static_cast<int>(std::min<std::size_t>(keys_.max_value_bytes + 1,
+                                                             std::numeric_limits<int>::max())));
+        std::string why;
+        if (!read_rows(db, rows, why)) {
+            log_.write(
+                fmt::format("profile: could not copy values from {}: {}", file.string(), why));
+            rows.clear();
+        }
+    }
+    sqlite3_close_v2(db);
+    return rows;
+}
+
+void SqliteStore::move_aside(const std::string& why) {
     auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
                      std::chrono::system_clock::now().time_since_epoch())
                      .count();
@@ -216,8 +546,8 @@ void SqliteStore::move_aside() {
                           "profile was started.",
                           target.filename().string());
     log_.write(
-        fmt::format("profile: {} is not a readable profile; moved it to {} and started afresh",
-                    path_.string(), target.string()));
+        fmt::format("profile: {} is not a readable profile ({}); moved it to {} and started afresh",
+                    path_.string(), why, target.string()));
 }
 
 bool SqliteStore::write_row(const std::string& key, const StoredValue& v) {
@@ -245,6 +575,9 @@ bool SqliteStore::write_row(const std::string& key, const StoredValue& v) {
         sqlite3_reset(upsert_);
     }
     if (rc == SQLITE_DONE) return true;
+    save_notice_ = fmt::format("Progress is not being saved: {}. It is kept and saved as soon as "
+                               "the file takes it.",
+                               reason(rc));
     if (!write_failure_logged_) {
         write_failure_logged_ = true;
         log_.write(fmt::format("profile: could not save '{}' ({}); values are kept for this run",
@@ -266,24 +599,39 @@ bool SqliteStore::persist_all(const Values& values) {
         return false;
     }
     unsaved_.clear();
+    save_notice_.clear();
     if (on_saved) on_saved();
     return true;
 }
 
-void SqliteStore::persist(const std::string& key, const StoredValue& v) {
-    if (!db_) return;
-    if (!write_row(key, v)) {
-        unsaved_.insert(key);
-        return;
-    }
-    unsaved_.erase(key);
-    // The file takes writes again: catch up on what it missed.
+void SqliteStore::catch_up() {
     for (auto it = unsaved_.begin(); it != unsaved_.end();) {
         auto found = values().find(*it);
         if (found == values().end() || write_row(found->first, found->second))
             it = unsaved_.erase(it);
         else
             break;
+    }
+}
+
+void SqliteStore::persist(const std::string& key, const StoredValue& v) {
+    if (!db_) {
+        unsaved_.insert(key);
+        return;
+    }
+    if (!write_row(key, v)) {
+        unsaved_.insert(key);
+        return;
+    }
+    if (!unsaved_.empty()) {
+        unsaved_.erase(key);
+        // The file takes writes again: catch up on what it missed.
+        catch_up();
+        if (unsaved_.empty()) {
+            save_notice_.clear();
+            write_failure_logged_ = false;
+            log_.write("profile: saving works again; every kept value is saved");
+        }
     }
     if (on_saved) on_saved();
 }

@@ -29,6 +29,11 @@ bool ProfileStore::replace_all(Values values) {
     return true;
 }
 
+const std::string& ProfileStore::save_notice() const {
+    static const std::string none;
+    return none;
+}
+
 void ProfileStore::put(std::string_view key, StoredValue v) {
     auto it = values_.find(key);
     if (it == values_.end())

@@ -33,6 +33,12 @@ public:
     // nothing changed, when the file could not take it.
     bool replace_all(Values values);
 
+    // Empty while every write reaches the store's file. Otherwise one line
+    // for the player saying that progress is not being saved and why; it is
+    // cleared as soon as the file takes writes again. Cheap: front ends may
+    // ask every frame.
+    virtual const std::string& save_notice() const;
+
 protected:
     // Called after the value is in memory; a failure here must not lose it.
     virtual void persist(const std::string& key, const StoredValue& v) = 0;

@@ -133,7 +133,8 @@ std::string field_json(const FieldValue& v) {
 
 } // namespace
 
-std::string dump_json(const SceneManager& scenes) {
+namespace {
+std::string scenes_json(const SceneManager& scenes) {
     std::string out = "{\"scenes\": [";
     bool first_scene = true;
     for (const auto& scene : scenes.loaded()) {
@@ -160,7 +161,16 @@ std::string dump_json(const SceneManager& scenes) {
         }
         out += "}}";
     }
-    return out + "\n]}\n";
+    return out + "\n]";
+}
+} // namespace
+
+std::string dump_json(const SceneManager& scenes) {
+    return scenes_json(scenes) + "}\n";
+}
+
+std::string dump_json(const SceneManager& scenes, std::string_view profile_notice) {
+    return scenes_json(scenes) + ",\n\"profile_notice\": " + json_string(profile_notice) + "}\n";
 }
 
 } // namespace shell

@@ -87,6 +87,7 @@ int run_headless(const Options& o) {
             return 2;
         }
         traced = std::make_unique<TracingStore>(*file, trace.get());
+        if (auto* files = session.file_profile_files()) files->use_store(*traced);
     }
     Game game(traced ? base.with_store(*traced) : base);
     RecordingFile recording(o, game);
@@ -115,7 +116,8 @@ int run_headless(const Options& o) {
         code = code ? code : 1;
     }
     if (!o.dump.empty()) {
-        if (std::string err = platform::write_file_atomically(o.dump, dump_json(game.scenes()));
+        if (std::string err = platform::write_file_atomically(
+                o.dump, dump_json(game.scenes(), base.store.save_notice()));
             !err.empty()) {
             complain("dump: " + platform::printable(err));
             code = code ? code : 1;

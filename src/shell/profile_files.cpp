@@ -141,7 +141,7 @@ platform::ProfileFiles::Result FileProfileFiles::import_copy() {
     fs::path aside = beside(profile_.filename().string() + ".before-import-" + stamp());
     if (std::string why = copy_profile(aside); !why.empty())
         return {false, "Could not keep the current profile aside (" + why + "); nothing imported"};
-    if (!store_.replace_all(std::move(values)))
+    if (!store_->replace_all(std::move(values)))
         return {false, "Could not write the imported profile; your profile is unchanged"};
     log_.write("profile: imported " + source.string() + "; the old profile is " + aside.string());
     return {true, "Imported " + source.filename().string() + "; the old profile is kept as " +
@@ -152,7 +152,7 @@ platform::ProfileFiles::Result FileProfileFiles::reset() {
     fs::path aside = beside(profile_.filename().string() + ".reset-" + stamp());
     if (std::string why = copy_profile(aside); !why.empty())
         return {false, "Could not keep the profile aside (" + why + "); nothing was reset"};
-    if (!store_.replace_all({})) return {false, "Could not reset the profile; it is unchanged"};
+    if (!store_->replace_all({})) return {false, "Could not reset the profile; it is unchanged"};
     if (after_reset) after_reset();
     log_.write("profile: reset; the old profile is " + aside.string());
     return {true, "Started afresh; the old profile is kept as " + aside.filename().string()};

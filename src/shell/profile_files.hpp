@@ -22,9 +22,11 @@ class FileProfileFiles final : public platform::ProfileFiles {
 public:
     FileProfileFiles(platform::SqliteStore& store, std::filesystem::path profile,
                      const platform::Clock& clock, platform::Log& log)
-        : store_(store), profile_(std::move(profile)), clock_(clock), log_(log) {}
+        : file_(store), store_(&store), profile_(std::move(profile)), clock_(clock), log_(log) {}
 
-    bool available() const override { return store_.persistent(); }
+    bool available() const override { return file_.persistent(); }
+    // The store the game reads, when it wraps the file's (a write trace).
+    void use_store(platform::ProfileStore& s) { store_ = &s; }
     // Run after a reset has cleared the profile: whatever else the fresh start forgets.
     std::function<void()> after_reset;
     Result export_copy() override;
@@ -41,7 +43,8 @@ private:
     std::filesystem::path beside(const std::string& name) const;
     std::string stamp() const;
 
-    platform::SqliteStore& store_;
+    platform::SqliteStore& file_;
+    platform::ProfileStore* store_;
     std::filesystem::path profile_;
     const platform::Clock& clock_;
     platform::Log& log_;

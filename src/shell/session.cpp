@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fmt/format.h>
 #include <history/database.hpp>
+#include <profile/encodings.hpp>
 
 namespace shell {
 
@@ -24,6 +25,39 @@ private:
 };
 } // namespace
 
+platform::KeyFilter profile_keys() {
+    using namespace profile;
+    platform::KeyFilter k;
+    for (std::string_view key : {COINS,
+                                 DIA,
+                                 TOTALCOINS,
+                                 TOTALPOINTS,
+                                 MODUS,
+                                 SelectetColor,
+                                 SELECTEDBACKGROUND,
+                                 BonusDay,
+                                 XP,
+                                 NBXP,
+                                 LEVEL,
+                                 LASTMODE,
+                                 TIMERUN,
+                                 BUYEDMODES,
+                                 BUYEDBACKGROUNDS,
+                                 COLORS,
+                                 INGAME,
+                                 LastBonus,
+                                 Banned,
+                                 Fehler,
+                                 Fehler2})
+        k.keys.emplace_back(key);
+    for (int mode = 0; mode < mode_count; ++mode)
+        for (bool time_run : {false, true})
+            k.keys.push_back(record_key(mode_code(mode, time_run)));
+    // Settings keys are all named "opt.<setting>".
+    k.prefixes.emplace_back("opt.");
+    return k;
+}
+
 Session::Session(const Options& o, bool fake_clock, platform::Web::Opener open_url)
     : log_([](std::string_view line) {
           std::fprintf(stderr, "edgewise: %.*s\n", static_cast<int>(line.size()), line.data());
@@ -33,10 +67,16 @@ Session::Session(const Options& o, bool fake_clock, platform::Web::Opener open_u
                                          : o.profile.empty() ? default_data_dir() / "profile.db"
                                                              : std::filesystem::path(o.profile);
     data_dir_ = memory ? std::filesystem::path() : profile_path.parent_path();
-    if (memory)
+    if (memory) {
         store_ = std::make_unique<platform::MemoryStore>();
-    else
-        store_ = std::make_unique<platform::SqliteStore>(profile_path, log_);
+    } else {
+        lock_ = std::make_unique<platform::InstanceLock>(profile_path);
+        if (lock_->in_use())
+            throw ProfileInUse(fmt::format("Edgewise is already running: the profile {} is in use "
+                                           "by another instance of the game",
+                                           profile_path.string()));
+        store_ = std::make_unique<platform::SqliteStore>(profile_path, log_, profile_keys());
+    }
 
     platform::SystemClock system;
     if (fake_clock) {

@@ -5,17 +5,28 @@
 
 #include <history/keeper.hpp>
 #include <memory>
+#include <platform/instance_lock.hpp>
 #include <platform/sqlite_store.hpp>
 #include <shell/profile_files.hpp>
+#include <stdexcept>
 
 namespace shell {
+
+// Another running game holds the profile; what() says so to the player.
+struct ProfileInUse : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The rows the profile store loads: every key the game reads.
+platform::KeyFilter profile_keys();
 
 // The services of one run of the binary, made from its options: the profile
 // file (or memory), the clock, the dice, analytics beside the profile, the
 // settings and the log.
 class Session {
 public:
-    // `open_url` hands a checked web address to the system browser.
+    // `open_url` hands a checked web address to the system browser. Throws
+    // ProfileInUse when another game has the profile open.
     Session(const Options& o, bool fake_clock, platform::Web::Opener open_url);
 
     platform::Services services();
@@ -24,6 +35,8 @@ public:
     void use_haptics(platform::Haptics& h) { haptics_ = &h; }
     // What the controllers asked the front end to show since the last take.
     platform::EventQueue& presentation() { return presentation_; }
+    // The profile file as a whole, when the profile is a file.
+    FileProfileFiles* file_profile_files() { return file_profile_files_.get(); }
     platform::FakeClock* fake_clock() { return fake_clock_.get(); }
     // What the player should be told about the profile, or empty.
     std::string notice() const;
@@ -37,6 +50,8 @@ public:
 private:
     platform::Log log_;
     std::filesystem::path data_dir_;
+    // Outlives the store, so the file is closed before another game may open it.
+    std::unique_ptr<platform::InstanceLock> lock_;
     std::unique_ptr<platform::ProfileStore> store_;
     std::unique_ptr<platform::Clock> clock_;
     std::unique_ptr<platform::FakeClock> fake_clock_;

@@ -37,9 +37,15 @@ TracingStore::TracingStore(platform::SqliteStore& file, std::FILE* trace)
         load_value(key, value);
 }
 
-void TracingStore::persist(const std::string& key, const platform::StoredValue& v) {
+void TracingStore::acknowledge(const std::string& key, const platform::StoredValue& v) {
     std::string line = key + "=" + as_text(v) + "\n";
-    std::fprintf(trace_, "?%s", line.c_str());
+    std::fputs(line.c_str(), trace_);
+    std::fflush(trace_);
+}
+
+void TracingStore::persist(const std::string& key, const platform::StoredValue& v) {
+    std::string line = "?" + key + "=" + as_text(v) + "\n";
+    std::fputs(line.c_str(), trace_);
     std::fflush(trace_);
     if (const auto* i = std::get_if<std::int32_t>(&v))
         file_.set_int(key, *i);
@@ -47,9 +53,22 @@ void TracingStore::persist(const std::string& key, const platform::StoredValue& 
         file_.set_float(key, *f);
     else
         file_.set_string(key, std::get<std::string>(v));
-    if (file_.unsaved() > 0) return; // kept in memory only: not acknowledged
-    std::fputs(line.c_str(), trace_);
-    std::fflush(trace_);
+    if (file_.saved(key)) {
+        pending_.erase(key);
+        acknowledge(key, v);
+    } else {
+        pending_.insert(key);
+    }
+    // Values the file missed before and took with this write.
+    for (auto it = pending_.begin(); it != pending_.end();) {
+        auto value = values().find(*it);
+        if (!file_.saved(*it) || value == values().end()) {
+            ++it;
+            continue;
+        }
+        acknowledge(value->first, value->second);
+        it = pending_.erase(it);
+    }
 }
 
 } // namespace shell

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
+#include <optional>
 #include <platform/sqlite_store.hpp>
 #include <random>
 #include <sqlite3.h>
@@ -245,4 +247,167 @@ TEST(SqliteStore, SurvivesBeingKilledMidWrite) {
         acknowledged = coins;
     }
     EXPECT_GT(acknowledged, 0);
+}
+
+// What SQLite itself or an index adds to a profile changes none of the game's
+// writes: the file is kept as it is and reads as before.
+TEST(SqliteStore, SqlitesOwnTablesAndIndexesKeepTheProfile) {
+    struct Case {
+        const char* what;
+        const char* statement;
+    };
+    const Case cases[] = {
+        {"ANALYZE", "ANALYZE"},
+        {"an index on the profile table", "CREATE INDEX by_kind ON profile(kind)"},
+        {"the table made again as the README spells it",
+         "DROP TABLE profile; CREATE TABLE profile(\n  key   TEXT PRIMARY KEY NOT NULL,\n"
+         "  kind  TEXT NOT NULL CHECK (kind IN ('int','float','text')),\n"
+         "  value NOT NULL\n) WITHOUT ROWID; INSERT INTO profile VALUES('COINS','int',1200)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        fs::path p = dir / "profile.db";
+        Log log;
+        {
+            SqliteStore s(p, log);
+            s.set_int("COINS", 1200);
+        }
+        sql(p, c.statement);
+        SqliteStore s(p, log);
+        EXPECT_TRUE(s.moved_aside().empty()) << s.notice();
+        EXPECT_TRUE(s.notice().empty());
+        EXPECT_EQ(s.get_int("COINS"), 1200);
+        s.set_int("COINS", 7);
+        SqliteStore again(p, log);
+        EXPECT_EQ(again.get_int("COINS"), 7);
+    }
+}
+
+// Triggers, views and a profile table of another shape change what a write
+// does (or make it fail): such a file is moved aside, the rows that read
+// correctly are copied into the fresh profile, and later writes land.
+TEST(SqliteStore, SchemaThatChangesWritesIsMovedAsideWithItsReadableRowsCopied) {
+    struct Case {
+        const char* what;
+        const char* statement;
+        bool coins_copied; // COINS 1200 reads correctly from it
+    };
+    const Case cases[] = {
+        {"a trigger that deletes every row",
+         "CREATE TRIGGER wipe AFTER INSERT ON profile BEGIN DELETE FROM profile; END", true},
+        {"a trigger that ignores every write",
+         "CREATE TRIGGER keep BEFORE UPDATE ON profile BEGIN SELECT RAISE(IGNORE); END", true},
+        {"a view named profile",
+         "ALTER TABLE profile RENAME TO stash; CREATE VIEW profile AS SELECT * FROM stash", true},
+        {"a key that is not unique",
+         "CREATE TABLE old AS SELECT * FROM profile; DROP TABLE profile; "
+         "CREATE TABLE profile(key TEXT NOT NULL, kind TEXT NOT NULL, value NOT NULL); "
+         "INSERT INTO profile SELECT * FROM old; DROP TABLE old",
+         true},
+        {"a value column that turns numbers into text",
+         "DROP TABLE profile; CREATE TABLE profile(key TEXT PRIMARY KEY, kind TEXT, value TEXT); "
+         "INSERT INTO profile VALUES('COINS','int',1200), ('LASTMODE','text','21')",
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        fs::path p = dir / "profile.db";
+        Log log;
+        {
+            SqliteStore s(p, log);
+            s.set_int("COINS", 1200);
+            s.set_string("LASTMODE", "21");
+        }
+        sql(p, c.statement);
+        SqliteStore s(p, log);
+        ASSERT_TRUE(s.persistent());
+        ASSERT_FALSE(s.moved_aside().empty());
+        EXPECT_TRUE(log.contains("not a readable profile"));
+        EXPECT_NE(s.notice().find("copied"), std::string::npos) << s.notice();
+        EXPECT_EQ(s.get_string("LASTMODE"), "21");
+        EXPECT_EQ(s.get_int("COINS", -1), c.coins_copied ? 1200 : -1);
+        s.set_int("DIA", 3);
+        SqliteStore again(p, log);
+        EXPECT_TRUE(again.moved_aside().empty()) << again.notice();
+        EXPECT_EQ(again.get_int("DIA"), 3);
+        EXPECT_EQ(again.get_string("LASTMODE"), "21");
+    }
+}
+
+// Only the keys the game reads are loaded; a value larger than any the game
+// writes stays in the file, unread, and the log says so.
+TEST(SqliteStore, LoadsOnlyTheKeysItIsGivenAndNoOversizedValue) {
+    TempDir dir;
+    fs::path p = dir / "profile.db";
+    Log log;
+    {
+        SqliteStore s(p, log);
+        s.set_int("COINS", 5);
+        s.set_string("opt.sound", "on");
+        s.set_string("opt", "not a setting");
+        s.set_string("opu", "beyond the prefix");
+        s.set_string("NOTES", std::string(200'000, 'n'));
+        s.set_string("Fehler", std::string(100'000, 'f'));
+    }
+    SqliteStore s(p, log, KeyFilter{{"COINS", "Fehler", "LEVEL"}, {"opt."}});
+    std::map<std::string, StoredValue, std::less<>> want{{"COINS", 5},
+                                                         {"opt.sound", std::string("on")}};
+    EXPECT_EQ(s.values(), want);
+    EXPECT_TRUE(log.contains("left 'Fehler' unread"));
+    // What was not loaded is still in the file.
+    KeyFilter every_size = KeyFilter::everything();
+    every_size.max_value_bytes = 1 << 20;
+    SqliteStore all(p, log, every_size);
+    EXPECT_EQ(all.get_string("NOTES").size(), 200'000u);
+}
+
+// The save notice tells the state of saving at each moment: set while writes
+// fail (here another program holds the file), cleared once the missed writes
+// have landed; a value still missing at close is saved then.
+TEST(SqliteStore, SaveNoticeIsSetWhileWritesFailAndClearedOnceTheyLand) {
+    TempDir dir;
+    fs::path p = dir / "profile.db";
+    Log log;
+    std::optional<SqliteStore> s(std::in_place, p, log);
+    s->set_int("COINS", 1);
+    EXPECT_EQ(s->save_notice(), "");
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(p.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    s->set_int("COINS", 2);
+    EXPECT_NE(s->save_notice().find("another program"), std::string::npos) << s->save_notice();
+    EXPECT_FALSE(s->saved("COINS"));
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+
+    s->set_int("DIA", 4);
+    EXPECT_EQ(s->save_notice(), "");
+    EXPECT_TRUE(s->saved("COINS"));
+    EXPECT_TRUE(log.contains("saving works again"));
+
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    s->set_int("COINS", 3);
+    EXPECT_FALSE(s->save_notice().empty());
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    s.reset();
+    SqliteStore reopened(p, log);
+    EXPECT_EQ(reopened.get_int("COINS"), 3);
+    EXPECT_EQ(reopened.get_int("DIA"), 4);
+}
+
+// A store that cannot open its file saves nothing from the start and says so
+// for as long as it runs; no write counts as saved.
+TEST(SqliteStore, MemoryOnlyStoreKeepsItsSaveNoticeAndSavesNothing) {
+    TempDir dir;
+    std::ofstream(dir / "file") << "x";
+    Log log;
+    SqliteStore s(dir.path / "file" / "profile.db", log);
+    ASSERT_FALSE(s.persistent());
+    s.set_int("COINS", 3);
+    EXPECT_NE(s.save_notice().find("not being saved"), std::string::npos) << s.save_notice();
+    EXPECT_FALSE(s.saved("COINS"));
+    EXPECT_EQ(s.unsaved(), 1u);
 }

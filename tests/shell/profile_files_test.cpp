@@ -1,5 +1,6 @@
 // The player's profile as a whole: a copy kept, a copy brought back, a fresh
 // start. Old profiles are kept aside, never deleted.
+#include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <platform/log.hpp>
@@ -130,6 +131,34 @@ TEST(ProfileFiles, ResetKeepsTheOldProfileAsideAndStartsAfresh) {
     f.open();
     EXPECT_TRUE(f.store->values().empty()) << "the file starts afresh too";
     EXPECT_EQ(f.read(f.dir / "profile.db.reset-2026-12-25-093012"), old);
+}
+
+// Through the settings screen of the real binary, as a player would.
+TEST(ProfileFiles, TheSettingsScreenExportsAndResetsAfterItsConfirmation) {
+    TempDir dir("profile-files-binary");
+    std::ofstream(dir / "s.txt") << "wait 5\ntap ContinuePressed\nwait 2\ntap OpenSettings\n"
+                                    "wait 2\ntap ExportPress\nwait 2\ntap ResetPress\nwait 2\n"
+                                    "tap ResetConfirm\nwait 2\ndump after.json\n";
+    std::string cmd = "cd '" + dir.path.string() + "' && '" + EDGEWISE_BINARY +
+                      "' --headless --profile profile.db --now '2026-12-25 09:30:12' "
+                      "--script s.txt 2>err.txt";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    fs::path copy, aside;
+    for (const auto& e : fs::directory_iterator(dir.path)) {
+        std::string name = e.path().filename().string();
+        if (name.starts_with("profile-export-")) copy = e.path();
+        if (name.starts_with("profile.db.reset-")) aside = e.path();
+    }
+    ASSERT_FALSE(copy.empty()) << "no export";
+    EXPECT_FALSE(aside.empty()) << "the old profile is kept aside";
+    platform::Log log;
+    platform::SqliteStore exported(copy, log);
+    EXPECT_EQ(exported.get_int("COINS"), 50) << "the copy holds the first bonus";
+    platform::SqliteStore now(dir / "profile.db", log);
+    EXPECT_FALSE(now.has("COINS")) << "the profile started afresh";
+    std::ifstream in(dir / "after.json");
+    std::string dump((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(dump.find("Started afresh"), std::string::npos);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
-// Writes "COINS" 1, 2, 3 ... to a profile and prints each value once its
-// write has returned, so a test can kill it at any moment and know what the
-// file must hold.
+// Writes "COINS" 1, 2, 3 ... to a profile and prints each value once the
+// file has taken its write, so a test can kill it at any moment and know
+// what the file must hold.
 #include <cstdio>
 #include <cstdlib>
 #include <platform/sqlite_store.hpp>
@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
         int v = start + static_cast<int>(i);
         store.set_int("COINS", v);
         store.set_string("LASTMODE", std::to_string(v));
+        if (!store.saved("COINS")) continue; // kept in memory for now, not acknowledged
         std::printf("%d\n", v);
         std::fflush(stdout);
     }
