@@ -258,6 +258,17 @@ bool Database::save(Game& g) {
     return false;
 }
 
+bool Database::clear() {
+    if (!db_) return false;
+    bool ok = sqlite3_exec(db_, "BEGIN IMMEDIATE; DELETE FROM answers; DELETE FROM games; COMMIT",
+                           nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!ok) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        log_once(std::string("the history could not be cleared (") + sqlite3_errmsg(db_) + ")");
+    }
+    return ok;
+}
+
 VariantHistory Database::variant(int mode, bool time_run, int last_games) {
     VariantHistory h;
     if (!db_) return h;

@@ -48,6 +48,8 @@ public:
     bool save(Game& g);
 
     VariantHistory variant(int mode, bool time_run, int last_games);
+    // Every game and answer gone, in one transaction: a player's fresh start.
+    bool clear();
 
 private:
     bool prepare();

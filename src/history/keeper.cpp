@@ -97,6 +97,12 @@ void Keeper::flush() {
     if (current_ && !current_->answers.empty()) db_->save(*current_);
 }
 
+void Keeper::forget() {
+    current_.reset();
+    waiting_.clear();
+    db_->clear();
+}
+
 VariantHistory Keeper::variant(int mode, bool time_run, int last_games) {
     return db_->variant(mode, time_run, last_games);
 }

@@ -30,6 +30,8 @@ public:
     VariantHistory variant(int mode, bool time_run, int last_games) override;
 
     Database& database() { return *db_; }
+    // Forgets every game, also the one under way: the player started afresh.
+    void forget();
     // Games the file did not take yet; retried with the next write.
     std::size_t waiting() const { return waiting_.size(); }
 

@@ -586,6 +586,24 @@ bool SqliteStore::write_row(const std::string& key, const StoredValue& v) {
     return false;
 }
 
+bool SqliteStore::persist_all(const Values& values) {
+    if (!db_) return false;
+    auto exec = [&](const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); };
+    if (exec("BEGIN IMMEDIATE") != SQLITE_OK) return false;
+    bool ok = exec("DELETE FROM profile") == SQLITE_OK;
+    for (auto it = values.begin(); ok && it != values.end(); ++it)
+        ok = write_row(it->first, it->second);
+    if (!ok || exec("COMMIT") != SQLITE_OK) {
+        exec("ROLLBACK");
+        log_.write("profile: could not replace the whole profile; kept it as it was");
+        return false;
+    }
+    unsaved_.clear();
+    save_notice_.clear();
+    if (on_saved) on_saved();
+    return true;
+}
+
 void SqliteStore::catch_up() {
     for (auto it = unsaved_.begin(); it != unsaved_.end();) {
         auto found = values().find(*it);

@@ -68,6 +68,7 @@ public:
 
 protected:
     void persist(const std::string& key, const StoredValue& v) override;
+    bool persist_all(const Values& values) override;
 
 private:
     enum class OpenResult { Ok, Bad, Unavailable };

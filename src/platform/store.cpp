@@ -23,6 +23,12 @@ std::string ProfileStore::get_string(std::string_view key, std::string_view def)
     return v ? *v : std::string(def);
 }
 
+bool ProfileStore::replace_all(Values values) {
+    if (!persist_all(values)) return false;
+    values_ = std::move(values);
+    return true;
+}
+
 const std::string& ProfileStore::save_notice() const {
     static const std::string none;
     return none;

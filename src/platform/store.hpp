@@ -26,7 +26,12 @@ public:
     void set_float(std::string_view key, float v) { put(key, v); }
     void set_string(std::string_view key, std::string_view v) { put(key, std::string(v)); }
 
-    const std::map<std::string, StoredValue, std::less<>>& values() const { return values_; }
+    using Values = std::map<std::string, StoredValue, std::less<>>;
+    const Values& values() const { return values_; }
+    // All values at once in place of every one there is, in one step for the
+    // file: it holds the old profile or the new one, never a mix. False, and
+    // nothing changed, when the file could not take it.
+    bool replace_all(Values values);
 
     // Empty while every write reaches the store's file. Otherwise one line
     // for the player saying that progress is not being saved and why; it is
@@ -37,6 +42,7 @@ public:
 protected:
     // Called after the value is in memory; a failure here must not lose it.
     virtual void persist(const std::string& key, const StoredValue& v) = 0;
+    virtual bool persist_all(const Values&) { return true; }
     void load_value(std::string key, StoredValue v) { values_[std::move(key)] = std::move(v); }
 
 private:

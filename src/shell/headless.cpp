@@ -87,6 +87,7 @@ int run_headless(const Options& o) {
             return 2;
         }
         traced = std::make_unique<TracingStore>(*file, trace.get());
+        if (auto* files = session.file_profile_files()) files->use_store(*traced);
     }
     Game game(traced ? base.with_store(*traced) : base);
     RecordingFile recording(o, game);

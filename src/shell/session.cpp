@@ -94,9 +94,17 @@ Session::Session(const Options& o, bool fake_clock, platform::Web::Opener open_u
     settings_ = content::load_settings(memory ? std::filesystem::path() : data_dir_, log_);
     // The history goes where the profile goes: a file only if the profile has one.
     bool file = !memory && sqlite_store()->persistent();
+    if (file) {
+        file_profile_files_ = std::make_unique<FileProfileFiles>(
+            *sqlite_store(), profile_path,
+            fake_clock_ ? static_cast<const platform::Clock&>(*fake_clock_) : *clock_, log_);
+        profile_files_ = file_profile_files_.get();
+    }
     history_ = std::make_unique<history::Keeper>(
         std::make_unique<history::Database>(file ? profile_path : ":memory:", log_),
         fake_clock_ ? static_cast<const platform::Clock&>(*fake_clock_) : *clock_);
+    // A fresh start forgets the history too; the old file kept aside has it.
+    if (file_profile_files_) file_profile_files_->after_reset = [this] { history_->forget(); };
 }
 
 platform::Services Session::services() {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <platform/instance_lock.hpp>
 #include <platform/sqlite_store.hpp>
+#include <shell/profile_files.hpp>
 #include <stdexcept>
 
 namespace shell {
@@ -34,6 +35,8 @@ public:
     void use_haptics(platform::Haptics& h) { haptics_ = &h; }
     // What the controllers asked the front end to show since the last take.
     platform::EventQueue& presentation() { return presentation_; }
+    // The profile file as a whole, when the profile is a file.
+    FileProfileFiles* file_profile_files() { return file_profile_files_.get(); }
     platform::FakeClock* fake_clock() { return fake_clock_.get(); }
     // What the player should be told about the profile, or empty.
     std::string notice() const;
@@ -62,6 +65,7 @@ private:
     platform::Haptics* haptics_ = &no_haptics_;
     platform::EventQueue presentation_;
     platform::NoProfileFiles no_profile_files_;
+    std::unique_ptr<FileProfileFiles> file_profile_files_;
     platform::ProfileFiles* profile_files_ = &no_profile_files_;
     std::unique_ptr<history::Keeper> history_; // beside the profile, in its file
 };

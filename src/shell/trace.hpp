@@ -21,6 +21,8 @@ public:
 
 protected:
     void persist(const std::string& key, const platform::StoredValue& v) override;
+    // A whole profile at once (an import, a reset) goes to the file in one step.
+    bool persist_all(const Values& values) override { return file_.replace_all(values); }
 
 private:
     void acknowledge(const std::string& key, const platform::StoredValue& v);
