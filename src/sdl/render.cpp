@@ -570,8 +570,8 @@ void Renderer::draw_scenes(const SceneManager& scenes, const Button* pressed) {
 void Renderer::draw_toast(const std::string& text, float alpha, bool compact) {
     if (text.empty() || alpha <= 0) return;
     // Canvas units: font size, widest line, padding across and down, gap to
-    // the canvas's bottom (or around the line below it), corner radius. The
-    // compact line is 13 CSS pixels on a phone 390 wide.
+    // the canvas's bottom, corner radius. The compact line is 13 CSS pixels
+    // on a phone 390 wide.
     struct Metrics {
         float font, wrap, pad_w, pad_h, bottom, radius;
     };
@@ -582,31 +582,27 @@ void Renderer::draw_toast(const std::string& text, float alpha, bool compact) {
     if (!f) return;
     float skip = static_cast<float>(TTF_FontLineSkip(f));
     float pad_h = m.pad_h * s;
-    std::vector<std::string> lines;
-    float cy = 0;
-    if (!compact) {
-        lines = wrap(text, false, px, m.wrap * s);
-        float h = skip * static_cast<float>(lines.size()) + pad_h;
-        cy = box_.px_y(-canvas_height / 2 + m.bottom) - h / 2;
-    } else {
-        // Under the canvas where the safe area leaves room for a line, else in
-        // the canvas's bottom strip; what does not fit ends in an ellipsis.
-        float room = static_cast<float>(box_.out_h) - box_.safe.bottom - box_.bottom();
-        float gap = m.bottom * s;
-        auto fits = [&](float height) {
-            return static_cast<int>(std::floor((height - pad_h - 2 * gap) / skip));
-        };
-        int below = fits(room);
-        lines = fit_lines(text, px, m.wrap * s,
-                          std::max(1, below >= 1 ? below : fits(compact_strip * s)));
-        float h = skip * static_cast<float>(lines.size()) + pad_h;
-        cy = below >= 1 ? box_.bottom() + room / 2
-                        : box_.px_y(-canvas_height / 2 + m.bottom) - h / 2;
-    }
+    // Under the canvas where the safe area leaves room for it (a tall phone),
+    // else at the canvas's bottom. A compact line there keeps to the bottom
+    // strip; what does not fit ends in an ellipsis.
+    // There the padding is slimmer, since the message sits apart anyway.
+    float room = static_cast<float>(box_.out_h) - box_.safe.bottom - box_.bottom();
+    float pad_under = std::min(pad_h, 16 * s);
+    auto lines_in = [&](float height, float pad) {
+        return static_cast<int>(std::floor((height - pad - 8 * s) / skip));
+    };
+    int below = lines_in(room, pad_under);
+    std::vector<std::string> lines =
+        compact ? fit_lines(text, px, m.wrap * s,
+                            std::max(1, below >= 1 ? below : lines_in(compact_strip * s, pad_h)))
+                : wrap(text, false, px, m.wrap * s);
+    bool under = static_cast<int>(lines.size()) <= below;
+    float h = skip * static_cast<float>(lines.size()) + (under ? pad_under : pad_h);
+    float cy = under ? box_.bottom() + room / 2 : box_.px_y(-canvas_height / 2 + m.bottom) - h / 2;
     float widest = 0;
     for (const auto& l : lines)
         widest = std::max(widest, static_cast<float>(text_width(l, false, px)));
-    float w = widest + m.pad_w * s, h = skip * static_cast<float>(lines.size()) + pad_h;
+    float w = widest + m.pad_w * s;
     Rect r{box_.px_x(0), cy, w, h};
     int tw = static_cast<int>(std::lround(w)), th = static_cast<int>(std::lround(h));
     if (const Cached* t = round_rect(look::theme::panel, tw, th, m.radius * s)) {
