@@ -242,11 +242,12 @@ protected:
     }
 
     // The screenshot and dump of the frame the run ended on.
-    Shot run(const std::string& script, const std::string& env = {}) {
+    Shot run(const std::string& script, const std::string& env = {}, const std::string& args = {}) {
         fs::path png = dir / ("shot" + std::to_string(runs + 1) + ".png");
         fs::path dump = dir / ("dump" + std::to_string(runs + 1) + ".json");
         Exit exit = launch(
-            script, "--screenshot '" + png.string() + "' --dump '" + dump.string() + "'", env);
+            script, "--screenshot '" + png.string() + "' --dump '" + dump.string() + "' " + args,
+            env);
         Shot shot;
         EXPECT_EQ(exit.code, 0) << exit.errors;
         int n = 0;
@@ -456,18 +457,50 @@ TEST_F(Window, AProfileThatCannotBeSavedStaysOnScreenAfterTheFirstSeconds) {
     // Past the seconds a one-off message shows for.
     const std::string script = "wait 6s\n";
     Shot saving = run(script);
-    fs::path png = dir / "unsaved.png";
-    Exit exit = launch(script, "--screenshot '" + png.string() + "'" + unsavable);
-    ASSERT_EQ(exit.code, 0) << exit.errors;
-    Shot unsaved;
-    int n = 0;
-    unsigned char* data = stbi_load(png.string().c_str(), &unsaved.w, &unsaved.h, &n, 3);
-    ASSERT_NE(data, nullptr);
-    unsaved.rgb.assign(data, data + static_cast<std::size_t>(unsaved.w) * unsaved.h * 3);
-    stbi_image_free(data);
+    Shot unsaved = run(script, {}, unsavable);
+    ASSERT_FALSE(unsaved.rgb.empty());
     EXPECT_TRUE(same_rows(unsaved, saving, 0, unsaved.h * 9 / 10));
     EXPECT_FALSE(same_rows(unsaved, saving, unsaved.h * 19 / 20, unsaved.h))
         << "no notice at the bottom";
+}
+
+TEST_F(Window, TheLastingNoticeIsReadableAndKeepsClearOfTheCanvasBottomEdge) {
+    std::ofstream(dir / "not-a-folder").close();
+    std::string unsavable = " --profile '" + (dir / "not-a-folder" / "profile.db").string() + "'";
+    // In a game, where the bottom edge holds an answer.
+    const std::string script = to_menu + "tap ColorPlay\nwait 6s\n";
+    struct Case {
+        const char* size;
+        float clear_above; // canvas y the notice stays below
+    };
+    // A 9:16 window has no room under the canvas: the notice keeps to the
+    // canvas's bottom strip, below the bottom edge and its answer. A phone's
+    // has: the notice goes there and the canvas stays as it was.
+    for (Case c : {Case{"450x800", -660}, Case{"390x844", -711}}) {
+        SCOPED_TRACE(c.size);
+        std::string env = std::string("EDGEWISE_WINDOW_SIZE=") + c.size;
+        Shot saving = run(script, env);
+        Shot unsaved = run(script, env, unsavable);
+        ASSERT_FALSE(unsaved.rgb.empty());
+        ASSERT_TRUE(unsaved.element("Play/spriteRenderer_DOWN").visible);
+        int clear = unsaved.at_canvas(0, c.clear_above).second;
+        EXPECT_TRUE(same_rows(unsaved, saving, 0, clear))
+            << "the notice reaches above row " << clear;
+        // The rows of the notice's letters: bright where the saving game is not.
+        int first = unsaved.h, last = -1;
+        for (int y = clear; y < unsaved.h; ++y)
+            for (int x = 0; x < unsaved.w; ++x)
+                if (brightness(unsaved.pixel(x, y)) > 400 &&
+                    !unsaved.pixel(x, y).near(saving.pixel(x, y), 40)) {
+                    first = std::min(first, y);
+                    last = std::max(last, y);
+                }
+        ASSERT_GE(last, first) << "no notice below row " << clear;
+        // Capitals and descenders of a line of 27 units span about 26 units,
+        // of the old 17-unit line 18.
+        EXPECT_GE(static_cast<float>(last - first + 1), 23 * unsaved.scale())
+            << "letters from row " << first << " to " << last;
+    }
 }
 
 TEST_F(Window, AScriptWaitingABillionFramesRunsThemOneByOne) {
