@@ -32,7 +32,7 @@ void complain(const std::string& what) {
 }
 
 // Window size in screen points: portrait, and never taller than the screen.
-// EDGEWISE_WINDOW_SIZE=WxH asks for another size, e.g. to see the letterbox.
+// EDGEWISE_WINDOW_SIZE=WxH asks for another size, e.g. a phone's 390x844.
 void window_size(int& w, int& h) {
     w = 450;
     h = 800;

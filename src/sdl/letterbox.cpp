@@ -1,6 +1,7 @@
 #include "letterbox.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <platform/scene.hpp>
 
 namespace sdl {
@@ -8,14 +9,29 @@ namespace sdl {
 using platform::canvas_height;
 using platform::canvas_width;
 
-Letterbox Letterbox::fit(int out_w, int out_h) {
+namespace {
+
+float inset(float v, float room) {
+    return std::isfinite(v) ? std::clamp(v, 0.0f, room) : 0;
+}
+
+} // namespace
+
+Letterbox Letterbox::fit(int out_w, int out_h, Insets safe) {
     Letterbox b;
     b.out_w = std::max(out_w, 1);
     b.out_h = std::max(out_h, 1);
-    b.scale = std::min(static_cast<float>(b.out_w) / canvas_width,
-                       static_cast<float>(b.out_h) / canvas_height);
-    b.left = (static_cast<float>(b.out_w) - canvas_width * b.scale) / 2;
-    b.top = (static_cast<float>(b.out_h) - canvas_height * b.scale) / 2;
+    auto w = static_cast<float>(b.out_w), h = static_cast<float>(b.out_h);
+    // Insets that leave less than half the output are no safe area but a
+    // wrong report; the canvas keeps at least that half.
+    b.safe.left = inset(safe.left, w / 4);
+    b.safe.right = inset(safe.right, w / 4);
+    b.safe.top = inset(safe.top, h / 4);
+    b.safe.bottom = inset(safe.bottom, h / 4);
+    float room_w = w - b.safe.left - b.safe.right, room_h = h - b.safe.top - b.safe.bottom;
+    b.scale = std::min(room_w / canvas_width, room_h / canvas_height);
+    b.left = b.safe.left + (room_w - canvas_width * b.scale) / 2;
+    b.top = b.safe.top + (room_h - canvas_height * b.scale) / 2;
     return b;
 }
 
@@ -39,6 +55,22 @@ float Letterbox::px_x(float x) const {
 
 float Letterbox::px_y(float y) const {
     return top + (canvas_height / 2 - y) * scale;
+}
+
+float Letterbox::bottom() const {
+    return top + canvas_height * scale;
+}
+
+Area Letterbox::bleed(float l, float b, float r, float t) const {
+    // Within a canvas unit counts as reaching: sizes went through float scales.
+    constexpr float near = 1;
+    const float half_w = canvas_width / 2, half_h = canvas_height / 2;
+    bool full_width = l <= -half_w + near && r >= half_w - near;
+    bool up = t >= half_h - near && b < half_h;
+    bool down = b <= -half_h + near && t > -half_h;
+    if (!full_width || (!up && !down)) return {};
+    return {0, up ? 0 : px_y(std::min(t, half_h)), static_cast<float>(out_w),
+            down ? static_cast<float>(out_h) : px_y(std::max(b, -half_h))};
 }
 
 } // namespace sdl

@@ -270,10 +270,18 @@ float corner_radius(float w, float h, float unit) {
 } // namespace
 
 Pixels paint_surface(const platform::Material& m, int w, int h, float unit) {
+    return paint_surface(m, w, h, unit,
+                         {static_cast<float>(std::max(w, 1)), static_cast<float>(std::max(h, 1))});
+}
+
+Pixels paint_surface(const platform::Material& m, int w, int h, float unit, const Face& face) {
     Painter painter(w, h);
-    auto fw = static_cast<float>(painter.w), fh = static_cast<float>(painter.h);
-    return painter.run(
-        [&](V2 p) { return mix(m.main, m.accent, pattern(m.look, p, fw, fh, unit)); });
+    return painter.run([&](V2 p) {
+        V2 q{p.x - face.dx, p.y - face.dy};
+        if (face.flip_x) q.x = -q.x;
+        if (face.flip_y) q.y = -q.y;
+        return mix(m.main, m.accent, pattern(m.look, q, face.w, face.h, unit));
+    });
 }
 
 Pixels paint_round_rect(Color c, int w, int h, float radius) {

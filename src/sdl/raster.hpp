@@ -18,6 +18,16 @@ struct Pixels {
 // `unit` is pixels per canvas unit, so patterns keep their size on screen.
 Pixels paint_surface(const platform::Material& m, int w, int h, float unit);
 
+// Where a face lies when the pixels painted are another part of the plane
+// it is on: its size and its centre's offset from the middle of the pixels
+// (x right, y up) in pixels, and whether it is shown mirrored. Patterns and
+// gradients go on past its edges as the face would if it were larger.
+struct Face {
+    float w = 0, h = 0, dx = 0, dy = 0;
+    bool flip_x = false, flip_y = false;
+};
+Pixels paint_surface(const platform::Material& m, int w, int h, float unit, const Face& face);
+
 // A UI picture in its own colours (the element's colour tints it later). The
 // glyph is not painted here; text goes through the font.
 Pixels paint_picture(const platform::Picture& p, int w, int h, float unit);

@@ -1,11 +1,14 @@
 #include "render.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <content/look.hpp>
 #include <filesystem>
 #include <fmt/format.h>
+#include <optional>
 #include <sstream>
+#include <string_view>
 
 namespace sdl {
 
@@ -20,7 +23,9 @@ constexpr long max_painted_pixels = 1'500'000;
 constexpr long large_picture_pixels = 90'000;
 // Frames a texture or font may go undrawn before it is dropped.
 constexpr std::uint64_t keep_frames = 240;
-constexpr Color bars = rgb(0x07060b);
+// Canvas units at the canvas's bottom that a compact notice keeps to when the
+// window has no room under the canvas: clear of what scenes put near that edge.
+constexpr float compact_strip = 50;
 
 std::uint8_t byte(float v) {
     return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
@@ -64,7 +69,20 @@ void Renderer::begin_frame() {
     ++frame_;
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(sdl_, &w, &h);
-    box_ = Letterbox::fit(w, h);
+    // The insets are in window points; a dense screen has more output pixels.
+    float sx = 1, sy = 1;
+    if (SDL_Window* window = SDL_RenderGetWindow(sdl_)) {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window, &ww, &wh);
+        if (ww > 0 && wh > 0) {
+            sx = static_cast<float>(w) / static_cast<float>(ww);
+            sy = static_cast<float>(h) / static_cast<float>(wh);
+        }
+    }
+    const Insets& in = safe_points_;
+    box_ = Letterbox::fit(w, h, {in.top * sy, in.right * sx, in.bottom * sy, in.left * sx});
+    // Scenes draw into the canvas box; what the kit draws itself may go anywhere.
+    shown_ = {0, 0, static_cast<float>(box_.out_w), static_cast<float>(box_.out_h)};
 }
 
 void Renderer::end_frame() {
@@ -88,16 +106,25 @@ void Renderer::end_frame() {
     }
 }
 
+// Edges on whole pixels, rounded: the software renderer cuts fractions off a
+// size, which left a row of the window uncovered between the canvas and the
+// background around it.
+SDL_FRect Renderer::pixel_edges(const Rect& r) {
+    float x0 = std::round(r.cx - r.w / 2), x1 = std::round(r.cx + r.w / 2);
+    float y0 = std::round(r.cy - r.h / 2), y1 = std::round(r.cy + r.h / 2);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 bool Renderer::on_screen(const Rect& r) const {
-    return r.cx + r.w / 2 >= box_.left && r.cx - r.w / 2 <= box_.left + canvas_width * box_.scale &&
-           r.cy + r.h / 2 >= box_.top && r.cy - r.h / 2 <= box_.top + canvas_height * box_.scale;
+    return r.cx + r.w / 2 >= shown_.x0 && r.cx - r.w / 2 <= shown_.x1 &&
+           r.cy + r.h / 2 >= shown_.y0 && r.cy - r.h / 2 <= shown_.y1;
 }
 
 void Renderer::fill(const Rect& r, Color c) {
     if (c.a <= 0) return;
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(sdl_, byte(c.r), byte(c.g), byte(c.b), byte(c.a));
-    SDL_FRect dst{r.cx - r.w / 2, r.cy - r.h / 2, r.w, r.h};
+    SDL_FRect dst = pixel_edges(r);
     SDL_RenderFillRectF(sdl_, &dst);
 }
 
@@ -105,7 +132,7 @@ void Renderer::blit(const Cached& t, const Rect& r, Color tint) {
     if (tint.a <= 0) return;
     SDL_SetTextureColorMod(t.texture, byte(tint.r), byte(tint.g), byte(tint.b));
     SDL_SetTextureAlphaMod(t.texture, byte(tint.a));
-    SDL_FRect dst{r.cx - r.w / 2, r.cy - r.h / 2, r.w, r.h};
+    SDL_FRect dst = pixel_edges(r);
     // Opaque pictures need no blending, which the software renderer does per pixel.
     SDL_SetTextureBlendMode(t.texture,
                             t.opaque && tint.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -327,17 +354,22 @@ void Renderer::draw_image(const Image& im, const Rect& r0, bool pressed) {
     draw_text(glyph, true, px, gc, r.cx, r.cy, r.w, Anchor::Center, outline, edge);
 }
 
-void Renderer::draw_object(const Object& o, const Button* pressed) {
+Renderer::Rect Renderer::rect_of(const Object& o) const {
     float unit = o.space() == Space::World ? world_unit : 1;
     Vec3 pos = o.world_position();
     Vec3 ws = o.world_scale();
     float w = o.size.x * ws.x * unit, h = o.size.y * ws.y * unit;
-    Rect r{box_.px_x(pos.x * unit),
-           box_.px_y(pos.y * unit),
-           std::fabs(w) * box_.scale,
-           std::fabs(h) * box_.scale,
-           ws.x < 0,
-           ws.y < 0};
+    return {box_.px_x(pos.x * unit),
+            box_.px_y(pos.y * unit),
+            std::fabs(w) * box_.scale,
+            std::fabs(h) * box_.scale,
+            ws.x < 0,
+            ws.y < 0};
+}
+
+void Renderer::draw_object(const Object& o, const Button* pressed) {
+    Vec3 ws = o.world_scale();
+    Rect r = rect_of(o);
     switch (o.kind()) {
     case Kind::Empty:
         return;
@@ -387,55 +419,192 @@ void Renderer::draw_object(const Object& o, const Button* pressed) {
     }
 }
 
-void Renderer::draw_scenes(const SceneManager& scenes, const Button* pressed) {
-    SDL_SetRenderDrawColor(sdl_, byte(bars.r), byte(bars.g), byte(bars.b), 255);
-    SDL_RenderClear(sdl_);
-    SDL_Rect clip{static_cast<int>(std::floor(box_.left)), static_cast<int>(std::floor(box_.top)),
-                  static_cast<int>(std::ceil(canvas_width * box_.scale)),
-                  static_cast<int>(std::ceil(canvas_height * box_.scale))};
-    SDL_RenderSetClipRect(sdl_, &clip);
-    const auto& loaded = scenes.loaded();
-    Color back = loaded.empty() ? look::theme::backdrop : loaded.front()->clear_color;
-    back.a = 1;
-    fill({box_.px_x(0), box_.px_y(0), canvas_width * box_.scale, canvas_height * box_.scale}, back);
+SDL_Rect Renderer::box_pixels() const {
+    SDL_FRect e = pixel_edges(
+        {box_.px_x(0), box_.px_y(0), canvas_width * box_.scale, canvas_height * box_.scale});
+    return {static_cast<int>(e.x), static_cast<int>(e.y), static_cast<int>(e.w),
+            static_cast<int>(e.h)};
+}
 
-    std::vector<const Object*> world;
-    for (const auto& scene : loaded) {
-        auto order = scene->draw_order();
-        world.clear();
-        for (const Object* o : order)
-            if (o->space() == Space::World && o->visible()) world.push_back(o);
-        // Far first; objects at the same depth keep their scene order.
-        std::stable_sort(world.begin(), world.end(), [](const Object* a, const Object* b) {
-            return a->world_position().z > b->world_position().z;
-        });
-        for (const Object* o : world)
-            draw_object(*o, pressed);
-        for (const Object* o : order)
-            if (o->space() == Space::UI && o->visible()) draw_object(*o, pressed);
+namespace {
+
+// The face of an element that is a plain rectangle, which can go on past
+// its edges: as a surface, with the tint it is drawn in.
+struct RectFace {
+    Material surface;
+    Color tint;
+    bool picture; // painted as pictures are, else as surfaces
+};
+
+std::optional<RectFace> rect_face(const Object& o) {
+    auto of_picture = [](const Picture* p, Color tint) -> std::optional<RectFace> {
+        if (!p) return RectFace{{{}, Color::white(), Look::Plain, Color::white()}, tint, true};
+        if (p->shape != Shape::Rect) return std::nullopt;
+        return RectFace{{{}, p->fill, p->look, p->accent}, tint, true};
+    };
+    switch (o.kind()) {
+    case Kind::Mesh: {
+        const auto& m = static_cast<const MeshRenderer&>(o);
+        if (!m.enabled || !m.material) return std::nullopt;
+        return RectFace{*m.material, Color::white(), false};
+    }
+    case Kind::Sprite: {
+        const auto& s = static_cast<const SpriteRenderer&>(o);
+        if (!s.enabled) return std::nullopt;
+        return of_picture(s.picture, s.color);
+    }
+    case Kind::Image:
+    case Kind::Button: {
+        const auto& im = static_cast<const Image&>(o);
+        return of_picture(im.picture, im.color);
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+// Outside the canvas box only the canvas's background goes on (the rule is
+// the letterbox's bleed), in the order the canvas draws it, so a phone's
+// screen is filled to its edges while the play area keeps its bounds.
+void Renderer::draw_bleed() {
+    SDL_Rect box = box_pixels();
+    int w = box_.out_w, h = box_.out_h;
+    const std::array<SDL_Rect, 4> bands{{{0, 0, w, box.y},
+                                         {0, box.y + box.h, w, h - box.y - box.h},
+                                         {0, box.y, box.x, box.h},
+                                         {box.x + box.w, box.y, w - box.x - box.w, box.h}}};
+    auto open = [](const SDL_Rect& r) { return r.w > 0 && r.h > 0; };
+    if (std::none_of(bands.begin(), bands.end(), open)) return;
+    for (const Object* o : drawn_) {
+        Rect r = rect_of(*o);
+        Vec3 lt = box_.to_canvas(r.cx - r.w / 2, r.cy - r.h / 2);
+        Vec3 rb = box_.to_canvas(r.cx + r.w / 2, r.cy + r.h / 2);
+        Area reach = box_.bleed(lt.x, rb.y, rb.x, lt.y);
+        if (reach.empty()) continue;
+        auto face = rect_face(*o);
+        if (!face) continue;
+        for (const SDL_Rect& band : bands) {
+            if (!open(band)) continue;
+            Area part{std::max(reach.x0, static_cast<float>(band.x)),
+                      std::max(reach.y0, static_cast<float>(band.y)),
+                      std::min(reach.x1, static_cast<float>(band.x + band.w)),
+                      std::min(reach.y1, static_cast<float>(band.y + band.h))};
+            if (part.empty()) continue;
+            SDL_RenderSetClipRect(sdl_, &band);
+            const Material& m = face->surface;
+            if (m.look == Look::Plain) {
+                Color t = face->tint;
+                fill({(part.x0 + part.x1) / 2, (part.y0 + part.y1) / 2, part.x1 - part.x0,
+                      part.y1 - part.y0},
+                     {m.main.r * t.r, m.main.g * t.g, m.main.b * t.b, m.main.a * t.a});
+            } else {
+                continue_face(m, face->picture, r, part, face->tint);
+            }
+        }
     }
     SDL_RenderSetClipRect(sdl_, nullptr);
+}
+
+void Renderer::continue_face(const Material& m, bool picture, const Rect& r, const Area& part,
+                             Color tint) {
+    // Painted in the detail the face itself gets, so the seam does not show.
+    float face_area = std::max(r.w, 1.0f) * std::max(r.h, 1.0f);
+    float f = picture
+                  ? std::clamp(std::sqrt(static_cast<float>(large_picture_pixels) / face_area),
+                               0.5f, 1.0f)
+                  : std::min(1.0f, std::sqrt(static_cast<float>(max_painted_pixels) / face_area));
+    float pw = part.x1 - part.x0, ph = part.y1 - part.y0;
+    int tw = std::clamp(static_cast<int>(std::lround(pw * f)), 1, max_texture_);
+    int th = std::clamp(static_cast<int>(std::lround(ph * f)), 1, max_texture_);
+    float cx = (part.x0 + part.x1) / 2, cy = (part.y0 + part.y1) / 2;
+    Face face{r.w * f, r.h * f, (r.cx - cx) * f, (cy - r.cy) * f, r.flip_x, r.flip_y};
+    std::string key =
+        fmt::format("C{}:{}:{}:{}x{}:{:.1f}x{:.1f}:{:.1f},{:.1f}:{:d}{:d}:{:.3f}",
+                    static_cast<int>(m.look), colour_key(m.main), colour_key(m.accent), tw, th,
+                    face.w, face.h, face.dx, face.dy, face.flip_x, face.flip_y, box_.scale * f);
+    const Cached* t = nullptr;
+    if (auto it = textures_.find(key); it != textures_.end()) {
+        it->second.used = frame_;
+        t = &it->second;
+    } else {
+        t = upload(key, paint_surface(m, tw, th, box_.scale * f, face));
+    }
+    if (t) blit(*t, {cx, cy, pw, ph}, tint);
+}
+
+void Renderer::draw_scenes(const SceneManager& scenes, const Button* pressed) {
+    const auto& loaded = scenes.loaded();
+    // The whole window, canvas and what lies around it, starts as the first
+    // scene's background colour.
+    Color back = loaded.empty() ? look::theme::backdrop : loaded.front()->clear_color;
+    SDL_SetRenderDrawColor(sdl_, byte(back.r), byte(back.g), byte(back.b), 255);
+    SDL_RenderClear(sdl_);
+
+    drawn_.clear();
+    for (const auto& scene : loaded) {
+        auto order = scene->draw_order();
+        auto world = drawn_.end() - drawn_.begin();
+        for (const Object* o : order)
+            if (o->space() == Space::World && o->visible()) drawn_.push_back(o);
+        // Far first; objects at the same depth keep their scene order.
+        std::stable_sort(drawn_.begin() + world, drawn_.end(),
+                         [](const Object* a, const Object* b) {
+                             return a->world_position().z > b->world_position().z;
+                         });
+        for (const Object* o : order)
+            if (o->space() == Space::UI && o->visible()) drawn_.push_back(o);
+    }
+    draw_bleed();
+    SDL_Rect clip = box_pixels();
+    SDL_RenderSetClipRect(sdl_, &clip);
+    Area all = shown_;
+    shown_ = {box_.left, box_.top, box_.left + canvas_width * box_.scale, box_.bottom()};
+    for (const Object* o : drawn_)
+        draw_object(*o, pressed);
+    shown_ = all;
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    drawn_.clear();
 }
 
 void Renderer::draw_toast(const std::string& text, float alpha, bool compact) {
     if (text.empty() || alpha <= 0) return;
     // Canvas units: font size, widest line, padding across and down, gap to
-    // the canvas's bottom, corner radius.
+    // the canvas's bottom, corner radius. The compact line is 13 CSS pixels
+    // on a phone 390 wide.
     struct Metrics {
         float font, wrap, pad_w, pad_h, bottom, radius;
     };
-    const Metrics m = compact ? Metrics{17, 770, 24, 10, 4, 10} : Metrics{28, 640, 64, 44, 40, 26};
+    const Metrics m = compact ? Metrics{27, 780, 24, 6, 4, 10} : Metrics{28, 640, 64, 44, 40, 26};
     float s = box_.scale;
     int px = std::max(8, static_cast<int>(std::lround(m.font * s)));
     TTF_Font* f = font(false, px);
     if (!f) return;
-    auto lines = wrap(text, false, px, m.wrap * s);
+    float skip = static_cast<float>(TTF_FontLineSkip(f));
+    float pad_h = m.pad_h * s;
+    // Under the canvas where the safe area leaves room for it (a tall phone),
+    // else at the canvas's bottom. A compact line there keeps to the bottom
+    // strip; what does not fit ends in an ellipsis.
+    // There the padding is slimmer, since the message sits apart anyway.
+    float room = static_cast<float>(box_.out_h) - box_.safe.bottom - box_.bottom();
+    float pad_under = std::min(pad_h, 16 * s);
+    auto lines_in = [&](float height, float pad) {
+        return static_cast<int>(std::floor((height - pad - 8 * s) / skip));
+    };
+    int below = lines_in(room, pad_under);
+    std::vector<std::string> lines =
+        compact ? fit_lines(text, px, m.wrap * s,
+                            std::max(1, below >= 1 ? below : lines_in(compact_strip * s, pad_h)))
+                : wrap(text, false, px, m.wrap * s);
+    bool under = static_cast<int>(lines.size()) <= below;
+    float h = skip * static_cast<float>(lines.size()) + (under ? pad_under : pad_h);
+    float cy = under ? box_.bottom() + room / 2 : box_.px_y(-canvas_height / 2 + m.bottom) - h / 2;
     float widest = 0;
     for (const auto& l : lines)
         widest = std::max(widest, static_cast<float>(text_width(l, false, px)));
-    float skip = static_cast<float>(TTF_FontLineSkip(f));
-    float w = widest + m.pad_w * s, h = skip * static_cast<float>(lines.size()) + m.pad_h * s;
-    Rect r{box_.px_x(0), box_.px_y(-canvas_height / 2 + m.bottom) - h / 2, w, h};
+    float w = widest + m.pad_w * s;
+    Rect r{box_.px_x(0), cy, w, h};
     int tw = static_cast<int>(std::lround(w)), th = static_cast<int>(std::lround(h));
     if (const Cached* t = round_rect(look::theme::panel, tw, th, m.radius * s)) {
         Color tint{1, 1, 1, alpha};
@@ -449,13 +618,50 @@ void Renderer::draw_toast(const std::string& text, float alpha, bool compact) {
     draw_text(joined, false, static_cast<float>(px), ink, r.cx, r.cy, widest, Anchor::Center);
 }
 
+const std::vector<std::string>& Renderer::fit_lines(const std::string& text, int px, float max_w,
+                                                    int max_lines) {
+    Fitted& c = fitted_;
+    if (c.text == text && c.px == px && c.max_w == max_w && c.max_lines == max_lines)
+        return c.lines;
+    c = {text, px, max_lines, max_w, wrap(text, false, px, max_w)};
+    auto n = static_cast<std::size_t>(std::max(1, max_lines));
+    bool cut = c.lines.size() > n;
+    std::string last = c.lines[std::min(n, c.lines.size()) - 1];
+    for (std::size_t i = n; i < c.lines.size(); ++i)
+        last += " " + c.lines[i];
+    c.lines.resize(std::min(n, c.lines.size()));
+    const std::string dots = "\u2026";
+    auto too_wide = [&](const std::string& l) {
+        return static_cast<float>(text_width(l + (cut ? dots : ""), false, px)) > max_w;
+    };
+    if (too_wide(last)) {
+        cut = true;
+        // Whole words go first, then letters of a word too long for the line.
+        while (last.find(' ') != std::string::npos && too_wide(last))
+            last.erase(last.find_last_of(' '));
+        while (!last.empty() && too_wide(last)) {
+            last.pop_back();
+            while (!last.empty() && (static_cast<unsigned char>(last.back()) & 0xC0) == 0x80)
+                last.pop_back();
+        }
+    }
+    if (cut) {
+        while (!last.empty() && std::string_view(" ,;:").find(last.back()) != std::string::npos)
+            last.pop_back();
+        last += dots;
+    }
+    c.lines.back() = last;
+    return c.lines;
+}
+
 } // namespace sdl
 
 namespace sdl {
 
 void Renderer::draw_veil(const std::string& title, const std::string& line) {
     float s = box_.scale;
-    fill({box_.px_x(0), box_.px_y(0), canvas_width * s, canvas_height * s}, {0, 0, 0, 0.55f});
+    auto w = static_cast<float>(box_.out_w), h = static_cast<float>(box_.out_h);
+    fill({w / 2, h / 2, w, h}, {0, 0, 0, 0.55f});
     draw_text(title, true, 80 * s, look::theme::ink, box_.px_x(0), box_.px_y(40), 0,
               Anchor::Center);
     draw_text(line, false, 32 * s, look::theme::ink_dim, box_.px_x(0), box_.px_y(-40), 0,

@@ -29,13 +29,17 @@ public:
     // Picks up the current output size; call before drawing a frame.
     void begin_frame();
     const Letterbox& letterbox() const { return box_; }
+    // The edges of the window the system covers, in window points; the
+    // canvas fits inside them from the next frame on, its background under them.
+    void set_safe_area(Insets points) { safe_points_ = points; }
 
     // `pressed` is the button a finger holds down, drawn pressed in.
     void draw_scenes(const platform::SceneManager& scenes, const platform::Button* pressed);
     // A message at the bottom of the canvas; alpha fades it. Compact, it is a
-    // small line below the play field.
+    // line below the play field: under the canvas where the window has room
+    // there, else in the canvas's bottom strip.
     void draw_toast(const std::string& text, float alpha, bool compact = false);
-    // The canvas veiled, with a title and a line below it, while the game waits.
+    // The window veiled, with a title and a line below it, while the game waits.
     void draw_veil(const std::string& title, const std::string& line);
     // Drops cached textures that were not drawn lately.
     void end_frame();
@@ -53,7 +57,13 @@ private:
     };
     enum class Anchor { Center, Left, Right };
 
+    Rect rect_of(const platform::Object& o) const;
     void draw_object(const platform::Object& o, const platform::Button* pressed);
+    void draw_bleed();
+    void continue_face(const platform::Material& m, bool picture, const Rect& face,
+                       const Area& part, platform::Color tint);
+    SDL_Rect box_pixels() const;
+    static SDL_FRect pixel_edges(const Rect& r);
     void draw_image(const platform::Image& im, const Rect& r, bool pressed);
     void fill(const Rect& r, platform::Color c);
     void blit(const Cached& t, const Rect& r, platform::Color tint);
@@ -69,11 +79,25 @@ private:
                    float cy, float box_w, Anchor anchor, int outline = 0,
                    platform::Color edge = {});
     std::vector<std::string> wrap(const std::string& text, bool bold, int px, float max_w);
+    // At most `max_lines` lines; what does not fit ends the last one in "…".
+    const std::vector<std::string>& fit_lines(const std::string& text, int px, float max_w,
+                                              int max_lines);
     bool on_screen(const Rect& r) const;
 
     SDL_Renderer* sdl_;
     FontFiles fonts_;
     Letterbox box_;
+    Insets safe_points_;
+    // Where drawing shows now: nothing outside it is drawn.
+    Area shown_;
+    // The loaded scenes' drawn objects of this frame, in drawing order.
+    std::vector<const platform::Object*> drawn_;
+    struct Fitted {
+        std::string text;
+        int px = 0, max_lines = 0;
+        float max_w = 0;
+        std::vector<std::string> lines;
+    } fitted_;
     int max_texture_ = 4096;
     std::uint64_t frame_ = 0;
     std::unordered_map<std::string, Cached> textures_;

@@ -40,6 +40,7 @@ struct Page {
     web::Storage storage;
     bool persistent = false;
     bool hidden = false;
+    sdl::Insets safe; // CSS pixels
     long frames = 0;
 };
 
@@ -61,6 +62,7 @@ void start_game(bool persistent) {
         page.window, page.sdl, std::move(page.fonts), *page.game, page.session->presentation(),
         [] { return page.persistent ? page.session->notice() : std::string(private_notice); });
     page.front->set_away(sdl::Away::Hidden, page.hidden);
+    page.front->renderer().set_safe_area(page.safe);
 }
 
 void frame() {
@@ -114,6 +116,32 @@ bool open_window() {
     return true;
 }
 
+// A notch, rounded corners and a home bar are known to CSS alone: an element
+// padded by the safe-area insets tells them, at the start and after each turn.
+void watch_safe_area() {
+    EM_ASM({
+        var probe = document.createElement("div");
+        probe.id = "edgewise-safe-area";
+        probe.style.cssText = "position: fixed; left: 0; top: 0; visibility: hidden; " +
+                              "pointer-events: none; padding: env(safe-area-inset-top, 0px) " +
+                              "env(safe-area-inset-right, 0px) env(safe-area-inset-bottom, 0px) " +
+                              "env(safe-area-inset-left, 0px)";
+        document.body.appendChild(probe);
+        function tell() {
+            var s = getComputedStyle(probe);
+            var px = function(v) {
+                return parseFloat(v) || 0;
+            };
+            Module._edgewise_safe_area(px(s.paddingTop), px(s.paddingRight), px(s.paddingBottom),
+                                       px(s.paddingLeft));
+        }
+        Module.edgewiseSafeAreaChanged = tell;
+        window.addEventListener("resize", tell);
+        window.addEventListener("orientationchange", tell);
+        tell();
+    });
+}
+
 } // namespace
 
 // Hooks for the page and the browser test.
@@ -126,6 +154,12 @@ EMSCRIPTEN_KEEPALIVE void edgewise_page_hidden(int hidden) {
     // A hidden page may never come back: the game under way goes into the history.
     if (auto* history = page.session->services().journal; history && page.hidden) history->flush();
     page.storage.request_sync();
+}
+
+EMSCRIPTEN_KEEPALIVE void edgewise_safe_area(double top, double right, double bottom, double left) {
+    page.safe = {static_cast<float>(top), static_cast<float>(right), static_cast<float>(bottom),
+                 static_cast<float>(left)};
+    if (page.front) page.front->renderer().set_safe_area(page.safe);
 }
 
 EMSCRIPTEN_KEEPALIVE void edgewise_storage_done(int ok) {
@@ -142,12 +176,15 @@ EMSCRIPTEN_KEEPALIVE const char* edgewise_dump() {
     return out.c_str();
 }
 
-// Where a canvas point is on the page, in CSS pixels of the canvas element.
+// Where the canvas is on the page, in output pixels of the canvas element, and
+// the safe-area insets it was fitted inside (top, right, bottom, left).
 EMSCRIPTEN_KEEPALIVE const char* edgewise_view() {
     static std::string out;
     sdl::Letterbox box = page.front ? page.front->renderer().letterbox() : sdl::Letterbox{};
-    out = fmt::format(R"({{"out_w":{},"out_h":{},"scale":{},"left":{},"top":{}}})", box.out_w,
-                      box.out_h, box.scale, box.left, box.top);
+    const sdl::Insets& s = box.safe;
+    out = fmt::format(
+        R"({{"out_w":{},"out_h":{},"scale":{},"left":{},"top":{},"safe":[{},{},{},{}]}})",
+        box.out_w, box.out_h, box.scale, box.left, box.top, s.top, s.right, s.bottom, s.left);
     return out.c_str();
 }
 
@@ -173,6 +210,7 @@ int main() {
     }
     page.fonts = std::move(fonts.files);
     web::install_page_hooks();
+    watch_safe_area();
     page.storage.mount("/data");
     emscripten_set_main_loop(frame, 0, 0);
     return 0;

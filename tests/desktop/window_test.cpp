@@ -242,11 +242,12 @@ protected:
     }
 
     // The screenshot and dump of the frame the run ended on.
-    Shot run(const std::string& script, const std::string& env = {}) {
+    Shot run(const std::string& script, const std::string& env = {}, const std::string& args = {}) {
         fs::path png = dir / ("shot" + std::to_string(runs + 1) + ".png");
         fs::path dump = dir / ("dump" + std::to_string(runs + 1) + ".json");
         Exit exit = launch(
-            script, "--screenshot '" + png.string() + "' --dump '" + dump.string() + "'", env);
+            script, "--screenshot '" + png.string() + "' --dump '" + dump.string() + "' " + args,
+            env);
         Shot shot;
         EXPECT_EQ(exit.code, 0) << exit.errors;
         int n = 0;
@@ -308,30 +309,78 @@ protected:
 // Dismisses the daily bonus a fresh profile gets.
 const std::string to_menu = "wait 5\ntap ContinuePressed\nwait 20\n";
 
-TEST_F(Window, IsPortraitAndLetterboxesAWindowOfAnotherShape) {
+int brightness(Rgb c) {
+    return c.r + c.g + c.b;
+}
+
+// Where the canvas lies in a window of another shape: the menu's coin pill,
+// whose left end is 375 units left of the middle, just inside the canvas box.
+void expect_coin_pill_in_place(const Shot& s) {
+    Rgb beside = s.dominant(-388, 650, 1), pill = s.dominant(-368, 650, 1);
+    EXPECT_TRUE(pill.near(look::theme::panel, 8)) << "no pill at its end: " << pill;
+    EXPECT_FALSE(beside.near(pill, 3)) << "the pill reaches past its end: " << beside;
+}
+
+TEST_F(Window, FitsTheCanvasInAWindowOfAnotherShapeWithItsBackgroundToTheEdges) {
     Shot plain = run(to_menu);
     ASSERT_FALSE(plain.rgb.empty());
     EXPECT_GT(plain.h, plain.w);
 
-    // Wider than the canvas: bars left and right, the canvas in between.
+    // Wider than the canvas: the canvas in the middle, and beside it the
+    // menu's backdrop going on to the window's edges without a seam.
     Shot wide = run(to_menu, "EDGEWISE_WINDOW_SIZE=700x800");
     ASSERT_EQ(wide.w, 700);
     ASSERT_EQ(wide.h, 800);
     int edge = static_cast<int>(std::lround(wide.left()));
     ASSERT_GT(edge, 100);
-    Rgb bar = wide.pixel(2, 400);
-    for (int y : {5, 200, 400, 600, 795})
-        for (int x : {2, edge / 2, edge - 3, wide.w - edge + 2, wide.w - 3}) {
-            EXPECT_TRUE(wide.pixel(x, y).near(bar, 2))
-                << "bar at " << x << "," << y << " is " << wide.pixel(x, y);
-        }
-    // Just inside the canvas the menu's backdrop shows, not the bar.
-    for (int y : {5, 400, 795}) {
-        EXPECT_FALSE(wide.pixel(edge + 3, y).near(bar, 2)) << "at y " << y;
-        EXPECT_FALSE(wide.pixel(wide.w - edge - 4, y).near(bar, 2)) << "at y " << y;
+    for (int y : {5, 200, 400, 600, 795}) {
+        Rgb left = wide.pixel(edge + 3, y), right = wide.pixel(wide.w - edge - 4, y);
+        EXPECT_GT(brightness(left), 48) << "no backdrop at y " << y;
+        for (int x : {2, edge / 2, edge - 3})
+            EXPECT_TRUE(wide.pixel(x, y).near(left, 3))
+                << "at " << x << "," << y << ": " << wide.pixel(x, y) << " beside " << left;
+        for (int x : {wide.w - edge + 2, wide.w - 3})
+            EXPECT_TRUE(wide.pixel(x, y).near(right, 3))
+                << "at " << x << "," << y << ": " << wide.pixel(x, y) << " beside " << right;
     }
+    expect_coin_pill_in_place(wide);
     // The same element lands at the same canvas place in both windows.
     EXPECT_TRUE(wide.colour_of("Menü/LevelBadge").near(plain.colour_of("Menü/LevelBadge"), 6));
+}
+
+TEST_F(Window, ATallWindowShowsTheScenesBackgroundAboveAndBelowTheCanvas) {
+    struct Case {
+        const char* what;
+        std::string script;
+    };
+    const Case cases[] = {{"menu", to_menu},
+                          {"play", to_menu + "tap ColorPlay\nwait 30\n"},
+                          {"shop", to_menu + "tap OpenShop\nwait 30\n"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Shot s = run(c.script, "EDGEWISE_WINDOW_SIZE=390x844");
+        ASSERT_EQ(s.w, 390);
+        ASSERT_EQ(s.h, 844);
+        if (c.what == std::string("menu")) expect_coin_pill_in_place(s);
+        int top = static_cast<int>(std::floor(s.top()));
+        int bottom = static_cast<int>(std::ceil(s.top() + 1422 * s.scale()));
+        int band = s.h * 5 / 100;
+        ASSERT_GT(top, band);
+        // Beside the play scene's time bar, in the columns near the sides.
+        for (int x : {s.w * 5 / 100, s.w * 95 / 100}) {
+            Rgb above = s.pixel(x, top + 3), below = s.pixel(x, bottom - 4);
+            EXPECT_GT(brightness(above), 48) << above;
+            EXPECT_GT(brightness(below), 48) << below;
+            for (int y = 0; y < band; y += 5) {
+                EXPECT_TRUE(s.pixel(x, y).near(above, 4))
+                    << x << "," << y << " is " << s.pixel(x, y) << ", the canvas's top " << above;
+                int yb = s.h - 1 - y;
+                EXPECT_TRUE(s.pixel(x, yb).near(below, 4))
+                    << x << "," << yb << " is " << s.pixel(x, yb) << ", the canvas's bottom "
+                    << below;
+            }
+        }
+    }
 }
 
 TEST_F(Window, MenuShowsKnownElementsWhereTheDumpPutsThem) {
@@ -408,18 +457,50 @@ TEST_F(Window, AProfileThatCannotBeSavedStaysOnScreenAfterTheFirstSeconds) {
     // Past the seconds a one-off message shows for.
     const std::string script = "wait 6s\n";
     Shot saving = run(script);
-    fs::path png = dir / "unsaved.png";
-    Exit exit = launch(script, "--screenshot '" + png.string() + "'" + unsavable);
-    ASSERT_EQ(exit.code, 0) << exit.errors;
-    Shot unsaved;
-    int n = 0;
-    unsigned char* data = stbi_load(png.string().c_str(), &unsaved.w, &unsaved.h, &n, 3);
-    ASSERT_NE(data, nullptr);
-    unsaved.rgb.assign(data, data + static_cast<std::size_t>(unsaved.w) * unsaved.h * 3);
-    stbi_image_free(data);
+    Shot unsaved = run(script, {}, unsavable);
+    ASSERT_FALSE(unsaved.rgb.empty());
     EXPECT_TRUE(same_rows(unsaved, saving, 0, unsaved.h * 9 / 10));
     EXPECT_FALSE(same_rows(unsaved, saving, unsaved.h * 19 / 20, unsaved.h))
         << "no notice at the bottom";
+}
+
+TEST_F(Window, TheLastingNoticeIsReadableAndKeepsClearOfTheCanvasBottomEdge) {
+    std::ofstream(dir / "not-a-folder").close();
+    std::string unsavable = " --profile '" + (dir / "not-a-folder" / "profile.db").string() + "'";
+    // In a game, where the bottom edge holds an answer.
+    const std::string script = to_menu + "tap ColorPlay\nwait 6s\n";
+    struct Case {
+        const char* size;
+        float clear_above; // canvas y the notice stays below
+    };
+    // A 9:16 window has no room under the canvas: the notice keeps to the
+    // canvas's bottom strip, below the bottom edge and its answer. A phone's
+    // has: the notice goes there and the canvas stays as it was.
+    for (Case c : {Case{"450x800", -660}, Case{"390x844", -711}}) {
+        SCOPED_TRACE(c.size);
+        std::string env = std::string("EDGEWISE_WINDOW_SIZE=") + c.size;
+        Shot saving = run(script, env);
+        Shot unsaved = run(script, env, unsavable);
+        ASSERT_FALSE(unsaved.rgb.empty());
+        ASSERT_TRUE(unsaved.element("Play/spriteRenderer_DOWN").visible);
+        int clear = unsaved.at_canvas(0, c.clear_above).second;
+        EXPECT_TRUE(same_rows(unsaved, saving, 0, clear))
+            << "the notice reaches above row " << clear;
+        // The rows of the notice's letters: bright where the saving game is not.
+        int first = unsaved.h, last = -1;
+        for (int y = clear; y < unsaved.h; ++y)
+            for (int x = 0; x < unsaved.w; ++x)
+                if (brightness(unsaved.pixel(x, y)) > 400 &&
+                    !unsaved.pixel(x, y).near(saving.pixel(x, y), 40)) {
+                    first = std::min(first, y);
+                    last = std::max(last, y);
+                }
+        ASSERT_GE(last, first) << "no notice below row " << clear;
+        // Capitals and descenders of a line of 27 units span about 26 units,
+        // of the old 17-unit line 18.
+        EXPECT_GE(static_cast<float>(last - first + 1), 23 * unsaved.scale())
+            << "letters from row " << first << " to " << last;
+    }
 }
 
 TEST_F(Window, AScriptWaitingABillionFramesRunsThemOneByOne) {
@@ -434,15 +515,18 @@ bool have_python() {
 
 TEST_F(Window, MouseClicksPressTheButtonsUnderThemThroughTheLetterbox) {
     if (!have_python()) GTEST_SKIP() << "python3 is not installed";
-    const std::string wide = "EDGEWISE_WINDOW_SIZE=700x800";
-    // Where the bonus panel's button and the first mode tile are in that window.
-    Shot bonus = run("wait 5\n", wide);
-    ASSERT_TRUE(bonus.element("Menü/ContinueButton").visible);
-    std::string dump = play("1.5 click " + window_point(bonus, "Menü/ContinueButton") +
-                                " 1 click " + window_point(bonus, "Menü/Color") + " 1.5 close",
-                            wide);
-    auto objects = parse_dump(dump);
-    EXPECT_TRUE(objects.count("Play/Rend")) << "the second click did not start a game";
+    for (const char* size : {"700x800", "390x844"}) {
+        SCOPED_TRACE(size);
+        const std::string window = std::string("EDGEWISE_WINDOW_SIZE=") + size;
+        // Where the bonus panel's button and the first mode tile are in that window.
+        Shot bonus = run("wait 5\n", window);
+        ASSERT_TRUE(bonus.element("Menü/ContinueButton").visible);
+        std::string dump = play("1.5 click " + window_point(bonus, "Menü/ContinueButton") +
+                                    " 1 click " + window_point(bonus, "Menü/Color") + " 1.5 close",
+                                window);
+        auto objects = parse_dump(dump);
+        EXPECT_TRUE(objects.count("Play/Rend")) << "the second click did not start a game";
+    }
 }
 
 TEST_F(Window, PausesWhileHiddenAndGoesOnWhereItStood) {

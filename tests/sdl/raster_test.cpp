@@ -103,3 +103,43 @@ TEST(Raster, SizesOfNothingPaintOnePixel) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Raster, AFaceContinuedPastItsEdgesMatchesTheFaceWhereTheyMeet) {
+    // The canvas's background goes on around the canvas on a tall or wide
+    // window; a seam would show where the two paintings meet.
+    const Look looks[] = {Look::Gradient, Look::Radial,   Look::Stripes, Look::Dots,
+                          Look::Checker,  Look::Grid,     Look::Waves,   Look::Triangles,
+                          Look::Stars,    Look::Sunburst, Look::Hexagons};
+    constexpr int fw = 80, fh = 142, margin = 20;
+    for (Look look : looks) {
+        SCOPED_TRACE(static_cast<int>(look));
+        platform::Material m{"", fill, look, accent};
+        sdl::Pixels face = sdl::paint_surface(m, fw, fh, 1);
+        // The face with a band above it: the face is the lower part.
+        sdl::Pixels tall = sdl::paint_surface(m, fw, fh + margin, 1, {fw, fh, 0, -margin / 2.0f});
+        int differ = 0;
+        for (int y = 0; y < fh; ++y)
+            for (int x = 0; x < fw; ++x) {
+                Px a = at(face, x, y), b = at(tall, x, y + margin);
+                differ +=
+                    std::abs(a.r - b.r) > 1 || std::abs(a.g - b.g) > 1 || std::abs(a.b - b.b) > 1;
+            }
+        EXPECT_EQ(differ, 0);
+    }
+}
+
+TEST(Raster, AGradientGoesOnInItsEndColoursAndAMirroredFaceMirrorsItsContinuation) {
+    platform::Material m{"", fill, Look::Gradient, accent};
+    // A band above the face and one below it.
+    sdl::Pixels above = sdl::paint_surface(m, 10, 10, 1, {10, 100, 0, -55});
+    sdl::Pixels below = sdl::paint_surface(m, 10, 10, 1, {10, 100, 0, 55});
+    EXPECT_EQ(at(above, 5, 5).b, byte(fill.b));
+    EXPECT_EQ(at(below, 5, 5).b, byte(accent.b));
+    // Upside down, the face's top is its accent end.
+    sdl::Pixels flipped = sdl::paint_surface(m, 10, 10, 1, {10, 100, 0, -55, false, true});
+    EXPECT_EQ(at(flipped, 5, 5).b, byte(accent.b));
+}
+
+} // namespace

@@ -87,6 +87,28 @@ class Game {
       };
     }, [x, y]);
   }
+  // The screen's colours in its top and bottom 5 %, each beside the colour
+  // just inside the canvas in the same column.
+  async edges() {
+    const png = await this.page.screenshot();
+    const v = await this.page.evaluate(() => Module.edgewiseView());
+    return this.page.evaluate(async ([b64, v]) => {
+      const bytes = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
+      const bmp = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+      const g = new OffscreenCanvas(bmp.width, bmp.height).getContext('2d');
+      g.drawImage(bmp, 0, 0);
+      const at = (x, y) => Array.from(g.getImageData(Math.round(x), Math.round(y), 1, 1).data.slice(0, 3));
+      const k = bmp.width / v.out_w, top = v.top * k, bottom = (v.top + 1422 * v.scale) * k;
+      const out = [];
+      for (const fx of [0.05, 0.95])
+        for (const fy of [0.01, 0.045]) {
+          const x = fx * bmp.width;
+          out.push({ where: `top ${fx},${fy}`, seen: at(x, fy * bmp.height), inside: at(x, top + 6 * k) });
+          out.push({ where: `bottom ${fx},${fy}`, seen: at(x, (1 - fy) * bmp.height), inside: at(x, bottom - 6 * k) });
+        }
+      return out;
+    }, [png.toString('base64'), v]);
+  }
   async until(what, pred, timeout = 10000) {
     const end = Date.now() + timeout;
     let d;
@@ -148,6 +170,16 @@ function cardAtRest(d) {
 
 const metrics = {};
 
+// Above and below the canvas a tall phone shows the scene's background going
+// on, not black bars.
+async function checkFullScreen(g, what) {
+  for (const e of await g.edges()) {
+    const s = e.seen, dark = s[0] + s[1] + s[2] < 48;
+    const same = s.every((c, i) => Math.abs(c - e.inside[i]) <= 10);
+    check(!dark && same, `${what}, ${e.where}: rgb(${s}) where the background is rgb(${e.inside})`);
+  }
+}
+
 async function phoneGameSurvivesReload(browser) {
   const ctx = await browser.newContext({
     viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true,
@@ -172,12 +204,14 @@ async function phoneGameSurvivesReload(browser) {
   const bonusCoins = Number(Game.text(await g.dump(), 'COINS'));
   check(bonusCoins > 0, `no coins after the daily bonus: ${bonusCoins}`);
   await g.shot('2-menu');
+  await checkFullScreen(g, 'menu');
 
   await g.tap('ColorPlay');
   // Modus is read at the scene's start, which runs on its first frame.
   let d = await g.until('play scene', (d) => Game.field(d, 1, 'Modus') === 0 && cardAtRest(d) && d);
   check(Game.field(d, 1, 'FirstGame') === 2, `the first game is no tutorial: ${JSON.stringify(d.scenes.map((s) => s.fields))}`);
   await g.shot('3-play-first-task');
+  await checkFullScreen(g, 'play');
 
   // Hidden, the game stands still and the profile is saved; shown, it goes on.
   const before = await g.stats();
@@ -248,6 +282,34 @@ async function phoneGameSurvivesReload(browser) {
   check(!Game.button(d, 'ContinuePressed'), 'the daily bonus came again after a reload');
   metrics.journal = (await g.stats()).journal;
   check(errors.length === 0, `page errors: ${errors.join('; ')}`);
+  await ctx.close();
+}
+
+async function safeAreaKeepsTheCanvasClear(browser) {
+  const ctx = await browser.newContext({
+    viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true,
+  });
+  const page = await ctx.newPage();
+  await page.goto(url);
+  const g = new Game(page, await ctx.newCDPSession(page));
+  await g.started();
+  await g.until('daily bonus', (d) => Game.button(d, 'ContinuePressed'));
+  // As a phone with a notch and a home bar reports them (headless Chromium has none).
+  await page.evaluate(() => {
+    document.getElementById('edgewise-safe-area').style.padding = '47px 0px 34px 0px';
+    Module.edgewiseSafeAreaChanged();
+  });
+  await page.waitForTimeout(200);
+  const v = await page.evaluate(() => Module.edgewiseView());
+  check(v.safe[0] === 94 && v.safe[2] === 68, `the page's insets did not reach the game: ${JSON.stringify(v)}`);
+  check(v.top >= v.safe[0] - 0.5 && v.top + 1422 * v.scale <= v.out_h - v.safe[2] + 0.5,
+    `the canvas is not inside the safe area: ${JSON.stringify(v)}`);
+  // Taps land on the canvas where it now is.
+  await g.tap('ContinuePressed');
+  await g.until('bonus panel closed', (d) => !Game.button(d, 'ContinuePressed'));
+  await page.waitForTimeout(200);
+  await g.shot('11-safe-area');
+  await checkFullScreen(g, 'menu with a notch');
   await ctx.close();
 }
 
@@ -324,6 +386,7 @@ async function privateWindowKeepsNothing(browser) {
 const tests = [
   ['a phone plays the tutorial by touch, loses, and keeps coins and record over a reload', phoneGameSurvivesReload],
   ['without IndexedDB the game plays on a memory profile and says so', privateWindowKeepsNothing],
+  ['the canvas keeps to the safe area, its background fills the screen', safeAreaKeepsTheCanvasClear],
   ['mouse clicks and drags, the privacy page in a new tab, Escape as the back key', mouseAndBackKey],
 ];
 
