@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <platform/sqlite_store.hpp>
+#include <poll.h>
 #include <random>
 #include <sqlite3.h>
 #include <support/temp_files.hpp>
@@ -222,6 +223,13 @@ TEST(SqliteStore, SurvivesBeingKilledMidWrite) {
             _exit(127);
         }
         close(fds[1]);
+        // Mostly once the writer is under way (its first line says the file took
+        // a write), so a slow start on a busy machine cannot turn every kill
+        // into one before the file exists; now and then while it opens.
+        if (rng() % 8 != 0) {
+            pollfd ready{fds[0], POLLIN, 0};
+            poll(&ready, 1, 20000);
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(5 + rng() % 60));
         kill(pid, SIGKILL);
         int status = 0;
@@ -236,6 +244,11 @@ TEST(SqliteStore, SurvivesBeingKilledMidWrite) {
         if (last_nl != std::string::npos) {
             auto prev = out.rfind('\n', last_nl - 1);
             acknowledged = std::stoi(out.substr(prev == std::string::npos ? 0 : prev + 1));
+        }
+        if (!fs::exists(p)) {
+            // Killed before it made the file: nothing can have been acknowledged.
+            ASSERT_EQ(acknowledged, 0) << "round " << round << ": the file went away";
+            continue;
         }
         ASSERT_EQ(integrity(p), "ok") << "round " << round;
         Log log;

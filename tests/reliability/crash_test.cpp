@@ -57,8 +57,19 @@ void kill_at_random_moments(int rounds, unsigned seed) {
                    "--reaction", "0.2", "--mistakes", "0.3", "--frames", "100000000"},
                   dir / "stdout.txt", dir / "stderr.txt");
         ASSERT_GT(pid, 0);
-        // Mostly mid-game, now and then while the profile is being opened.
-        int ms = rng() % 8 == 0 ? static_cast<int>(rng() % 10) : 10 + static_cast<int>(rng() % 300);
+        // Mostly mid-game, now and then while the profile is being opened. A
+        // mid-game kill waits for the game's first write, so a slow start on a
+        // busy machine (or under the sanitizers) cannot turn it into a kill
+        // before the game began.
+        bool opening = rng() % 8 == 0;
+        int ms = opening ? static_cast<int>(rng() % 10) : 10 + static_cast<int>(rng() % 300);
+        if (!opening) {
+            auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            std::error_code ec;
+            while (std::chrono::steady_clock::now() < give_up &&
+                   !(fs::exists(trace, ec) && fs::file_size(trace, ec) > 0))
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
         kill(pid, SIGKILL);
         int status = 0;
