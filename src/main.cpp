@@ -42,6 +42,9 @@ int main(int argc, char** argv) {
 #endif
     } catch (const shell::ProfileInUse& e) {
         std::fprintf(stderr, "edgewise: %s\n", e.what());
+#ifdef EDGEWISE_HAS_DESKTOP
+        if (!options.headless) desktop::tell_player(options, e.what());
+#endif
         return 3;
     }
 }

@@ -329,6 +329,11 @@ double seconds_now() {
 
 } // namespace
 
+void tell_player(const shell::Options& o, const std::string& message) {
+    if (!o.script.empty() || o.frames || o.exit_after_first_frame) return;
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Edgewise", message.c_str(), nullptr);
+}
+
 int run(const shell::Options& o) {
     bool scripted = !o.script.empty();
     std::vector<shell::Command> commands;
