@@ -39,7 +39,8 @@ bool foreign_schema(sqlite3* db) {
 
 } // namespace
 
-SqliteStore::SqliteStore(fs::path path, Log& log) : path_(std::move(path)), log_(log) {
+SqliteStore::SqliteStore(fs::path path, Log& log, Journal journal)
+    : path_(std::move(path)), log_(log), journal_(journal) {
     std::error_code ec;
     if (path_.has_parent_path()) fs::create_directories(path_.parent_path(), ec);
 
@@ -84,7 +85,9 @@ SqliteStore::OpenResult SqliteStore::open_rw(std::string& why) {
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 2000);
 
-    rc = sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    rc = sqlite3_exec(
+        db_, journal_ == Journal::Wal ? "PRAGMA journal_mode=WAL" : "PRAGMA journal_mode=DELETE",
+        nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fail(rc);
     rc = sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_exec(db_, schema, nullptr, nullptr, nullptr);

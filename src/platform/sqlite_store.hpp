@@ -24,7 +24,10 @@ namespace platform {
 // in memory for this run and is retried with the next write.
 class SqliteStore final : public ProfileStore {
 public:
-    SqliteStore(std::filesystem::path path, Log& log);
+    // Wal everywhere but the browser, which copies the whole folder on every
+    // save: with a rollback journal only the database file is there to copy.
+    enum class Journal { Wal, Rollback };
+    SqliteStore(std::filesystem::path path, Log& log, Journal journal = Journal::Wal);
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;
@@ -55,6 +58,7 @@ private:
 
     std::filesystem::path path_;
     Log& log_;
+    Journal journal_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     std::string notice_;

@@ -27,6 +27,7 @@ struct Options {
     float reaction = 0.35f; // autoplay: seconds to answer a task
     float mistakes = 0.05f; // autoplay: share of wrong answers
     bool help = false;
+    bool rollback_journal = false; // the browser's profile: no WAL (not an option)
 };
 
 // Options, or the message that says what is wrong with them.

@@ -41,7 +41,10 @@ Session::Session(const Options& o, bool fake_clock, platform::Web::Opener open_u
     if (memory)
         store_ = std::make_unique<platform::MemoryStore>();
     else
-        store_ = std::make_unique<platform::SqliteStore>(profile_path, log_);
+        store_ = std::make_unique<platform::SqliteStore>(
+            profile_path, log_,
+            o.rollback_journal ? platform::SqliteStore::Journal::Rollback
+                               : platform::SqliteStore::Journal::Wal);
 
     platform::SystemClock system;
     if (fake_clock) {
