@@ -12,6 +12,30 @@ LINE_COMMENT = re.compile(r"//[^\n]*")
 BLOCK_COMMENT = re.compile(r"/\*.*?\*/", re.S)
 
 
+ESCAPE = re.compile(r"\\(u[0-9a-fA-F]{4}|U[0-9a-fA-F]{8}|x[0-9a-fA-F]{1,2}|[0-7]{1,3}|.)")
+SIMPLE = {"n": "\n", "t": "\t", "r": "\r", "0": "\0"}
+
+
+def decode(body):
+    """The text of a literal's body, its escapes (\\u, \\x, octal, \\n) resolved."""
+    out = bytearray()
+    pos = 0
+    for m in ESCAPE.finditer(body):
+        out += body[pos:m.start()].encode("utf-8")
+        e = m.group(1)
+        if e[0] in "uU":
+            out += chr(int(e[1:], 16)).encode("utf-8")
+        elif e[0] == "x":
+            out.append(int(e[1:], 16))
+        elif e[0] in "01234567":
+            out.append(int(e, 8) & 0xFF)
+        else:
+            out += SIMPLE.get(e, e).encode("utf-8")
+        pos = m.end()
+    out += body[pos:].encode("utf-8")
+    return out.decode("utf-8", errors="ignore")
+
+
 def game_characters(src):
     """Printable ASCII and every character of the string literals in `src`."""
     chars = {chr(c) for c in range(0x20, 0x7F)}
@@ -38,7 +62,7 @@ def game_characters(src):
                     out = line[: pos + c.start()]
             lines.append(out)
         for m in LITERAL.finditer("\n".join(lines)):
-            chars.update(ch for ch in m.group(1) if ch.isprintable())
+            chars.update(ch for ch in decode(m.group(1)) if ch.isprintable())
     return "".join(sorted(chars))
 
 

@@ -6,6 +6,7 @@
 #include <SDL_ttf.h>
 #include <algorithm>
 #include <cmath>
+#include <content/scenes.hpp>
 #include <cstdio>
 #include <desktop/render.hpp>
 #include <emscripten.h>
@@ -13,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <play/controll.hpp>
 #include <shell/dump.hpp>
 #include <shell/game.hpp>
 #include <shell/session.hpp>
@@ -58,6 +60,8 @@ struct Page {
     bool resumed = true;
     long frames = 0;
     long pointer_downs = 0;
+    bool playing = false;
+    bool game_over = false;
 };
 
 Page page;
@@ -177,6 +181,7 @@ void draw(float dt) {
 void start_game(bool persistent) {
     shell::Options o;
     o.profile = persistent ? profile_path : ":memory:";
+    o.rollback_journal = true;
     page.session.emplace(o, false, open_in_new_tab);
     if (auto* store = page.session->sqlite_store())
         store->on_saved = [] { page.storage.request_sync(); };
@@ -185,6 +190,29 @@ void start_game(bool persistent) {
                                "progress lasts until the page is closed.";
     page.game = std::make_unique<shell::Game>(page.session->services());
     page.game->start();
+}
+
+// Tells the page when a game starts and stops running (its wake lock) and
+// when one has finished (it asks then to keep the profile).
+void report_game_state() {
+    const auto* k = [] {
+        platform::Scene* s = page.game->scene(content::scene::play.index);
+        return s ? dynamic_cast<const play::Controll*>(s->controller()) : nullptr;
+    }();
+    bool over = k && k->Gameover;
+    bool playing = k && !over && page.game->scenes().count() == 1;
+    if (playing != page.playing)
+        EM_ASM(
+            {
+                if (Module.edgewisePlaying) Module.edgewisePlaying(!!$0);
+            },
+            playing);
+    if (over && !page.game_over)
+        EM_ASM({
+            if (Module.edgewiseGameOver) Module.edgewiseGameOver();
+        });
+    page.playing = playing;
+    page.game_over = over;
 }
 
 void frame() {
@@ -213,6 +241,7 @@ void frame() {
     while (SDL_PollEvent(&e))
         handle(e);
     page.game->tick(dt);
+    report_game_state();
     draw(dt);
     if (++page.frames == 1)
         EM_ASM({
@@ -267,6 +296,11 @@ EMSCRIPTEN_KEEPALIVE void edgewise_page_hidden(int hidden) {
 
 EMSCRIPTEN_KEEPALIVE void edgewise_storage_done(int ok) {
     page.storage.mounted(ok != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void edgewise_storage_not_persistent() {
+    page.notice = "This browser may clear your saved progress when it runs low on space.";
+    page.toast_time = 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void edgewise_sync_done(int ok) {
