@@ -334,6 +334,8 @@ EMSCRIPTEN_KEEPALIVE const char* edgewise_stats() {
 }
 
 int main() {
+    // IndexedDB answers while SDL opens the canvas.
+    page.storage.mount("/data");
     if (!open_window()) return 1;
     std::string font_error;
     auto fonts = desktop::FontFiles::load({}, font_error);
@@ -343,7 +345,6 @@ int main() {
     }
     page.renderer = std::make_unique<desktop::Renderer>(page.sdl, std::move(fonts));
     web::install_page_hooks();
-    page.storage.mount("/data");
     emscripten_set_main_loop(frame, 0, 0);
     return 0;
 }
