@@ -90,6 +90,8 @@ def main(argv):
         "@APPLE_ICON@": names["apple-touch-icon.png"],
         "@FAVICON@": names["favicon-32.png"],
         "@SCRIPT@": names["edgewise.js"],
+        "@WASM@": names["edgewise.wasm"],
+        "@DATA@": names["edgewise.data"],
         "@FILES@": json.dumps(located),
         "@THEME@": THEME,
     }
