@@ -219,7 +219,6 @@ async function playTutorial(g, during) {
   if (g.shots) await g.shot('5-revive');
   await g.until('summary', (d) => Game.button(d, 'ToMenü'), 8000);
   if (g.shots) await g.shot('6-summary');
-  if (g.atSummary) await g.atSummary();
   for (let i = 0; i < 5; ++i) {
     d = await g.dump();
     if (!d.scenes.some((s) => s.index === 1)) break;
