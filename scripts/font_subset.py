@@ -66,7 +66,7 @@ def game_characters(src):
     return "".join(sorted(chars))
 
 
-def subset(src_font, out_font, chars):
+def subset(src_font, out_font, chars, hinting=True):
     from fontTools import subset as ftsubset
 
     options = ftsubset.Options()
@@ -76,6 +76,7 @@ def subset(src_font, out_font, chars):
     options.name_IDs = [0, 1, 2, 3, 4, 5, 6]
     options.glyph_names = False
     options.notdef_outline = True
+    options.hinting = hinting
     font = ftsubset.load_font(src_font, options)
     sub = ftsubset.Subsetter(options)
     sub.populate(unicodes=[ord(c) for c in chars])
@@ -99,6 +100,8 @@ def main(argv):
     p = argparse.ArgumentParser(prog="font-subset")
     p.add_argument("--src", required=True)
     p.add_argument("--chars", action="store_true", help="print the game's characters")
+    p.add_argument("--no-hinting", action="store_true",
+                   help="drop the hinting instructions (half the size; for high-density screens)")
     p.add_argument("fonts", nargs="*", metavar="IN OUT")
     a = p.parse_args(argv)
     chars = game_characters(a.src)
@@ -112,7 +115,7 @@ def main(argv):
     if lost:
         print(f"font-subset: {src_font} has no glyph for {''.join(lost)!r}", file=sys.stderr)
         return 1
-    subset(src_font, out_font, chars)
+    subset(src_font, out_font, chars, hinting=not a.no_hinting)
     return 0
 
 
