@@ -263,8 +263,8 @@ private:
 #endif
 };
 
-SqliteStore::SqliteStore(fs::path path, Log& log, KeyFilter keys)
-    : path_(std::move(path)), log_(log), keys_(std::move(keys)) {
+SqliteStore::SqliteStore(fs::path path, Log& log, KeyFilter keys, Journal journal)
+    : path_(std::move(path)), log_(log), keys_(std::move(keys)), journal_(journal) {
     std::error_code ec;
     if (path_.has_parent_path()) fs::create_directories(path_.parent_path(), ec);
 
@@ -337,7 +337,9 @@ SqliteStore::OpenResult SqliteStore::open_rw(std::string& why) {
         return OpenResult::Unavailable;
     }
 
-    rc = sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    rc = sqlite3_exec(
+        db_, journal_ == Journal::Wal ? "PRAGMA journal_mode=WAL" : "PRAGMA journal_mode=DELETE",
+        nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fail(rc);
     std::string pragmas = fmt::format("PRAGMA synchronous=NORMAL; PRAGMA journal_size_limit={}; "
                                       "PRAGMA wal_autocheckpoint={}",
@@ -358,7 +360,8 @@ SqliteStore::OpenResult SqliteStore::open_rw(std::string& why) {
         -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
     if (rc != SQLITE_OK) return fail(rc);
     sqlite3_busy_timeout(db_, write_busy_ms);
-    checkpointer_ = Checkpointer::start(db_, path_);
+    // A rollback journal has no log to copy back.
+    if (journal_ == Journal::Wal) checkpointer_ = Checkpointer::start(db_, path_);
     return OpenResult::Ok;
 }
 

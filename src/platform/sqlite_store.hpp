@@ -41,7 +41,11 @@ struct KeyFilter {
 // never waits more than a few milliseconds for another process.
 class SqliteStore final : public ProfileStore {
 public:
-    SqliteStore(std::filesystem::path path, Log& log, KeyFilter keys = KeyFilter::everything());
+    // Wal everywhere but the browser, which copies the whole folder on every
+    // save: with a rollback journal only the database file is there to copy.
+    enum class Journal { Wal, Rollback };
+    SqliteStore(std::filesystem::path path, Log& log, KeyFilter keys = KeyFilter::everything(),
+                Journal journal = Journal::Wal);
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;
@@ -87,6 +91,7 @@ private:
     std::filesystem::path path_;
     Log& log_;
     KeyFilter keys_;
+    Journal journal_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     std::unique_ptr<Checkpointer> checkpointer_;

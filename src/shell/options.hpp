@@ -33,6 +33,7 @@ struct Options {
     bool help = false;
     // Desktop: end once the first frame is on screen (start benchmarks).
     bool exit_after_first_frame = false;
+    bool rollback_journal = false; // the browser's profile: no WAL (not an option)
 };
 
 // Options, or the message that says what is wrong with them.

@@ -75,7 +75,10 @@ Session::Session(const Options& o, bool fake_clock, platform::Web::Opener open_u
             throw ProfileInUse(fmt::format("Edgewise is already running: the profile {} is in use "
                                            "by another instance of the game",
                                            profile_path.string()));
-        store_ = std::make_unique<platform::SqliteStore>(profile_path, log_, profile_keys());
+        store_ = std::make_unique<platform::SqliteStore>(
+            profile_path, log_, profile_keys(),
+            o.rollback_journal ? platform::SqliteStore::Journal::Rollback
+                               : platform::SqliteStore::Journal::Wal);
     }
 
     platform::SystemClock system;

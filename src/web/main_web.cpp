@@ -3,11 +3,13 @@
 #include "storage.hpp"
 
 #include <SDL.h>
+#include <content/scenes.hpp>
 #include <cstdio>
 #include <emscripten.h>
 #include <fmt/format.h>
 #include <memory>
 #include <optional>
+#include <play/controll.hpp>
 #include <sdl/front.hpp>
 #include <shell/dump.hpp>
 #include <shell/game.hpp>
@@ -42,6 +44,8 @@ struct Page {
     bool hidden = false;
     sdl::Insets safe; // CSS pixels
     long frames = 0;
+    bool playing = false;
+    bool game_over = false;
 };
 
 Page page;
@@ -51,6 +55,9 @@ Page page;
 void start_game(bool persistent) {
     shell::Options o;
     o.profile = persistent ? profile_path : ":memory:";
+    // Every save copies the folder to IndexedDB: without a write-ahead log
+    // only the database file is there to copy.
+    o.rollback_journal = true;
     page.persistent = persistent;
     page.session.emplace(o, false, open_in_new_tab);
     if (auto* store = page.session->sqlite_store())
@@ -63,6 +70,29 @@ void start_game(bool persistent) {
         [] { return page.persistent ? page.session->notice() : std::string(private_notice); });
     page.front->set_away(sdl::Away::Hidden, page.hidden);
     page.front->renderer().set_safe_area(page.safe);
+}
+
+// Tells the page when a game starts and stops running (its wake lock) and
+// when one has finished (it asks then to keep the profile).
+void report_game_state() {
+    const auto* k = [] {
+        platform::Scene* s = page.game->scene(content::scene::play.index);
+        return s ? dynamic_cast<const play::Controll*>(s->controller()) : nullptr;
+    }();
+    bool over = k && k->Gameover;
+    bool playing = k && !over && page.game->scenes().count() == 1;
+    if (playing != page.playing)
+        EM_ASM(
+            {
+                if (Module.edgewisePlaying) Module.edgewisePlaying(!!$0);
+            },
+            playing);
+    if (over && !page.game_over)
+        EM_ASM({
+            if (Module.edgewiseGameOver) Module.edgewiseGameOver();
+        });
+    page.playing = playing;
+    page.game_over = over;
 }
 
 void frame() {
@@ -84,6 +114,7 @@ void frame() {
     while (SDL_PollEvent(&e))
         front.handle(e);
     page.game->tick(dt);
+    report_game_state();
     front.draw(dt);
     SDL_RenderPresent(page.sdl);
     if (++page.frames == 1)
@@ -166,6 +197,12 @@ EMSCRIPTEN_KEEPALIVE void edgewise_storage_done(int ok) {
     page.storage.mounted(ok != 0);
 }
 
+EMSCRIPTEN_KEEPALIVE void edgewise_storage_not_persistent() {
+    if (page.front)
+        page.front->toast().flash(
+            "This browser may clear your saved progress when it runs low on space.");
+}
+
 EMSCRIPTEN_KEEPALIVE void edgewise_sync_done(int ok) {
     page.storage.synced(ok != 0);
 }
@@ -202,6 +239,8 @@ EMSCRIPTEN_KEEPALIVE const char* edgewise_stats() {
 }
 
 int main() {
+    // IndexedDB answers while SDL opens the canvas.
+    page.storage.mount("/data");
     if (!open_window()) return 1;
     sdl::FontChoice fonts = sdl::load_fonts({});
     if (!fonts.error.empty()) {
@@ -211,7 +250,6 @@ int main() {
     page.fonts = std::move(fonts.files);
     web::install_page_hooks();
     watch_safe_area();
-    page.storage.mount("/data");
     emscripten_set_main_loop(frame, 0, 0);
     return 0;
 }

@@ -33,18 +33,41 @@ void Storage::mount(const std::string& dir) {
                 done(false, "this browser offers none");
                 return;
             }
-            try {
-                FS.mkdir(dir);
-                FS.mount(IDBFS, {}, dir);
-                FS.syncfs(
-                    true, function(err) { done(!err, err); });
-                // Some private windows never answer at all.
-                setTimeout(
-                    function() { done(false, "no answer"); }, 8000);
-                if (navigator.storage && navigator.storage.persist) navigator.storage.persist();
-            } catch (e) {
-                done(false, e);
+            function load() {
+                try {
+                    FS.mkdir(dir);
+                    FS.mount(IDBFS, {}, dir);
+                    FS.syncfs(
+                        true, function(err) { done(!err, err); });
+                    // Some private windows never answer at all.
+                    setTimeout(
+                        function() { done(false, "no answer"); }, 8000);
+                } catch (e) {
+                    done(false, e);
+                }
             }
+            // One tab per profile: two would each save their own copy over
+            // the other's. The lock is held until the tab goes away.
+            if (!navigator.locks) {
+                load();
+                return;
+            }
+            var held = new Promise(function(){});
+            navigator.locks.request(
+                "edgewise-profile", {ifAvailable : true}, function(lock) {
+                    if (lock) {
+                        load();
+                        return held;
+                    }
+                    if (Module.edgewiseOtherTab) Module.edgewiseOtherTab(true);
+                    navigator.locks.request(
+                        "edgewise-profile", function() {
+                            if (Module.edgewiseOtherTab) Module.edgewiseOtherTab(false);
+                            load();
+                            return held;
+                        });
+                    return null;
+                });
         },
         dir.c_str());
 }

@@ -13,8 +13,9 @@ class Storage {
 public:
     Storage();
 
-    // Mounts IDBFS at `dir` and loads what IndexedDB holds; the answer comes
-    // later through mounted().
+    // Mounts IDBFS at `dir` and loads what IndexedDB holds, once this tab
+    // holds the profile's lock (a second tab waits for the first to close);
+    // the answer comes later through mounted().
     void mount(const std::string& dir);
     void mounted(bool ok);
     // Whether the folder is persistent, once that is known.

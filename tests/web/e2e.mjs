@@ -1,6 +1,8 @@
 // The browser build played end to end in Debian's chromium: a phone-sized
 // touch screen plays the tutorial and a lost game, the profile survives a
-// reload; a mouse and the Escape key work on a desktop-sized window.
+// reload, online and offline; the page installs, updates to a new build,
+// keeps a second tab from writing and survives a reload during a save; a
+// mouse and the Escape key work on a desktop-sized window.
 //
 //   EDGEWISE_WEB_URL=http://127.0.0.1:PORT/ node e2e.mjs
 // scripts/test-web builds, serves and runs this.
@@ -77,16 +79,6 @@ class Game {
     return null;
   }
   // Canvas units (origin in the centre, y up) to CSS pixels of the page.
-  async toPage(x, y) {
-    return this.page.evaluate(([x, y]) => {
-      const v = Module.edgewiseView();
-      const r = Module.canvas.getBoundingClientRect();
-      return {
-        x: r.left + (v.left + (x + 400) * v.scale) * r.width / v.out_w,
-        y: r.top + (v.top + (711 - y) * v.scale) * r.height / v.out_h,
-      };
-    }, [x, y]);
-  }
   // The screen's colours in its top and bottom 5 %, each beside the colour
   // just inside the canvas in the same column.
   async edges() {
@@ -108,6 +100,16 @@ class Game {
         }
       return out;
     }, [png.toString('base64'), v]);
+  }
+  async toPage(x, y) {
+    return this.page.evaluate(([x, y]) => {
+      const v = Module.edgewiseView();
+      const r = Module.canvas.getBoundingClientRect();
+      return {
+        x: r.left + (v.left + (x + 400) * v.scale) * r.width / v.out_w,
+        y: r.top + (v.top + (711 - y) * v.scale) * r.height / v.out_h,
+      };
+    }, [x, y]);
   }
   async until(what, pred, timeout = 10000) {
     const end = Date.now() + timeout;
@@ -170,6 +172,85 @@ function cardAtRest(d) {
 
 const metrics = {};
 
+const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true };
+
+// The server's root is a link: the first build, the next build, or nothing.
+const serveRoot = process.env.EDGEWISE_WEB_ROOT;
+const [firstBuild, nextBuild, noBuild] = (process.env.EDGEWISE_WEB_BUILDS || '').split(':');
+function serve(dir) {
+  const tmp = serveRoot + ".tmp";
+  fs.rmSync(tmp, { force: true });
+  fs.symlinkSync(dir, tmp);
+  fs.renameSync(tmp, serveRoot);
+}
+
+async function openPhone(browser, init) {
+  const ctx = await browser.newContext(phone);
+  if (init) await ctx.addInitScript(init);
+  const page = await ctx.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  await page.goto(url);
+  const g = new Game(page, await ctx.newCDPSession(page));
+  g.errors = errors;
+  g.firstFrame = await g.started();
+  return { ctx, page, g };
+}
+
+async function saved(g) {
+  await g.until('saved', async () => {
+    const s = await g.stats();
+    return s.syncs_done === s.syncs_started;
+  });
+}
+
+// A fresh profile shows the daily bonus first; its coins come with the tap.
+async function takeBonus(g) {
+  await g.until('daily bonus', (d) => Game.button(d, 'ContinuePressed'));
+  await g.tap('ContinuePressed');
+  await g.until('bonus panel closed', (d) => !Game.button(d, 'ContinuePressed'));
+  return Number(Game.text(await g.dump(), 'COINS'));
+}
+
+// The first game is the tutorial: two right swipes (down, then up), a wrong
+// one, the revive countdown runs out, back to the menu. `during` runs while
+// the first task waits. Returns the menu's coins and record.
+async function playTutorial(g, during) {
+  const page = g.page;
+  await g.tap('ColorPlay');
+  // Modus is read at the scene's start, which runs on its first frame.
+  let d = await g.until('play scene', (d) => Game.field(d, 1, 'Modus') === 0 && cardAtRest(d) && d);
+  check(Game.field(d, 1, 'FirstGame') === 2, `the first game is no tutorial: ${JSON.stringify(d.scenes.map((s) => s.fields))}`);
+  if (during) await during();
+  const expected = [2, 1];
+  for (let task = 0; task < 2; ++task) {
+    d = await g.until(`task ${task + 1}`, (d) => cardAtRest(d) && Game.field(d, 1, 'Punkte') === task && d);
+    const right = rightAnswer(d);
+    check(right === expected[task], `task ${task + 1}: the card's colour is at edge ${right}, not ${expected[task]}`);
+    const downsBefore = (await g.stats()).pointer_downs;
+    await g.swipe(right);
+    await g.until(`point ${task + 1}`, (d) => Game.field(d, 1, 'Punkte') === task + 1);
+    check((await g.stats()).pointer_downs === downsBefore + 1, 'one swipe arrived as several touches');
+    if (task === 0 && g.shots) await g.shot('4-play-after-first-swipe');
+  }
+  // A wrong swipe loses; the revive countdown runs out to the summary.
+  d = await g.until('task 3', (d) => cardAtRest(d) && Game.field(d, 1, 'Punkte') === 2 && d);
+  const right = rightAnswer(d);
+  await g.swipe(right === 1 ? 2 : 1);
+  await g.until('revive offer', (d) => Game.button(d, 'REVIVE'));
+  if (g.shots) await g.shot('5-revive');
+  await g.until('summary', (d) => Game.button(d, 'ToMenü'), 8000);
+  if (g.shots) await g.shot('6-summary');
+  for (let i = 0; i < 5; ++i) {
+    d = await g.dump();
+    if (!d.scenes.some((s) => s.index === 1)) break;
+    if (Game.button(d, 'ToMenü')) await g.tap('ToMenü');
+    await page.waitForTimeout(400);
+  }
+  d = await g.until('menu again', (d) => Game.top(d).index === 0 && Game.button(d, 'ColorPlay') && d);
+  return { coins: Game.text(d, 'COINS'), best: Game.text(d, 'HighscoreText') };
+}
+
 // Above and below the canvas a tall phone shows the scene's background going
 // on, not black bars.
 async function checkFullScreen(g, what) {
@@ -181,107 +262,81 @@ async function checkFullScreen(g, what) {
 }
 
 async function phoneGameSurvivesReload(browser) {
-  const ctx = await browser.newContext({
-    viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true,
+  // The browser's answer to persist() is its own; here it says no.
+  const { ctx, page, g } = await openPhone(browser, () => {
+    window.persistAsked = 0;
+    if (navigator.storage) {
+      navigator.storage.persisted = () => Promise.resolve(false);
+      navigator.storage.persist = () => { ++window.persistAsked; return Promise.resolve(false); };
+    }
   });
-  const page = await ctx.newPage();
-  const errors = [];
-  page.on('pageerror', (e) => errors.push(e.message));
-  await page.goto(url);
-  const g = new Game(page, await ctx.newCDPSession(page));
-  metrics.firstFrameMs = await g.started();
+  metrics.firstFrameMs = g.firstFrame;
+  g.shots = true;
   let stats = await g.stats();
   check(stats.storage === 'indexeddb', `profile not in IndexedDB: ${JSON.stringify(stats)}`);
 
-  // A fresh profile: the daily bonus comes first.
   await g.until('daily bonus', (d) => Game.button(d, 'ContinuePressed'));
   await g.shot('1-menu-bonus');
   const downs = stats.pointer_downs;
-  await g.tap('ContinuePressed');
-  await g.until('bonus panel closed', (d) => !Game.button(d, 'ContinuePressed'));
+  const bonusCoins = await takeBonus(g);
   stats = await g.stats();
   check(stats.pointer_downs === downs + 1, `one tap arrived as ${stats.pointer_downs - downs} presses`);
-  const bonusCoins = Number(Game.text(await g.dump(), 'COINS'));
   check(bonusCoins > 0, `no coins after the daily bonus: ${bonusCoins}`);
   await g.shot('2-menu');
   await checkFullScreen(g, 'menu');
+  check(await page.evaluate(() => window.persistAsked) === 0, 'persistent storage was asked for before a game');
 
-  await g.tap('ColorPlay');
-  // Modus is read at the scene's start, which runs on its first frame.
-  let d = await g.until('play scene', (d) => Game.field(d, 1, 'Modus') === 0 && cardAtRest(d) && d);
-  check(Game.field(d, 1, 'FirstGame') === 2, `the first game is no tutorial: ${JSON.stringify(d.scenes.map((s) => s.fields))}`);
-  await g.shot('3-play-first-task');
-  await checkFullScreen(g, 'play');
-
-  // Hidden, the game stands still and the profile is saved; shown, it goes on.
-  const before = await g.stats();
-  await page.evaluate(() => {
-    Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
-    document.dispatchEvent(new Event('visibilitychange'));
+  const playing = () => page.evaluate(() => ({ lock: window.edgewiseWakeLock(), requests: window.edgewiseWakeLockRequests }));
+  const { coins, best } = await playTutorial(g, async () => {
+    await g.shot('3-play-first-task');
+    await checkFullScreen(g, 'play');
+    const w = await playing();
+    check(w.requests > 0, 'no screen wake lock asked for while a game runs');
+    if (w.lock !== 'held') console.log(`     note: the browser did not grant the wake lock (${w.lock})`);
+    // Hidden, the game stands still, the profile is saved and the wake lock
+    // goes; shown, it goes on and asks again.
+    const before = await g.stats();
+    await page.evaluate(() => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    const hidden = await g.stats();
+    const timeHidden = Game.field(await g.dump(), 1, 'TimeLeft');
+    await page.waitForTimeout(700);
+    const stillHidden = await g.stats();
+    check(stillHidden.frames === hidden.frames,
+      `the game ran ${stillHidden.frames - hidden.frames} frames while hidden`);
+    check(Game.field(await g.dump(), 1, 'TimeLeft') === timeHidden, 'the task timer ran while hidden');
+    check(hidden.syncs_started > before.syncs_started, 'hiding the page did not save the profile');
+    check((await playing()).lock === 'none', 'the wake lock was kept while hidden');
+    await page.evaluate(() => {
+      delete document.hidden;
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    await page.waitForTimeout(300);
+    check((await g.stats()).frames > stillHidden.frames + 3, 'the game did not resume when shown');
+    check((await playing()).requests > w.requests, 'the wake lock was not asked for again when shown');
   });
-  const hidden = await g.stats();
-  const timeHidden = Game.field(await g.dump(), 1, 'TimeLeft');
-  await page.waitForTimeout(700);
-  const stillHidden = await g.stats();
-  check(stillHidden.frames === hidden.frames,
-    `the game ran ${stillHidden.frames - hidden.frames} frames while hidden`);
-  check(Game.field(await g.dump(), 1, 'TimeLeft') === timeHidden, 'the task timer ran while hidden');
-  check(hidden.syncs_started > before.syncs_started, 'hiding the page did not save the profile');
-  await page.evaluate(() => {
-    delete document.hidden;
-    document.dispatchEvent(new Event('visibilitychange'));
-  });
-  await page.waitForTimeout(300);
-  check((await g.stats()).frames > stillHidden.frames + 3, 'the game did not resume when shown');
-
-  // The tutorial's two tasks: the right edges are down, then up.
-  const expected = [2, 1];
-  for (let task = 0; task < 2; ++task) {
-    d = await g.until(`task ${task + 1}`, (d) => cardAtRest(d) && Game.field(d, 1, 'Punkte') === task && d);
-    const right = rightAnswer(d);
-    check(right === expected[task], `task ${task + 1}: the card's colour is at edge ${right}, not ${expected[task]}`);
-    const downsBefore = (await g.stats()).pointer_downs;
-    await g.swipe(right);
-    await g.until(`point ${task + 1}`, (d) => Game.field(d, 1, 'Punkte') === task + 1);
-    check((await g.stats()).pointer_downs === downsBefore + 1, 'one swipe arrived as several touches');
-    if (task === 0) await g.shot('4-play-after-first-swipe');
-  }
-
-  // A wrong swipe loses; the revive countdown runs out to the summary.
-  d = await g.until('task 3', (d) => cardAtRest(d) && Game.field(d, 1, 'Punkte') === 2 && d);
-  const right = rightAnswer(d);
-  await g.swipe(right === 1 ? 2 : 1);
-  await g.until('revive offer', (d) => Game.button(d, 'REVIVE'));
-  await g.shot('5-revive');
-  await g.until('summary', (d) => Game.button(d, 'ToMenü'), 8000);
-  await g.shot('6-summary');
-  for (let i = 0; i < 5; ++i) {
-    d = await g.dump();
-    if (!d.scenes.some((s) => s.index === 1)) break;
-    if (Game.button(d, 'ToMenü')) await g.tap('ToMenü');
-    await page.waitForTimeout(400);
-  }
-  d = await g.until('menu again', (d) => Game.top(d).index === 0 && Game.button(d, 'ColorPlay') && d);
-  const coins = Game.text(d, 'COINS');
-  const best = Game.text(d, 'HighscoreText');
+  check((await playing()).lock === 'none', 'the wake lock was kept on the menu');
   check(Number(coins) > bonusCoins, `two right answers earned no coins: ${bonusCoins} -> ${coins}`);
   check(/\b2\b/.test(best), `the record of 2 points is not shown: "${best}"`);
+  check(await page.evaluate(() => window.persistAsked) === 1, 'persistent storage was not asked for after the first game');
+  stats = await g.stats();
+  check(/may clear your saved progress/.test(stats.notice), `the refusal was not shown: "${stats.notice}"`);
   await g.shot('7-menu-after-game');
-  await g.until('saved', async () => {
-    const s = await g.stats();
-    return s.syncs_done === s.syncs_started;
-  });
+  await saved(g);
 
   await page.reload();
   metrics.firstFrameReloadMs = await g.started();
-  d = await g.until('menu after reload', (d) => Game.button(d, 'ColorPlay') && d);
+  const d = await g.until('menu after reload', (d) => Game.button(d, 'ColorPlay') && d);
   await g.shot('8-menu-after-reload');
   check(Game.text(d, 'COINS') === coins, `coins after reload ${Game.text(d, 'COINS')}, before ${coins}`);
   check(Game.text(d, 'HighscoreText') === best,
     `record after reload "${Game.text(d, 'HighscoreText')}", before "${best}"`);
   check(!Game.button(d, 'ContinuePressed'), 'the daily bonus came again after a reload');
   metrics.journal = (await g.stats()).journal;
-  check(errors.length === 0, `page errors: ${errors.join('; ')}`);
+  check(metrics.journal === 'delete', `the profile is in ${metrics.journal} mode, not a rollback journal`);
+  check(g.errors.length === 0, `page errors: ${g.errors.join('; ')}`);
   await ctx.close();
 }
 
@@ -311,6 +366,253 @@ async function safeAreaKeepsTheCanvasClear(browser) {
   await g.shot('11-safe-area');
   await checkFullScreen(g, 'menu with a notch');
   await ctx.close();
+}
+
+async function pngSize(page, href) {
+  return page.evaluate(async (href) => {
+    const r = await fetch(href);
+    const b = new DataView(await r.arrayBuffer());
+    const png = b.getUint32(0) === 0x89504e47 && b.getUint32(12) === 0x49484452;
+    return { ok: r.ok, type: r.headers.get('content-type'), png, w: b.getUint32(16), h: b.getUint32(20) };
+  }, href);
+}
+
+async function installable(browser) {
+  const { ctx, page } = await openPhone(browser);
+  const link = await page.evaluate(() => {
+    const m = document.querySelector('link[rel="manifest"]');
+    const a = document.querySelector('link[rel="apple-touch-icon"]');
+    return { manifest: m && m.href, apple: a && a.href };
+  });
+  check(link.manifest, 'no <link rel="manifest">');
+  const res = await page.evaluate(async (href) => {
+    const r = await fetch(href);
+    return { type: r.headers.get('content-type'), text: await r.text() };
+  }, link.manifest);
+  check(/application\/manifest\+json/.test(res.type), `manifest served as ${res.type}`);
+  const m = JSON.parse(res.text);
+  for (const [k, v] of Object.entries({ name: 'Edgewise', short_name: 'Edgewise', display: 'standalone', orientation: 'portrait' }))
+    check(m[k] === v, `manifest ${k} is ${JSON.stringify(m[k])}, not ${JSON.stringify(v)}`);
+  check(new URL(m.start_url, link.manifest).href === url, `start_url ${m.start_url} is not the game`);
+  for (const k of ['theme_color', 'background_color']) check(/^#[0-9a-f]{6}$/i.test(m[k] || ''), `manifest ${k}: ${m[k]}`);
+  const want = [['192x192', 'any'], ['512x512', 'any'], ['512x512', 'maskable']];
+  for (const [sizes, purpose] of want) {
+    const icon = m.icons.find((i) => i.sizes === sizes && (i.purpose || 'any').split(' ').includes(purpose));
+    check(icon, `no ${purpose} icon of ${sizes}`);
+    const p = await pngSize(page, new URL(icon.src, link.manifest).href);
+    check(p.ok && p.png && `${p.w}x${p.h}` === sizes, `icon ${icon.src}: ${JSON.stringify(p)}`);
+  }
+  check(link.apple, 'no apple-touch-icon');
+  const apple = await pngSize(page, link.apple);
+  check(apple.ok && apple.png && apple.w === 180, `apple-touch-icon: ${JSON.stringify(apple)}`);
+  await ctx.close();
+}
+
+// The first visit leaves a service worker with every file of the build.
+async function offlineReady(page) {
+  return page.evaluate(async () => {
+    const reg = await navigator.serviceWorker.ready;
+    const version = document.querySelector('meta[name="edgewise-build"]').content;
+    const keys = await caches.keys();
+    const cache = await caches.open('edgewise-' + version);
+    return { state: reg.active && reg.active.state, version, keys, files: (await cache.keys()).length };
+  });
+}
+
+async function waitOfflineReady(g) {
+  let r;
+  for (let i = 0; i < 100; ++i) {
+    r = await offlineReady(g.page);
+    if (r.state === 'activated' && r.keys.includes('edgewise-' + r.version)) return r;
+    await g.page.waitForTimeout(100);
+  }
+  throw new Failure(`the offline copy never got ready: ${JSON.stringify(r)}`);
+}
+
+async function offlineGameKeepsCoins(browser) {
+  const { ctx, page, g } = await openPhone(browser);
+  await takeBonus(g);
+  await saved(g);
+  const ready = await waitOfflineReady(g);
+  check(ready.files >= 10, `the offline cache holds ${ready.files} files`);
+  // Offline, and the server gone as well: only the service worker answers.
+  await ctx.setOffline(true);
+  serve(noBuild);
+  try {
+    await page.reload();
+    await g.started();
+    await g.shot('11-offline-menu');
+    const { coins } = await playTutorial(g);
+    await saved(g);
+    await page.reload();
+    await g.started();
+    const d = await g.until('menu after offline reload', (d) => Game.button(d, 'ColorPlay') && d);
+    check(Game.text(d, 'COINS') === coins, `offline coins after reload ${Game.text(d, 'COINS')}, before ${coins}`);
+    check(!Game.button(d, 'ContinuePressed'), 'the daily bonus came again offline');
+  } finally {
+    serve(firstBuild);
+    await ctx.setOffline(false);
+  }
+  check(g.errors.length === 0, `page errors: ${g.errors.join('; ')}`);
+  await ctx.close();
+}
+
+async function newBuildReplacesCache(browser) {
+  const { ctx, page, g } = await openPhone(browser);
+  const coins = await takeBonus(g);
+  await saved(g);
+  const first = await waitOfflineReady(g);
+  // The second start runs on the offline copy.
+  await page.reload();
+  await g.started();
+  check(await page.evaluate(() => !!navigator.serviceWorker.controller), 'the service worker does not control the page');
+  try {
+    serve(nextBuild);
+    await page.evaluate(async () => (await navigator.serviceWorker.ready).update());
+    // Installed in the background: the running page keeps its build and
+    // offers the new one between games.
+    await page.waitForFunction(() => getComputedStyle(document.getElementById('update')).display !== 'none', null, { timeout: 15000 });
+    let now = await offlineReady(page);
+    check(now.version === first.version, 'the page changed build without asking');
+    check(now.keys.length === 2, `caches while the new build waits: ${now.keys}`);
+    await g.shot('12-update-ready');
+    await page.reload();
+    await g.started();
+    check((await offlineReady(page)).version === first.version, 'a reload took the new build before it was accepted');
+    await page.waitForFunction(() => getComputedStyle(document.getElementById('update')).display !== 'none', null, { timeout: 15000 });
+    const box = await page.locator('#update').boundingBox();
+    await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+    await page.waitForFunction((v) => document.querySelector('meta[name="edgewise-build"]').content !== v,
+      first.version, { timeout: 15000 });
+    await g.started();
+    now = await waitOfflineReady(g);
+    check(now.version !== first.version, 'still the old build');
+    check(now.keys.length === 1 && now.keys[0] === 'edgewise-' + now.version, `caches after the update: ${now.keys}`);
+    const d = await g.until('menu in the new build', (d) => Game.button(d, 'ColorPlay') && d);
+    check(Number(Game.text(d, 'COINS')) === coins, `coins in the new build ${Game.text(d, 'COINS')}, before ${coins}`);
+  } finally {
+    serve(firstBuild);
+  }
+  await ctx.close();
+}
+
+// A second tab on the same profile would save its own copy over the first's.
+async function secondTabWaits(browser) {
+  const ctx = await browser.newContext(phone);
+  const first = await ctx.newPage();
+  await first.goto(url);
+  const g1 = new Game(first, await ctx.newCDPSession(first));
+  await g1.started();
+  const coins = await takeBonus(g1);
+  await saved(g1);
+  const before = await g1.stats();
+
+  const second = await ctx.newPage();
+  await second.goto(url);
+  await second.waitForFunction(() => window.edgewiseWaitingForTab === true, null, { timeout: 15000 });
+  await second.waitForTimeout(1000);
+  const g2 = new Game(second, await ctx.newCDPSession(second));
+  const text = await second.evaluate(() => document.getElementById('status').textContent);
+  check(/open in another tab/.test(text), `the second tab says "${text}"`);
+  await g2.shot('13-second-tab');
+  const s2 = await g2.stats();
+  check(s2.frames === 0 && s2.syncs_started === 0, `the second tab ran or saved: ${JSON.stringify(s2)}`);
+  const s1 = await g1.stats();
+  check(s1.syncs_started === before.syncs_started, 'the first tab stopped being the one that saves');
+
+  await first.close();
+  await g2.started();
+  const d = await g2.until('menu in the second tab', (d) => Game.button(d, 'ColorPlay') && d);
+  check(Number(Game.text(d, 'COINS')) === coins, `coins in the second tab ${Game.text(d, 'COINS')}, first had ${coins}`);
+  check(!Game.button(d, 'ContinuePressed'), 'the second tab started a fresh profile');
+  await ctx.close();
+}
+
+// A reload while a save is being written to IndexedDB loses that save and
+// nothing else: the stored profile is the one before it, whole.
+async function reloadDuringSave(browser) {
+  const { ctx, page, g } = await openPhone(browser, () => {
+    window.profilePuts = [];
+    window.afterBrokenSave = !!sessionStorage.getItem('brokenSave');
+    let dead = false;
+    const put = IDBObjectStore.prototype.put;
+    IDBObjectStore.prototype.put = function (value, key) {
+      const req = put.call(this, value, key);
+      const name = String(key);
+      // As if the tab died here: this save and every later one never land.
+      if (dead) {
+        this.transaction.abort();
+        return req;
+      }
+      if (/\/data\//.test(name)) {
+        window.profilePuts.push([name, value && value.contents ? value.contents.byteLength : 0]);
+        if (window.breakNextSave && /profile\.db$/.test(name)) {
+          dead = true;
+          sessionStorage.setItem('brokenSave', name);
+          this.transaction.abort();
+          location.reload();
+        }
+      }
+      return req;
+    };
+  });
+  const coins = await takeBonus(g);
+  await saved(g);
+  const puts = await page.evaluate(() => window.profilePuts);
+  const biggest = Math.max(...puts.map((p) => p[1]));
+  metrics.saveBytes = biggest;
+  check(puts.every((p) => !/-wal$|-shm$|-journal$/.test(p[0])), `a save copied ${puts.map((p) => p[0]).join(', ')}`);
+  check(biggest <= 64 * 1024, `a save copied ${biggest} bytes`);
+
+  await g.tap('ColorPlay');
+  let d = await g.until('play scene', (d) => Game.field(d, 1, 'Modus') === 0 && cardAtRest(d) && d);
+  await saved(g);
+  // The right answer writes the coins; its save is cut off by a reload.
+  await page.evaluate(() => { window.breakNextSave = true; });
+  await g.swipe(rightAnswer(d));
+  await page.waitForFunction(() => window.afterBrokenSave && window.edgewiseFirstFrame, null, { timeout: 15000 });
+  await g.started();
+  const stats = await g.stats();
+  check(stats.storage === 'indexeddb' && stats.notice === '', `after the broken save: ${JSON.stringify(stats)}`);
+  d = await g.until('menu after the broken save', (d) => Game.button(d, 'ColorPlay') && d);
+  check(Number(Game.text(d, 'COINS')) === coins, `coins after the broken save ${Game.text(d, 'COINS')}, the save before had ${coins}`);
+  // And saving works on.
+  await g.tap('ColorPlay');
+  d = await g.until('play scene again', (d) => Game.field(d, 1, 'Modus') === 0 && cardAtRest(d) && d);
+  await g.swipe(rightAnswer(d));
+  await g.until('a point', (d) => Game.field(d, 1, 'Punkte') === 1);
+  await saved(g);
+  await page.reload();
+  await g.started();
+  d = await g.until('menu after reload', (d) => Game.button(d, 'ColorPlay') && d);
+  check(Number(Game.text(d, 'COINS')) > coins, `the point after the broken save was not kept: ${Game.text(d, 'COINS')} coins`);
+  await ctx.close();
+}
+
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+
+// Performance figures, printed: five cold loads (new profile, empty caches)
+// and five warm ones (the service worker answers).
+async function firstFrameTimes(browser) {
+  const cold = [];
+  for (let i = 0; i < 5; ++i) {
+    const { ctx, g } = await openPhone(browser);
+    cold.push(g.firstFrame);
+    await ctx.close();
+  }
+  const { ctx, page, g } = await openPhone(browser);
+  await waitOfflineReady(g);
+  await page.reload();
+  await g.started();
+  check(await page.evaluate(() => !!navigator.serviceWorker.controller), 'the service worker does not control the page');
+  const warm = [];
+  for (let i = 0; i < 5; ++i) {
+    await page.reload();
+    warm.push(await g.started());
+  }
+  await ctx.close();
+  metrics.cold = cold;
+  metrics.warm = warm;
 }
 
 async function mouseAndBackKey(browser) {
@@ -385,14 +687,22 @@ async function privateWindowKeepsNothing(browser) {
 
 const tests = [
   ['a phone plays the tutorial by touch, loses, and keeps coins and record over a reload', phoneGameSurvivesReload],
+  ['the manifest has the fields an install needs and its icons load', installable],
+  ['offline after the first visit: the game starts, plays, and keeps its coins over a reload', offlineGameKeepsCoins],
+  ['a new build installs in the background, takes over when tapped and replaces the old cache', newBuildReplacesCache],
+  ['a second tab says the game is open in another tab and writes nothing until it closes', secondTabWaits],
+  ['a reload in the middle of a save loses that save only', reloadDuringSave],
+  ['first frame times, cold and warm', firstFrameTimes],
   ['without IndexedDB the game plays on a memory profile and says so', privateWindowKeepsNothing],
-  ['the canvas keeps to the safe area, its background fills the screen', safeAreaKeepsTheCanvasClear],
   ['mouse clicks and drags, the privacy page in a new tab, Escape as the back key', mouseAndBackKey],
+  ['the canvas keeps to the safe area, its background fills the screen', safeAreaKeepsTheCanvasClear],
 ];
 
 const browser = await chromium.launch({ executablePath: findChromium(), headless: true, args: flags });
 let passed = 0, failed = 0;
-for (const [name, fn] of tests) {
+// EDGEWISE_WEB_ONLY=word runs the tests whose name has the word.
+const only = process.env.EDGEWISE_WEB_ONLY;
+for (const [name, fn] of tests.filter(([name]) => !only || name.includes(only))) {
   try {
     await fn(browser);
     ++passed;
@@ -407,5 +717,10 @@ if (metrics.firstFrameMs !== undefined)
   console.log(`first frame after page load: ${metrics.firstFrameMs.toFixed(0)} ms` +
     (metrics.firstFrameReloadMs !== undefined ? `, after reload ${metrics.firstFrameReloadMs.toFixed(0)} ms` : '') +
     (metrics.journal ? `; profile journal: ${metrics.journal}` : ''));
+if (metrics.cold)
+  console.log(`first frame, median of 5: cold ${median(metrics.cold).toFixed(0)} ms (target 400; ` +
+    `${metrics.cold.map((x) => x.toFixed(0)).join(', ')}), warm ${median(metrics.warm).toFixed(0)} ms ` +
+    `(target 200; ${metrics.warm.map((x) => x.toFixed(0)).join(', ')})`);
+if (metrics.saveBytes !== undefined) console.log(`largest file a save copies to IndexedDB: ${metrics.saveBytes} bytes`);
 console.log(`web e2e: ${passed} passed, ${failed} failed`);
 process.exit(failed ? 1 : 0);
