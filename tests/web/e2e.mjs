@@ -615,6 +615,27 @@ async function firstFrameTimes(browser) {
   metrics.warm = warm;
 }
 
+// A phone held sideways is asked to turn upright; held upright it is not.
+async function landscapeHint(browser) {
+  for (const [w, h, shown] of [[844, 390, true], [390, 844, false]]) {
+    const ctx = await browser.newContext({ viewport: { width: w, height: h }, hasTouch: true, isMobile: true });
+    const page = await ctx.newPage();
+    await page.goto(url);
+    const hint = await page.evaluate(() => {
+      const e = document.getElementById('rotate');
+      const r = e.getBoundingClientRect();
+      return { display: getComputedStyle(e).display, w: r.width, h: r.height, text: e.textContent };
+    });
+    const visible = hint.display !== 'none' && hint.w > 0 && hint.h > 0;
+    check(visible === shown, `at ${w}x${h} the turn-upright hint is ${visible ? 'shown' : 'hidden'}: ${JSON.stringify(hint)}`);
+    if (shown) {
+      fs.mkdirSync(shots, { recursive: true });
+      await page.screenshot({ path: path.join(shots, '12-landscape-hint.png') });
+    }
+    await ctx.close();
+  }
+}
+
 async function mouseAndBackKey(browser) {
   const ctx = await browser.newContext({ viewport: { width: 1000, height: 700 } });
   const page = await ctx.newPage();
@@ -696,6 +717,7 @@ const tests = [
   ['without IndexedDB the game plays on a memory profile and says so', privateWindowKeepsNothing],
   ['mouse clicks and drags, the privacy page in a new tab, Escape as the back key', mouseAndBackKey],
   ['the canvas keeps to the safe area, its background fills the screen', safeAreaKeepsTheCanvasClear],
+  ['a phone held sideways is asked to turn upright', landscapeHint],
 ];
 
 const browser = await chromium.launch({ executablePath: findChromium(), headless: true, args: flags });
