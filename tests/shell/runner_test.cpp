@@ -138,3 +138,21 @@ TEST(HeadlessRunner, BadScriptsStopWithTheLineNumber) {
     // The dump still tells where the run stood.
     EXPECT_NE(missing.dump.find("\"scenes\""), std::string::npos);
 }
+
+TEST(HeadlessRunner, AWobblingTapLosesNothingAndAFlickAnswers) {
+    // A new player: the tutorial's first task is answered down.
+    const std::string into_game = "wait 2\ntap ContinuePressed\nwait 2\ntap ColorPlay\nwait 2\n";
+    RunResult wobble =
+        run_binary("--seed 1 --now \"2026-12-23 12:00:00\"",
+                   into_game + "down 0 0\nmove 2 1\nmove -1 3\nmove 3 -1\nup\nwait 3\n");
+    EXPECT_EQ(wobble.code, 0) << wobble.err;
+    EXPECT_NE(wobble.dump.find("\"RICHTUNG\": 0"), std::string::npos);
+    EXPECT_NE(wobble.dump.find("\"Lost\": false"), std::string::npos);
+    EXPECT_NE(wobble.dump.find("\"Punkte\": 0"), std::string::npos);
+
+    RunResult flick = run_binary("--seed 1 --now \"2026-12-23 12:00:00\"",
+                                 into_game + "down 0 0\nmove 0 -60\nup\nwait 6\n");
+    EXPECT_EQ(flick.code, 0) << flick.err;
+    EXPECT_NE(flick.dump.find("\"Punkte\": 1"), std::string::npos);
+    EXPECT_NE(flick.dump.find("\"Lost\": false"), std::string::npos);
+}
