@@ -1,6 +1,9 @@
 #include "controll.hpp"
 
+#include "answer_edge.hpp"
+
 #include <cmath>
+#include <content/events.hpp>
 #include <content/look.hpp>
 #include <content/scenes.hpp>
 #include <limits>
@@ -372,6 +375,7 @@ void Controll::CheckInput() {
             right = need(edges[i], names[i]).color == AntwortFarbe;
         }
         if (right) {
+            content::emit(ctx, content::event::right, RICHTUNG);
             Pointscoins();
         } else {
             if (!TimeRun) {
@@ -381,10 +385,12 @@ void Controll::CheckInput() {
                 the_card().local_position = rest[static_cast<std::size_t>(RICHTUNG - 1)];
             }
             Lost = true;
+            content::emit(ctx, content::event::wrong, answer_edge(*this));
             SetReviveText();
         }
     } else if (RICHTUNG == 0 && Modus >= 0 && Modus <= 3) {
         Lost = true;
+        content::emit(ctx, content::event::late, answer_edge(*this));
         if (!TimeRun) need(Revive_I, "Revive_I").local_scale = revive_panel_scale;
         SetReviveText();
     }
@@ -412,6 +418,7 @@ void Controll::Pointscoins() {
     int coins = coin_rate[static_cast<std::size_t>(Modus)];
     profile::add_int(ctx.store, profile::COINS, coins);
     profile::add_int(ctx.store, profile::TOTALCOINS, coins);
+    content::emit(ctx, content::event::coins, coins);
 }
 
 void Controll::SetReviveText() {
@@ -438,6 +445,7 @@ void Controll::frame_steps() {
     if (Lost && TimeRun) {
         if (TimeLeft > 5) {
             TimeLeft -= 5;
+            content::emit(ctx, content::event::penalty, 5);
             Lost = false;
             COLORNEWCOLOR();
             return;
@@ -541,6 +549,7 @@ void Controll::LOST() {
 void Controll::LevelUP() {
     auto& store = ctx.store;
     Level += 1;
+    content::emit(ctx, content::event::level_up, static_cast<int>(Level));
     need(LEVELUPTEXT, "LEVELUPTEXT").text = platform::format("↑Level Up({0})↑", Level);
     store.set_float(profile::LEVEL, Level);
     store.set_float(profile::NBXP,
@@ -587,6 +596,7 @@ void Controll::LevelUP() {
         need(AnzahlText, "AnzahlText").text = platform::to_text(coins);
         profile::add_int(store, profile::COINS, coins);
         profile::add_int(store, profile::TOTALCOINS, coins);
+        content::emit(ctx, content::event::coins, coins);
     } else {
         need(Diamanten, "Diamanten").local_scale = shown;
         need(AnzahlText, "AnzahlText").text = platform::to_text(diamonds) + "*";

@@ -18,7 +18,7 @@ public:
 
     // Loads the first scene (the menu unless told otherwise).
     void start(int build_index = 0);
-    void tick(float dt) { engine_.tick(dt); }
+    void tick(float dt);
 
     platform::Input& input() { return input_; }
     platform::Engine& engine() { return engine_; }
@@ -33,6 +33,7 @@ private:
     platform::SceneManager scenes_;
     platform::Context ctx_;
     platform::Engine engine_;
+    unsigned long top_serial_ = 0; // the scene in view after the last frame
 };
 
 // The per-user data folder: $XDG_DATA_HOME/Edgewise/Edgewise/ or

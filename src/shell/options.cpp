@@ -12,7 +12,7 @@ const char* usage() {
            "HH:MM:SS\"]\n"
            "                [--dt SECONDS] [--script FILE] [--dump FILE] [--screenshot FILE]\n"
            "                [--frames N] [--software] [--autoplay [--reaction S] [--mistakes P]]\n"
-           "                [--trace-writes FILE]\n";
+           "                [--trace-writes FILE] [--events FILE]\n";
 }
 
 namespace {
@@ -50,13 +50,14 @@ std::variant<Options, std::string> parse_options(const std::vector<std::string>&
         } else if (a == "--help" || a == "-h")
             o.help = true;
         else if (a == "--profile" || a == "--script" || a == "--dump" || a == "--screenshot" ||
-                 a == "--trace-writes") {
+                 a == "--trace-writes" || a == "--events") {
             const std::string* v = value();
             if (!v || v->empty()) return need("a path");
             (a == "--profile"      ? o.profile
              : a == "--script"     ? o.script
              : a == "--dump"       ? o.dump
              : a == "--screenshot" ? o.screenshot
+             : a == "--events"     ? o.events
                                    : o.trace_writes) = *v;
         } else if (a == "--seed") {
             const std::string* v = value();

@@ -21,6 +21,7 @@ struct Options {
     std::string dump;
     std::string screenshot;
     std::string trace_writes; // headless: report each profile write to this file
+    std::string events;       // headless: write every presentation event to this file
     std::optional<long> frames;
     bool software = false;  // desktop: software renderer
     bool autoplay = false;  // a bot plays, after the script if there is one

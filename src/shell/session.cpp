@@ -80,6 +80,16 @@ bool write_file(const std::string& path, const std::string& text) {
 }
 } // namespace
 
+namespace {
+// One JSON object a line: the frame (counted from 1) and the event.
+void write_events(std::FILE* out, Game& game, platform::EventQueue& queue) {
+    for (const auto& e : queue.take())
+        std::fprintf(out, "{\"frame\": %llu, \"name\": %s, \"value\": %d}\n",
+                     static_cast<unsigned long long>(game.engine().frames()),
+                     json_string(e.name).c_str(), e.value);
+}
+} // namespace
+
 int run_headless(const Options& o) {
     std::vector<Command> commands;
     if (!o.script.empty()) {
@@ -117,6 +127,15 @@ int run_headless(const Options& o) {
     Game game(traced ? base.with_store(*traced) : base);
     game.start();
     Driver driver(game, *session.fake_clock(), o.dt);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> events(nullptr, std::fclose);
+    if (!o.events.empty()) {
+        events.reset(std::fopen(o.events.c_str(), "w"));
+        if (!events) {
+            std::fprintf(stderr, "edgewise: cannot write events %s\n", o.events.c_str());
+            return 2;
+        }
+        driver.after_frame = [&] { write_events(events.get(), game, session.presentation()); };
+    }
 
     int code = 0;
     if (!o.script.empty()) {
@@ -137,6 +156,10 @@ int run_headless(const Options& o) {
     }
     if (!o.dump.empty() && !write_file(o.dump, dump_json(game.scenes()))) {
         std::fprintf(stderr, "edgewise: cannot write dump %s\n", o.dump.c_str());
+        code = code ? code : 1;
+    }
+    if (events && (std::fflush(events.get()) != 0 || std::ferror(events.get()))) {
+        std::fprintf(stderr, "edgewise: cannot write events %s\n", o.events.c_str());
         code = code ? code : 1;
     }
     return code;

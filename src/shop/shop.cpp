@@ -1,6 +1,7 @@
 #include "shop.hpp"
 
 #include <cmath>
+#include <content/events.hpp>
 #include <content/scenes.hpp>
 #include <limits>
 #include <platform/text.hpp>
@@ -188,6 +189,7 @@ void shop::BackgroundPress(int n) {
     }
     if (ctx.store.get_int(profile::COINS, 0) >= offer.price) {
         send_event("BackgroundBuy");
+        content::emit(ctx, content::event::purchase, offer.price);
         ctx.store.set_int(profile::COINS, ctx.store.get_int(profile::COINS, 0) - offer.price);
         label.text.clear();
         select_background(n);
@@ -231,6 +233,7 @@ void shop::FarbeClick(int n) {
     }
     if (ctx.store.get_int(profile::COINS, 0) >= offer.price) {
         send_event("ColorBuy");
+        content::emit(ctx, content::event::purchase, offer.price);
         ctx.store.set_int(profile::COINS, ctx.store.get_int(profile::COINS, 0) - offer.price);
         label.text.clear();
         select_palette(value);
@@ -251,6 +254,7 @@ void shop::ModeBuy(int position) {
     const ModeOffer& offer = mode_offers[p];
     if (ctx.store.get_int(profile::COINS, 0) >= offer.price) {
         send_event(offer.event);
+        content::emit(ctx, content::event::purchase, offer.price);
         show(need(mode_checks()[p], "Modus" + std::to_string(position + 1) + "Check"));
         need(mode_labels()[p], "Mode" + std::to_string(position + 1)).text = offer.name;
         ctx.store.set_int(profile::COINS, ctx.store.get_int(profile::COINS, 0) - offer.price);
@@ -265,6 +269,7 @@ void shop::ModeBuy(int position) {
 void shop::Coins1000() {
     profile::add_int(ctx.store, profile::COINS, 1000);
     profile::add_int(ctx.store, profile::TOTALCOINS, 1000);
+    content::emit(ctx, content::event::coins, 1000);
     CoinsAndDiasUpdate();
 }
 

@@ -6,7 +6,9 @@
 #include <shell/options.hpp>
 #include <shell/script.hpp>
 #include <sstream>
+#include <support/temp_files.hpp>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -76,6 +78,9 @@ TEST(Options, ParseAndReject) {
     auto traced = shell::parse_options({"--headless", "--trace-writes", "writes.txt"});
     ASSERT_TRUE(std::holds_alternative<shell::Options>(traced));
     EXPECT_EQ(std::get<shell::Options>(traced).trace_writes, "writes.txt");
+    auto events = shell::parse_options({"--headless", "--events", "events.jsonl"});
+    ASSERT_TRUE(std::holds_alternative<shell::Options>(events));
+    EXPECT_EQ(std::get<shell::Options>(events).events, "events.jsonl");
     for (std::vector<std::string> bad :
          std::vector<std::vector<std::string>>{{"--seed"},
                                                {"--seed", "x"},
@@ -86,6 +91,7 @@ TEST(Options, ParseAndReject) {
                                                {"--wat"},
                                                {"--profile"},
                                                {"--trace-writes"},
+                                               {"--events"},
                                                {"--reaction", "-1"},
                                                {"--mistakes", "1.5"}})
         EXPECT_TRUE(std::holds_alternative<std::string>(shell::parse_options(bad))) << bad[0];
@@ -155,4 +161,36 @@ TEST(HeadlessRunner, AWobblingTapLosesNothingAndAFlickAnswers) {
     EXPECT_EQ(flick.code, 0) << flick.err;
     EXPECT_NE(flick.dump.find("\"Punkte\": 1"), std::string::npos);
     EXPECT_NE(flick.dump.find("\"Lost\": false"), std::string::npos);
+}
+
+TEST(HeadlessRunner, EventsFileHasOneLinePerEventWithItsFrame) {
+    testing_support::TempDir dir("events");
+    std::string path = (dir / "events.jsonl").string();
+    // Menu, tutorial game: a right swipe down, judged three frames after the
+    // lift's frame, then a wrong one (the second task is answered up).
+    RunResult r = run_binary("--seed 1 --now \"2026-12-23 12:00:00\" --events " + path,
+                             "wait 2\ntap ContinuePressed\nwait 2\ntap ColorPlay\nwait 2\n"
+                             "swipe down\nwait 4\nswipe down\nwait 4\n");
+    EXPECT_EQ(r.code, 0) << r.err;
+    std::stringstream ss;
+    ss << std::ifstream(path).rdbuf();
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(ss, line);)
+        lines.push_back(line);
+    const std::vector<std::string> expected{
+        R"({"frame": 1, "name": "coins", "value": 50})",
+        R"({"frame": 1, "name": "daily_bonus", "value": 1})",
+        R"({"frame": 1, "name": "scene", "value": 0})",
+        R"({"frame": 4, "name": "button", "value": 0})",
+        R"({"frame": 8, "name": "button", "value": 0})",
+        R"({"frame": 8, "name": "scene", "value": 1})",
+        R"({"frame": 19, "name": "right", "value": 2})",
+        R"({"frame": 19, "name": "coins", "value": 1})",
+        R"({"frame": 29, "name": "wrong", "value": 1})",
+    };
+    EXPECT_EQ(lines, expected) << ss.str();
+
+    RunResult bad = run_binary("--events /nonexistent-folder/events.jsonl", "wait 1\n");
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_NE(bad.err.find("cannot write events"), std::string::npos) << bad.err;
 }
