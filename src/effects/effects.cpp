@@ -4,6 +4,7 @@
 #include <cmath>
 #include <content/events.hpp>
 #include <content/look.hpp>
+#include <menu/menue.hpp>
 #include <numbers>
 #include <platform/scene.hpp>
 #include <play/controll.hpp>
@@ -50,6 +51,8 @@ float world_unit() {
 
 Anchors anchors(const platform::SceneManager& scenes) {
     Anchors a;
+    for (const auto& s : scenes.loaded())
+        if (auto* m = dynamic_cast<const menu::Menue*>(s->controller())) a.coins = box_of(m->COINS);
     const play::Controll* c = play_controller(scenes);
     if (!c) return a;
     // Math tasks show their answers as numbers; the colour edges are off.
@@ -107,8 +110,16 @@ void Effects::on(const platform::PresentationEvent& e, const Anchors& where) {
         }
     } else if (e.name == ev::level_up) {
         if (where.level_text) add(Kind::Burst, 0.3f, *where.level_text);
+    } else if (e.name == ev::coins) {
+        coins_away_ += e.value;
     } else if (e.name == ev::scene) {
         fade_ = 1;
+    }
+    // Coins fly to the menu's counter: at once when it is in view (the daily
+    // bonus), else when the menu comes back after a game.
+    if (coins_away_ > 0 && where.coins) {
+        add(Kind::CoinsFly, 0.3f, *where.coins, "+" + std::to_string(coins_away_));
+        coins_away_ = 0;
     }
 }
 
@@ -170,6 +181,22 @@ Frame Effects::frame() const {
         case Kind::Pop: {
             float size = reduced_ ? 52 : 52 * (1 + 0.35f * out(t * 2));
             f.labels.push_back({l.text, l.box.centre, size, with_alpha(red, 1 - t * t)});
+            break;
+        }
+        case Kind::CoinsFly: {
+            Vec3 to = l.box.centre;
+            if (!reduced_) {
+                // Five coins from the middle of the screen, one after another.
+                for (int i = 0; i < 5; ++i) {
+                    float ti = std::clamp(t * 1.6f - 0.15f * static_cast<float>(i), 0.0f, 1.0f);
+                    if (ti <= 0 || ti >= 1) continue;
+                    float e = 1 - out(ti);
+                    Vec3 c = Vec3{0, 0, 0} + (to - Vec3{0, 0, 0}) * e;
+                    f.quads.push_back({{c, {26, 26, 0}}, with_alpha(look::theme::coin, 1)});
+                }
+            }
+            f.labels.push_back(
+                {l.text, to + Vec3{0, -60, 0}, 44, with_alpha(look::theme::coin, 1 - t * t)});
             break;
         }
         case Kind::Burst: {

@@ -45,8 +45,9 @@ struct Frame {
 struct Anchors {
     std::array<std::optional<Box>, 5> edges; // by answer edge 1 to 4
     std::optional<Box> bar, points, level_text;
+    std::optional<Box> coins; // the menu's coin counter
 };
-// The play scene's anchors when it is loaded, else none.
+// The anchors of the play scene and the menu, where they are loaded.
 Anchors anchors(const platform::SceneManager& scenes);
 // The offset a finger past the dead zone pulls the card by, while the play
 // scene waits for an answer with nothing over it; zero otherwise.
@@ -72,7 +73,7 @@ public:
     bool reduced_motion() const { return reduced_; }
 
 private:
-    enum class Kind { EdgePulse, RightEdge, Rise, Flash, Shake, BarFlash, Pop, Burst };
+    enum class Kind { EdgePulse, RightEdge, Rise, Flash, Shake, BarFlash, Pop, Burst, CoinsFly };
     struct Live {
         Kind kind;
         float life;
@@ -86,6 +87,7 @@ private:
     std::vector<Live> live_;
     platform::Vec3 pull_;
     float fade_ = 0;
+    int coins_away_ = 0; // earned where the menu's counter is not in view
 };
 
 } // namespace effects

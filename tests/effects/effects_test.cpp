@@ -154,3 +154,34 @@ TEST(EffectsCardPull, FollowsTheFingerOnlyWhileTheTaskWaitsAndAtMostOneUnit) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Effects, CoinsEarnedInAGameFlyToTheMenuCounter) {
+    Play g;
+    Effects fx(false);
+    auto in_game = effects::anchors(g.game->scenes());
+    EXPECT_FALSE(in_game.coins);
+    fx.on(event(ev::coins, 2), in_game);
+    fx.on(event(ev::coins, 250), in_game);
+    EXPECT_TRUE(fx.frame().labels.empty()) << "no counter to fly to yet";
+
+    g.game->scenes().load(content::scene::menu.index);
+    g.frame();
+    auto menu = effects::anchors(g.game->scenes());
+    ASSERT_TRUE(menu.coins);
+    fx.on(event(ev::scene, 0), menu);
+    fx.advance(0.1f, {});
+    auto f = fx.frame();
+    ASSERT_EQ(f.labels.size(), 1u);
+    EXPECT_EQ(f.labels[0].text, "+252");
+    EXPECT_FALSE(f.quads.empty()) << "coins on their way";
+
+    // Once flown they are not counted again.
+    for (int i = 0; i < 10; ++i)
+        fx.advance(0.05f, {});
+    fx.on(event(ev::scene, 0), menu);
+    EXPECT_TRUE(fx.frame().labels.empty());
+}
+
+} // namespace
