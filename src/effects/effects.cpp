@@ -73,6 +73,13 @@ Anchors anchors(const platform::SceneManager& scenes) {
     return a;
 }
 
+std::optional<float> seconds_left(const platform::SceneManager& scenes) {
+    const play::Controll* c = play_controller(scenes);
+    if (!c || scenes.count() != 1 || c->Lost || c->Gameover || c->RICHTUNG != 0)
+        return std::nullopt;
+    return c->TimeLeft;
+}
+
 Vec3 card_pull(const platform::SceneManager& scenes, Vec3 drag) {
     const play::Controll* c = play_controller(scenes);
     if (!c || scenes.count() != 1 || c->Lost || c->RICHTUNG != 0) return {};

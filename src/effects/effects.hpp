@@ -53,6 +53,11 @@ Anchors anchors(const platform::SceneManager& scenes);
 // scene waits for an answer with nothing over it; zero otherwise.
 platform::Vec3 card_pull(const platform::SceneManager& scenes, platform::Vec3 drag);
 
+// The time left of the task on screen, as its time bar shows it, while the
+// task waits for an answer; empty otherwise. The ticks of the last second
+// follow it.
+std::optional<float> seconds_left(const platform::SceneManager& scenes);
+
 // Canvas units per world unit.
 float world_unit();
 

@@ -185,3 +185,23 @@ TEST(Effects, CoinsEarnedInAGameFlyToTheMenuCounter) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(EffectsSecondsLeft, TheTimeBarsTimeWhileTheTaskWaits) {
+    Play g;
+    auto& scenes = g.game->scenes();
+    ASSERT_TRUE(effects::seconds_left(scenes));
+    EXPECT_FLOAT_EQ(*effects::seconds_left(scenes), g.c().TimeLeft);
+    g.c().RICHTUNG = 1;
+    EXPECT_FALSE(effects::seconds_left(scenes)) << "answered: no ticks while the card flies";
+    g.c().RICHTUNG = 0;
+    g.c().Lost = true;
+    EXPECT_FALSE(effects::seconds_left(scenes));
+    testing_support::TestGame menu;
+    menu.start();
+    menu.frame();
+    EXPECT_FALSE(effects::seconds_left(menu.game->scenes()));
+}
+
+} // namespace
