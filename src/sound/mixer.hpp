@@ -35,8 +35,12 @@ public:
     void mix(std::span<std::int16_t> out, int channels);
 
     int rate() const { return bank_.rate; }
-    // Audio thread: the number of voices sounding after the last mix.
+    // Audio thread (or with the device locked): the voices sounding after the
+    // last mix, and whether plays wait for the next one.
     std::size_t active() const;
+    bool pending() const {
+        return head_.load(std::memory_order_acquire) != tail_.load(std::memory_order_acquire);
+    }
 
 private:
     struct Voice {

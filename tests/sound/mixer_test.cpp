@@ -40,7 +40,9 @@ TEST(SoundMixer, SilentUntilASoundIsPlayedThenNot) {
     m.mix(out, 2);
     EXPECT_EQ(peak(out), 0);
     m.play(Sound::Right);
+    EXPECT_TRUE(m.pending());
     m.mix(out, 2);
+    EXPECT_FALSE(m.pending());
     EXPECT_GT(peak(out), 1000);
     for (std::size_t i = 0; i < out.size(); i += 2)
         ASSERT_EQ(out[i], out[i + 1]) << "both channels carry the sound";
