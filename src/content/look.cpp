@@ -35,6 +35,29 @@ const std::array<Palette, 5>& palettes() {
     return all;
 }
 
+std::string_view colour_symbol(int p, int k) {
+    struct Cue {
+        std::string_view word, symbol;
+    };
+    static constexpr std::array<Cue, 10> cues{{
+        {"RED", "\u25B2"},       // ▲
+        {"GREEN", "\u25CF"},     // ●
+        {"YELLOW", "\u2605"},    // ★
+        {"BLUE", "\u25A0"},      // ■
+        {"ORANGE", "\u25C6"},    // ◆
+        {"PINK", "\u2665"},      // ♥
+        {"VIOLET", "\u271A"},    // ✚
+        {"GOLD", "\u25BC"},      // ▼
+        {"SILVER", "\u2716"},    // ✖
+        {"TURQUOISE", "\u2663"}, // ♣
+    }};
+    std::string_view word =
+        palettes().at(static_cast<std::size_t>(p)).colours.at(static_cast<std::size_t>(k)).word;
+    for (const Cue& c : cues)
+        if (c.word == word) return c.symbol;
+    return "?";
+}
+
 namespace {
 Color mix(Color a, Color b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1};

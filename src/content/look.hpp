@@ -21,6 +21,11 @@ struct Palette {
 
 // The five palettes, numbered as "SelectetColor".
 const std::array<Palette, 5>& palettes();
+// The symbol that stands beside colour k (0..3) of palette p when the colour
+// cue is on: one per colour word, so a colour has the same symbol in every
+// palette and a player learns it once; the four of a palette differ in shape.
+std::string_view colour_symbol(int p, int k);
+
 // First (second = false) or second material of colour k (0..3) of palette p.
 platform::Material palette_material(int p, int k, bool second);
 // Background n (0..11), shown for "SELECTEDBACKGROUND" n; named Background1..12.

@@ -19,9 +19,10 @@ inline constexpr SceneId menu{0, "Menü"};
 inline constexpr SceneId play{1, "Play"};
 inline constexpr SceneId shop{2, "Shop"};
 inline constexpr SceneId records{3, "Score"};
+inline constexpr SceneId settings{4, "Settings"};
 } // namespace scene
 
-inline constexpr std::array<SceneId, 4> all_scenes{scene::menu, scene::play, scene::shop,
-                                                   scene::records};
+inline constexpr std::array<SceneId, 5> all_scenes{scene::menu, scene::play, scene::shop,
+                                                   scene::records, scene::settings};
 
 } // namespace content

@@ -45,9 +45,13 @@ std::int32_t Menue::read_bonus_day() const {
     return day;
 }
 
+bool Menue::bonus_switched_off() const {
+    return ctx.store.get_string(profile::Banned, profile::defaults::Banned) != "0";
+}
+
 void Menue::bonus_step() {
     Lastbonus = profile::read_date(ctx.store, profile::LastBonus);
-    if (ctx.store.get_string(profile::Banned, profile::defaults::Banned) != "0") {
+    if (bonus_switched_off()) {
         hide(need(NextBonus, "NextBonus"));
         show(need(NOdailyBonus, "NOdailyBonus"));
         return;
@@ -94,24 +98,12 @@ void Menue::progression_display() {
     ctx.store.set_string(profile::INGAME, profile::ingame::from_menu);
 
     buyedModes = ctx.store.get_string(profile::BUYEDMODES, profile::defaults::BUYEDMODES);
-    struct Lock {
-        int position;
-        platform::Button* button;
-        const char* button_name;
-        const platform::Picture* sprite;
-        const char* sprite_name;
-    };
-    const std::array<Lock, 4> locks{{
-        {profile::LockFontOrColor, FontColor, "FontColor", FontOrColorLocked, "FontOrColorLocked"},
-        {profile::LockMath, Math, "Math", MathLocked, "MathLocked"},
-        {profile::LockTimeRun, TimeRun_B, "TimeRun_B", TimeRunLocked, "TimeRunLocked"},
-        {profile::LockColorRemember, ColorRemeber, "ColorRemeber", ColorRememberLocked,
-         "ColorRememberLocked"},
-    }};
-    for (const Lock& l : locks) {
-        if (profile::flag_set(buyedModes, static_cast<std::size_t>(l.position))) continue;
-        need(l.button, l.button_name).picture = &need(l.sprite, l.sprite_name);
+    for (const content::Mode& mode : content::modes) {
+        if (mode.unlock.lock < 0) continue;
+        auto d = static_cast<std::size_t>(mode.digit);
+        lock_tile(mode.unlock.lock, mode_tiles[d], mode.tile, mode_locked[d], mode.locked_tile);
     }
+    lock_tile(content::time_run.lock, TimeRun_B, "TimeRun_B", TimeRunLocked, "TimeRunLocked");
 
     LastMode = ctx.store.get_string(profile::LASTMODE, profile::defaults::LASTMODE_menu);
     platform::Text& highscore = need(HighscoreText, "HighscoreText");
@@ -120,19 +112,27 @@ void Menue::progression_display() {
     else
         highscore.text.clear();
 
-    XP = ctx.store.get_float(profile::XP, 0);
-    LEVEL = ctx.store.get_float(profile::LEVEL, profile::defaults::LEVEL);
+    XP = profile::read_number(ctx.store, profile::XP, 0);
+    LEVEL = profile::read_number(ctx.store, profile::LEVEL, profile::defaults::LEVEL);
     Benötigt = profile::level_span(LEVEL);
 
     need(COINS, "COINS").text = platform::to_text(ctx.store.get_int(profile::COINS, 0));
     need(DIA, "DIA").text = platform::to_text(ctx.store.get_int(profile::DIA, 0));
     need(Level, "Level").text = platform::to_text(LEVEL);
 
-    NOCHBenötigteXP = ctx.store.get_float(profile::NBXP, profile::defaults::NBXP);
+    NOCHBenötigteXP = profile::read_number(ctx.store, profile::NBXP, profile::defaults::NBXP);
     float fill = 1 - NOCHBenötigteXP / Benötigt;
     platform::Image& bar = need(LevelBalken, "LevelBalken");
     bar.local_scale = {fill, 1, 1};
     bar.local_position = {121 + 124 * fill, bar.local_position.y, -1};
+}
+
+void Menue::lock_tile(int lock_position, platform::Button* tile, std::string_view tile_name,
+                      const platform::Picture* locked, std::string_view locked_name) {
+    if (profile::flag_set(buyedModes, static_cast<std::size_t>(lock_position))) return;
+    need(tile, tile_name).picture = &need(locked, locked_name);
+    if (auto* padlock = LockIcons[static_cast<std::size_t>(lock_position)])
+        platform::show(*padlock);
 }
 
 void Menue::fixed_step() {
@@ -144,7 +144,9 @@ void Menue::fixed_step() {
 void Menue::ContinuePressed() {
     hide(need(DailyBonus, "DailyBonus"));
     Lastbonus = profile::read_date(ctx.store, profile::LastBonus);
-    show(need(NextBonus, "NextBonus"), 0.5f);
+    // Switched off, the notice stands where the countdown would: there is no
+    // next bonus to count down to.
+    if (!bonus_switched_off()) show(need(NextBonus, "NextBonus"), 0.5f);
     show(need(NextdailyBonosText, "NextdailyBonosText"), 0.5f);
 }
 
@@ -163,8 +165,9 @@ bool Menue::sell_if_locked(int lock_position) {
     return true;
 }
 
-void Menue::launch(int mode, int lock_position) {
-    if (lock_position >= 0 && sell_if_locked(lock_position)) return;
+void Menue::launch(int mode) {
+    int lock = content::mode(mode).unlock.lock;
+    if (lock >= 0 && sell_if_locked(lock)) return;
     if (need(TimeRun_I, "TimeRun_I").local_scale == Vec3::zero())
         ctx.store.set_string(profile::TIMERUN, "false");
     ctx.store.set_int(profile::MODUS, mode);
@@ -172,20 +175,20 @@ void Menue::launch(int mode, int lock_position) {
 }
 
 void Menue::ColorPlay() {
-    launch(profile::ColorMode, -1);
+    launch(profile::ColorMode);
 }
 void Menue::FontColorPlay() {
-    launch(profile::FontOrColorMode, profile::LockFontOrColor);
+    launch(profile::FontOrColorMode);
 }
 void Menue::MathPlay() {
-    launch(profile::MathMode, profile::LockMath);
+    launch(profile::MathMode);
 }
 void Menue::ColorRemeberPlay() {
-    launch(profile::ColorRememberMode, profile::LockColorRemember);
+    launch(profile::ColorRememberMode);
 }
 
 void Menue::TimeRunToggel() {
-    if (sell_if_locked(profile::LockTimeRun)) return;
+    if (sell_if_locked(content::time_run.lock)) return;
     TimeRun = !TimeRun;
     platform::Image& indicator = need(TimeRun_I, "TimeRun_I");
     if (TimeRun)
@@ -202,6 +205,10 @@ void Menue::AgainPlay() {
 void Menue::OpenShop() {
     ctx.scenes.load(content::scene::shop.name);
 }
+void Menue::OpenSettings() {
+    ctx.scenes.load(content::scene::settings.index);
+}
+
 void Menue::OpenScore() {
     ctx.scenes.load(content::scene::records.name);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <content/modes.hpp>
 #include <cstdint>
 #include <platform/behaviour.hpp>
 #include <platform/clock.hpp>
@@ -21,6 +22,8 @@ public:
     const platform::Picture* FontOrColorLocked = nullptr;
     const platform::Picture* TimeRunLocked = nullptr;
     const platform::Picture* ColorRememberLocked = nullptr;
+    // Padlocks on the locked tiles, in "BUYEDMODES" order; shown with the locked pictures.
+    std::array<platform::Object*, 4> LockIcons{};
     bool TimeRun = false;
     platform::Image* TimeRun_I = nullptr;
     platform::Text* TimeRun_T = nullptr;
@@ -47,6 +50,10 @@ public:
     platform::TimeSpan NextBonustime;
     std::int32_t Bonusday = 0;
     platform::Text* NextdailyBonosText = nullptr;
+    // The tile of each mode and the picture it wears while locked, by digit;
+    // the named fields above are the same objects.
+    std::array<platform::Button*, content::mode_count> mode_tiles{};
+    std::array<const platform::Picture*, content::mode_count> mode_locked{};
 
     // The scale the bonus panel is shown at.
     static constexpr float panel_scale = 3.375528f;
@@ -71,15 +78,20 @@ public:
     void AgainPlay();
     void OpenShop();
     void OpenScore();
+    void OpenSettings();
+    // Plays the mode with this digit, or offers it in the shop while locked.
+    void launch(int mode);
 
 private:
     void bonus_step();
     void progression_display();
     void mark_days();
     void grant(int day);
-    void launch(int mode, int lock_position);
+    void lock_tile(int lock_position, platform::Button* tile, std::string_view tile_name,
+                   const platform::Picture* locked, std::string_view locked_name);
     bool sell_if_locked(int lock_position);
     std::int32_t read_bonus_day() const;
+    bool bonus_switched_off() const;
 };
 
 } // namespace menu

@@ -4,6 +4,7 @@
 #include "feedback.hpp"
 #include "input.hpp"
 #include "log.hpp"
+#include "profile_files.hpp"
 #include "random.hpp"
 #include "scene_manager.hpp"
 #include "services.hpp"
@@ -28,10 +29,12 @@ struct Services {
     Audio& audio;
     Haptics& haptics;
     Presentation& presentation;
+    ProfileFiles& profile_files;
 
     // The same services over another profile (a tracing wrapper, a file).
     Services with_store(ProfileStore& other) const {
-        return {other, clock, random, analytics, web, log, settings, audio, haptics, presentation};
+        return {other,    clock, random,  analytics,    web,          log,
+                settings, audio, haptics, presentation, profile_files};
     }
 };
 

@@ -26,7 +26,8 @@ Services NullPlatform::services() {
             settings,
             audio,
             haptics,
-            presentation};
+            presentation,
+            profile_files};
 }
 
 } // namespace platform

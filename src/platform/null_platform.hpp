@@ -37,6 +37,23 @@ public:
     bool has_motor = true;
 };
 
+// Says yes to every request and keeps a list of them.
+class RecordingProfileFiles final : public ProfileFiles {
+public:
+    bool available() const override { return true; }
+    Result export_copy() override { return done("export"); }
+    Result import_copy() override { return done("import"); }
+    Result reset() override { return done("reset"); }
+    std::vector<std::string> requests;
+    bool fail = false;
+
+private:
+    Result done(const char* what) {
+        requests.emplace_back(what);
+        return {!fail, fail ? std::string(what) + " failed" : std::string(what) + " done"};
+    }
+};
+
 // The platform with nothing behind it: an in-memory profile, a fake clock,
 // scripted draws, and sinks that record what the game asked for (events,
 // pages, sounds, pulses, presentation). Tests, benchmarks, the fuzzer and the
@@ -59,6 +76,7 @@ public:
     RecordingAudio audio;
     RecordingHaptics haptics;
     EventQueue presentation;
+    RecordingProfileFiles profile_files;
 
     // Seeded generators in place of the scripted draws, as a real run has.
     void seed(std::uint64_t s) { seeded_.emplace(s); }

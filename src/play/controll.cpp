@@ -1,15 +1,18 @@
 #include "controll.hpp"
 
 #include "answer_edge.hpp"
+#include "rules.hpp"
 
 #include <cmath>
 #include <content/events.hpp>
 #include <content/look.hpp>
+#include <content/modes.hpp>
 #include <content/scenes.hpp>
 #include <limits>
 #include <platform/text.hpp>
 #include <profile/encodings.hpp>
 #include <profile/keys.hpp>
+#include <profile/options_reader.hpp>
 #include <stdexcept>
 #include <string_view>
 
@@ -25,46 +28,6 @@ namespace {
 constexpr Vec3 hidden{0, 0, 0};
 constexpr Vec3 shown{1, 1, 1};
 constexpr Vec3 revive_panel_scale{3, 3, 1};
-
-struct FontOrColorRow {
-    int face; // also the ink colour
-    int word;
-    bool abc;
-    int right;
-};
-
-// Face and ink of one colour, the word of another; "ABC" means the word counts.
-constexpr std::array<FontOrColorRow, 24> font_or_color{{
-    {1, 4, true, 4},  {1, 4, false, 1}, {1, 2, true, 2},  {1, 2, false, 1}, {1, 3, true, 3},
-    {1, 3, false, 1}, {2, 4, true, 4},  {2, 4, false, 2}, {2, 1, true, 1},  {2, 1, false, 2},
-    {2, 3, true, 3},  {2, 3, false, 2}, {3, 4, true, 4},  {3, 4, false, 3}, {3, 2, true, 2},
-    {3, 2, false, 3}, {3, 1, true, 1},  {3, 1, false, 3}, {4, 2, true, 2},  {4, 2, false, 4},
-    {4, 1, true, 1},  {4, 1, false, 4}, {4, 3, true, 3},  {4, 3, false, 4},
-}};
-
-// Answer colour numbers on the top, bottom, left and right edge.
-constexpr std::array<std::array<int, 4>, 24> edge_order{{
-    {1, 2, 4, 3}, {1, 2, 3, 4}, {1, 4, 2, 3}, {1, 4, 3, 2}, {1, 3, 4, 2}, {1, 3, 2, 4},
-    {2, 1, 4, 3}, {2, 1, 3, 4}, {2, 3, 1, 4}, {2, 3, 4, 1}, {2, 4, 1, 3}, {2, 4, 3, 1},
-    {3, 1, 2, 4}, {3, 1, 4, 2}, {3, 4, 2, 1}, {3, 4, 1, 2}, {3, 2, 1, 4}, {3, 2, 4, 1},
-    {4, 1, 3, 2}, {4, 1, 2, 3}, {4, 2, 1, 3}, {4, 2, 3, 1}, {4, 3, 1, 2}, {4, 3, 2, 1},
-}};
-
-// Which result (0 the right one, 1..3 the wrong ones) stands left, right, top and bottom.
-constexpr std::array<std::array<int, 4>, 24> number_layout{{
-    {0, 1, 2, 3}, {0, 1, 3, 2}, {0, 2, 1, 3}, {0, 2, 3, 1}, {0, 3, 1, 2}, {0, 3, 2, 1},
-    {1, 0, 3, 2}, {1, 0, 2, 3}, {1, 2, 0, 3}, {1, 2, 3, 0}, {1, 3, 0, 2}, {1, 3, 2, 0},
-    {2, 0, 1, 3}, {2, 0, 3, 1}, {2, 1, 3, 0}, {2, 1, 0, 3}, {2, 3, 1, 0}, {2, 3, 0, 1},
-    {3, 0, 1, 2}, {3, 2, 0, 1}, {3, 0, 2, 1}, {3, 1, 2, 0}, {3, 1, 0, 2}, {3, 2, 1, 0},
-}};
-
-constexpr std::array<int, 4> coin_rate{1, 2, 3, 3};
-constexpr std::array<float, 4> xp_per_point{2, 3, 4, 4};
-constexpr std::array<float, 4> xp_per_hundred{150, 225, 300, 300};
-constexpr std::array<const char*, 4> hundreds_line{"Hundreds: {0}*150XP", "Hundreds: {0}*225XP",
-                                                   "Hundreds: {0}*300XP", "Hundreds: {0}*300XP"};
-constexpr std::array<const char*, 4> singles_line{"Singles: {0}*2XP", "Singles: {0}*3XP",
-                                                  "Singles: {0}*4XP", "Singles: {0}*4XP"};
 
 std::string colour_text(Color c) {
     return platform::format("{0},{1},{2},{3}", c.r, c.g, c.b, c.a);
@@ -134,10 +97,11 @@ void Controll::start_steps() {
         FirstGame = 2;
         need(FirstGameInfo1, "FirstGameInfo1").active = true;
     }
-    TimeRun = platform::parse_bool(store.get_string(profile::TIMERUN, profile::defaults::TIMERUN));
+    TimeRun = profile::read_time_run(store);
     need(Dias, "Dias").text = platform::to_text(store.get_int(profile::DIA, 0));
-    Modus = store.get_int(profile::MODUS, 0);
-    AusgewählteFarbvariration = store.get_int(profile::SelectetColor, 0);
+    Modus = profile::read_mode(store);
+    AusgewählteFarbvariration = profile::read_palette(store);
+    Cue = profile::read_option(store, profile::opt_cue, false);
     need(StatusAnzeige, "StatusAnzeige").text.clear();
 
     int background = store.get_int(profile::SELECTEDBACKGROUND, 0);
@@ -145,18 +109,16 @@ void Controll::start_steps() {
         need(Hintergrund, "Hintergrund").material =
             this->*background_fields()[static_cast<std::size_t>(background)];
 
-    if (Modus == profile::MathMode) {
-        Gesammtzeit = TimeLeft = 4.0f;
+    const content::Mode& mode = content::mode(Modus);
+    Gesammtzeit = TimeLeft = mode.allowance;
+    if (mode.edges == content::Edges::Numbers) {
         need(spriteRenderer_DOWN, "spriteRenderer_DOWN").enabled = false;
         need(spriteRenderer_LEFT, "spriteRenderer_LEFT").enabled = false;
         need(spriteRenderer_RIGHT, "spriteRenderer_RIGHT").enabled = false;
         need(spriteRenderer_TOP, "spriteRenderer_TOP").enabled = false;
         need(Rend, "Rend").enabled = false;
         COLORNEWCOLOR();
-    } else if (Modus == profile::ColorMode || Modus == profile::FontOrColorMode ||
-               Modus == profile::ColorRememberMode) {
-        if ((Modus == profile::FontOrColorMode || Modus == profile::ColorRememberMode) && !TimeRun)
-            Gesammtzeit = TimeLeft = 3.5f;
+    } else {
         if (FirstGame != 0) Gesammtzeit = TimeLeft = 20.0f;
         int p = AusgewählteFarbvariration;
         if (p >= 0 && p < profile::palette_count) {
@@ -178,7 +140,40 @@ void Controll::start_steps() {
         COLORNEWCOLOR();
     }
 
-    if (TimeRun) Gesammtzeit = TimeLeft = 30.0f;
+    if (TimeRun) Gesammtzeit = TimeLeft = content::time_run_allowance;
+}
+
+std::string_view Controll::symbol_of(platform::Color c) const {
+    int p = AusgewählteFarbvariration;
+    if (p < 0 || p >= profile::palette_count) return {};
+    for (int k = 1; k <= 4; ++k)
+        if (col(k) == c) return look::colour_symbol(p, k - 1);
+    return {};
+}
+
+void Controll::show_cues() {
+    const bool colours = Cue && Modus != profile::MathMode;
+    const std::array<platform::Text3D*, 4> cues{Cue_TOP, Cue_DOWN, Cue_LEFT, Cue_RIGHT};
+    const std::array<platform::SpriteRenderer*, 4> edges{spriteRenderer_TOP, spriteRenderer_DOWN,
+                                                         spriteRenderer_LEFT, spriteRenderer_RIGHT};
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (cues[i]) {
+            cues[i]->active = colours;
+            if (colours && edges[i]) cues[i]->text = symbol_of(edges[i]->color);
+        }
+        if (EdgeOutlines[i]) EdgeOutlines[i]->active = colours;
+    }
+    if (!Cue_Card) return;
+    Cue_Card->active = false;
+    if (!colours) return;
+    const platform::Material* face = Rend ? Rend->material : nullptr;
+    // Font-or-Color: only when the colour counts does the ink get its symbol.
+    if (Modus == profile::FontOrColorMode && ABCtext && !ABCtext->text.empty()) return;
+    if (!face) return;
+    Cue_Card->text = symbol_of(face->main);
+    Cue_Card->color = Modus == profile::FontOrColorMode && ColorText ? ColorText->color
+                                                                     : platform::Color::white();
+    Cue_Card->active = !Cue_Card->text.empty();
 }
 
 // ---- task generator ---------------------------------------------------------
@@ -196,9 +191,9 @@ void Controll::COLORNEWCOLOR() {
         break;
     }
     case profile::FontOrColorMode: {
-        int v = RND->draw(24);
+        int v = RND->draw(rules::font_or_color_rows);
         RNDspeicher = v;
-        const FontOrColorRow& row = font_or_color[static_cast<std::size_t>(v)];
+        const rules::FontOrColorRow& row = rules::font_or_color(v);
         need(Rend, "Rend").material = ma(row.face);
         AntwortFarbe = col(row.right);
         auto& text = need(ColorText, "ColorText");
@@ -209,62 +204,24 @@ void Controll::COLORNEWCOLOR() {
         break;
     }
     case profile::MathMode: {
-        int o = RND->draw(4);
-        RNDspeicher = o;
-        static constexpr std::array<const char*, 4> op_text{"+", "-", "÷", "*"};
-        switch (o) {
-        case 0:
-            Solution = RND->draw(1, 121);
-            Number2 = RND->draw(Solution);
-            Number1 = Solution - Number2;
-            break;
-        case 1:
-            Number1 = RND->draw(1, 121);
-            Number2 = RND->draw(Number1);
-            Solution = Number1 - Number2;
-            break;
-        case 2:
-            Number2 = RND->draw(1, 11);
-            Solution = RND->draw(1, 11);
-            Number1 = Solution * Number2;
-            break;
-        default:
-            Number1 = RND->draw(1, 11);
-            Number2 = RND->draw(1, 11);
-            Solution = Number1 * Number2;
-            break;
-        }
-        auto& text = need(ColorText, "ColorText");
-        text.text = platform::to_text(Number1) + op_text[static_cast<std::size_t>(o)] +
-                    platform::to_text(Number2) + "=?";
-
-        bool division = text.text.find("÷") != std::string::npos;
-        auto wrong = [&] {
-            if (division) return RND->draw(1, 11);
-            int s = Solution;
-            return s > 20 ? RND->draw(s - 20, s + 20) : RND->draw(0, s + 20);
-        };
-        do
-            Solution2 = wrong();
-        while (Solution2 == Solution);
-        do
-            Solution3 = wrong();
-        while (Solution3 == Solution || Solution3 == Solution2);
-        do
-            Solution4 = wrong();
-        while (Solution4 == Solution || Solution4 == Solution2 || Solution4 == Solution3);
-
-        int n = RND->draw(24);
-        RNDspeicher = n;
-        const std::array<int, 4> results{Solution, Solution2, Solution3, Solution4};
-        const auto& row = number_layout[static_cast<std::size_t>(n)];
+        rules::MathTask t = rules::math_task(*RND);
+        Number1 = t.number1;
+        Number2 = t.number2;
+        Solution = t.results[0];
+        Solution2 = t.results[1];
+        Solution3 = t.results[2];
+        Solution4 = t.results[3];
+        RNDspeicher = t.layout;
+        need(ColorText, "ColorText").text = rules::math_text(t);
+        const auto& row = rules::number_layout(t.layout);
         auto result = [&](std::size_t i) {
-            return platform::to_text(results[static_cast<std::size_t>(row[i])]);
+            return platform::to_text(t.results[static_cast<std::size_t>(row[i])]);
         };
         need(LeftText, "LeftText").text = result(0);
         need(RightText, "RightText").text = result(1);
         need(TopText, "TopText").text = result(2);
         need(DownText, "DownText").text = result(3);
+        show_cues();
         return; // numbers, not colours, sit at the edges
     }
     case profile::ColorRememberMode: {
@@ -292,13 +249,14 @@ void Controll::COLORNEWCOLOR() {
         break;
     }
 
-    int e = FirstGame == 1 ? 12 : FirstGame == 2 ? 0 : RND->draw(24);
+    int e = FirstGame == 1 ? 12 : FirstGame == 2 ? 0 : RND->draw(rules::edge_orders);
     RNDspeicher = e;
-    const auto& row = edge_order[static_cast<std::size_t>(e)];
+    const auto& row = rules::edge_order(e);
     need(spriteRenderer_TOP, "spriteRenderer_TOP").color = col(row[0]);
     need(spriteRenderer_DOWN, "spriteRenderer_DOWN").color = col(row[1]);
     need(spriteRenderer_LEFT, "spriteRenderer_LEFT").color = col(row[2]);
     need(spriteRenderer_RIGHT, "spriteRenderer_RIGHT").color = col(row[3]);
+    show_cues();
 }
 
 // ---- answers ------------------------------------------------------------------
@@ -329,16 +287,7 @@ void Controll::swipe_input() {
         return;
     }
     if (Move_X == 0 && Move_Y == 0) return;
-    float x = Move_X, y = Move_Y;
-    int direction;
-    if (y > 2 * std::fabs(x))
-        direction = 1;
-    else if (std::fabs(y) > 1.5f * std::fabs(x) && y < 0)
-        direction = 2;
-    else if (x > 0)
-        direction = 3;
-    else
-        direction = 4;
+    int direction = rules::swipe_direction(Move_X, Move_Y);
     auto& c = the_card();
     c.set_world_position(c.world_position() + movement(direction) * ctx.time.delta);
     RICHTUNG = direction;
@@ -352,16 +301,16 @@ void Controll::fly() {
 }
 
 void Controll::next_allowance() {
-    // The test comes first, so the allowance settles just below 1.3 s.
-    if (Gesammtzeit > 1.3f) Gesammtzeit -= 0.01f;
+    Gesammtzeit = rules::next_allowance(Gesammtzeit);
     TimeLeft = Gesammtzeit;
 }
 
 void Controll::CheckInput() {
-    bool judged = RICHTUNG >= 1 && RICHTUNG <= 4 && Modus >= 0 && Modus <= 3;
+    bool known = content::known_mode(Modus);
+    bool judged = RICHTUNG >= 1 && RICHTUNG <= 4 && known;
     if (judged) {
         bool right;
-        if (Modus == profile::MathMode) {
+        if (content::mode(Modus).edges == content::Edges::Numbers) {
             const std::array<platform::Text*, 4> texts{TopText, DownText, RightText, LeftText};
             const std::array<const char*, 4> names{"TopText", "DownText", "RightText", "LeftText"};
             auto i = static_cast<std::size_t>(RICHTUNG - 1);
@@ -388,7 +337,7 @@ void Controll::CheckInput() {
             content::emit(ctx, content::event::wrong, answer_edge(*this));
             SetReviveText();
         }
-    } else if (RICHTUNG == 0 && Modus >= 0 && Modus <= 3) {
+    } else if (RICHTUNG == 0 && known) {
         Lost = true;
         content::emit(ctx, content::event::late, answer_edge(*this));
         if (!TimeRun) need(Revive_I, "Revive_I").local_scale = revive_panel_scale;
@@ -414,10 +363,11 @@ void Controll::CheckInput() {
 void Controll::Pointscoins() {
     ++Punkte;
     need(PunkteAnzeige, "PunkteAnzeige").text = platform::to_text(Punkte);
-    if (Modus < 0 || Modus > 3) return;
-    int coins = coin_rate[static_cast<std::size_t>(Modus)];
+    if (!content::known_mode(Modus)) return;
+    int coins = content::mode(Modus).coin_rate;
     profile::add_int(ctx.store, profile::COINS, coins);
     profile::add_int(ctx.store, profile::TOTALCOINS, coins);
+    EarnedCoins += coins;
     content::emit(ctx, content::event::coins, coins);
 }
 
@@ -435,6 +385,7 @@ void Controll::SetReviveText() {
 void Controll::frame() {
     try {
         frame_steps();
+        show_hud();
     } catch (const std::exception& e) {
         ctx.store.set_string(profile::Fehler2, e.what());
         ctx.log.write("Fehler bei Update");
@@ -487,16 +438,48 @@ void Controll::frame_steps() {
     if (RICHTUNG == 0 && !Lost) swipe_input();
 }
 
+// What the HUD shows of the state the frame step left: the time bar's colour,
+// the Time-Run clock and whether the revive is affordable. Drawing only.
+void Controll::show_hud() {
+    if (ZEITBALKEN) {
+        float f = Gesammtzeit > 0 ? TimeLeft / Gesammtzeit : 0;
+        ZEITBALKEN->color = f < 0.3f ? look::theme::danger : look::theme::accent;
+    }
+    if (TimeRunClock) {
+        TimeRunClock->active = TimeRun && !Gameover;
+        if (TimeRun) {
+            int s = TimeLeft > 0 ? static_cast<int>(std::ceil(TimeLeft)) : 0;
+            TimeRunClock->text =
+                platform::to_text(s / 60) + (s % 60 < 10 ? ":0" : ":") + platform::to_text(s % 60);
+            TimeRunClock->color = TimeLeft < 9 ? look::theme::danger : look::theme::ink;
+        }
+    }
+    if (Gameover && SummaryPoints && SummaryCoins && LevelUpGlow && LEVELUPTEXT) {
+        SummaryPoints->text = platform::to_text(Punkte) + (Punkte == 1 ? " point" : " points");
+        SummaryCoins->text = "+" + platform::to_text(EarnedCoins);
+        platform::show(*SummaryPoints);
+        platform::show(*SummaryCoins);
+        platform::show(*LevelUpGlow, LEVELUPTEXT->text.empty() ? 0 : 1);
+    }
+    if (WordPill && ABCtext)
+        platform::show(*WordPill,
+                       Modus == profile::FontOrColorMode && !Gameover && ABCtext->text == "ABC");
+    if (Revive_BB && Lost && !TimeRun && !Gameover) {
+        bool short_of_diamonds = ctx.store.get_int(profile::DIA, 0) < ReviveCost;
+        Revive_BB->color = short_of_diamonds ? look::theme::locked : look::theme::good;
+    }
+}
+
 // ---- game over, level-up, revive, leaving --------------------------------------
 
 void Controll::LOST() {
-    bool mode_known = Modus >= 0 && Modus <= 3;
-    auto m = static_cast<std::size_t>(mode_known ? Modus : 0);
-    if (Modus == profile::MathMode) {
+    bool mode_known = content::known_mode(Modus);
+    const content::Mode& mode = content::mode(mode_known ? Modus : 0);
+    if (mode_known && mode.reveal == content::Reveal::Sum) {
         std::string sum = need(ColorText, "ColorText").text;
         if (!sum.empty()) sum.pop_back();
         need(ABCtext, "ABCtext").text = sum + platform::to_text(Solution);
-    } else if (Modus == profile::ColorRememberMode) {
+    } else if (mode_known && mode.reveal == content::Reveal::AnswerColour) {
         auto& image = need(AnswerColorImage, "AnswerColorImage");
         image.local_scale = shown;
         image.color = AntwortFarbe;
@@ -521,29 +504,30 @@ void Controll::LOST() {
     status.text = TimeRun ? "Time Over" : "Lost";
 
     if (mode_known) {
-        for (int i = 0; i < Punkte; ++i)
-            GewonneneXP += xp_per_point[m];
-        for (int i = 0; i < Punkte / 100; ++i) {
-            GewonneneXP += xp_per_hundred[m];
-            ++hunderter;
-        }
+        rules::GameXp won = rules::game_xp(mode, Punkte);
+        GewonneneXP += won.xp;
+        hunderter += won.hundreds;
     }
 
-    store.set_float(profile::NBXP,
-                    store.get_float(profile::NBXP, profile::defaults::NBXP) - GewonneneXP);
-    store.set_float(profile::XP, store.get_float(profile::XP, 0) + GewonneneXP);
+    profile::write_number(store, profile::NBXP,
+                          profile::read_number(store, profile::NBXP, profile::defaults::NBXP) -
+                              GewonneneXP);
+    profile::write_number(store, profile::XP,
+                          profile::read_number(store, profile::XP, 0) + GewonneneXP);
 
     need(hundreds, "hundreds").text =
-        hunderter == 0 ? "Hundreds: -" : platform::format(hundreds_line[m], hunderter);
+        hunderter == 0 ? "Hundreds: -"
+                       : platform::format("Hundreds: {0}*{1}XP", hunderter, mode.xp_per_hundred);
     need(single, "single").text =
-        GewonneneXP == 0 ? "Singles: -" : platform::format(singles_line[m], Punkte);
+        GewonneneXP == 0 ? "Singles: -"
+                         : platform::format("Singles: {0}*{1}XP", Punkte, mode.xp_per_point);
     need(total, "total").text = platform::format("Total: {0}XP", GewonneneXP);
 
     need(continue_B, "continue_B").local_scale = shown;
     need(TEXTHINTERGRUND, "TEXTHINTERGRUND").local_scale = {2.224688f, 1.2f, 1};
 
-    Level = store.get_float(profile::LEVEL, profile::defaults::LEVEL);
-    if (store.get_float(profile::XP, 0) >= profile::level_threshold(Level)) LevelUP();
+    Level = profile::read_number(store, profile::LEVEL, profile::defaults::LEVEL);
+    if (profile::read_number(store, profile::XP, 0) >= profile::level_threshold(Level)) LevelUP();
 }
 
 void Controll::LevelUP() {
@@ -551,46 +535,14 @@ void Controll::LevelUP() {
     Level += 1;
     content::emit(ctx, content::event::level_up, static_cast<int>(Level));
     need(LEVELUPTEXT, "LEVELUPTEXT").text = platform::format("↑Level Up({0})↑", Level);
-    store.set_float(profile::LEVEL, Level);
-    store.set_float(profile::NBXP,
-                    profile::level_threshold(Level) - store.get_float(profile::XP, 0));
+    profile::write_number(store, profile::LEVEL, Level);
+    profile::write_number(store, profile::NBXP,
+                          profile::level_threshold(Level) -
+                              profile::read_number(store, profile::XP, 0));
 
-    int diamonds = 0, coins = 0;
-    if (Level == 2) {
-        diamonds = 1;
-    } else {
-        int d = RND->draw(100);
-        RNDspeicher = d;
-        switch (d) {
-        case 11:
-        case 42:
-        case 50:
-            diamonds = 1;
-            break;
-        case 48:
-            diamonds = 2;
-            break;
-        case 20:
-        case 21:
-            coins = 2500;
-            break;
-        case 33:
-        case 40:
-        case 75:
-            coins = 1000;
-            break;
-        case 8:
-        case 10:
-        case 67:
-        case 68:
-        case 90:
-            coins = 500;
-            break;
-        default:
-            coins = 250;
-            break;
-        }
-    }
+    rules::Reward reward = rules::level_reward(Level, *RND);
+    if (reward.draw >= 0) RNDspeicher = reward.draw;
+    int diamonds = reward.diamonds, coins = reward.coins;
     if (coins > 0) {
         need(Münzen_I, "Münzen_I").local_scale = shown;
         need(AnzahlText, "AnzahlText").text = platform::to_text(coins);
@@ -615,7 +567,9 @@ void Controll::REVIVE() {
     }
     dia -= ReviveCost;
     store.set_int(profile::DIA, dia);
-    ReviveCost *= 2;
+    // Doubling stops at the int limit: past it the price would wrap to free.
+    ReviveCost = ReviveCost > std::numeric_limits<int>::max() / 2 ? std::numeric_limits<int>::max()
+                                                                  : ReviveCost * 2;
     need(Revive_I, "Revive_I").local_scale = hidden;
     need(Revive_BB, "Revive_BB").local_scale = hidden;
     Lost = false;
@@ -626,7 +580,7 @@ void Controll::REVIVE() {
 
 void Controll::ToMenü() {
     if (!Lost) return;
-    if (ctx.store.get_float(profile::XP, 0) >= profile::level_threshold(Level)) {
+    if (profile::read_number(ctx.store, profile::XP, 0) >= profile::level_threshold(Level)) {
         need(Münzen_I, "Münzen_I").local_scale = hidden;
         need(Diamanten, "Diamanten").local_scale = hidden;
         LevelUP();
@@ -670,6 +624,7 @@ void Controll::write_fields(platform::Fields& f) const {
     f.add("AntwortFarbe", colour_text(AntwortFarbe));
     f.add("RNDspeicher", RNDspeicher);
     f.add("Modus", Modus);
+    f.add("Cue", Cue);
     for (std::size_t k = 0; k < ColorNames.size(); ++k)
         f.add("ColorNames[" + std::to_string(k) + "]", ColorNames[k]);
     f.add("FirstGame", FirstGame);

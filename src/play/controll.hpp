@@ -156,6 +156,25 @@ public:
     platform::Object* FirstGameInfo1 = nullptr;
     platform::Color32 ColTest{255, 255, 0, 0};
 
+    // The colour cue: a symbol beside every colour, for players who cannot
+    // tell the colours apart. Presentation only; no rule reads it.
+    bool Cue = false;
+    platform::Text3D* Cue_TOP = nullptr;
+    platform::Text3D* Cue_DOWN = nullptr;
+    platform::Text3D* Cue_LEFT = nullptr;
+    platform::Text3D* Cue_RIGHT = nullptr;
+    platform::Text3D* Cue_Card = nullptr;
+    std::array<platform::SpriteRenderer*, 4> EdgeOutlines{};
+    // Seconds left of a Time-Run, beside the time bar.
+    platform::Text* TimeRunClock = nullptr;
+    // The summary's own lines: this game's points and the coins it earned.
+    platform::Text* SummaryPoints = nullptr;
+    platform::Text* SummaryCoins = nullptr;
+    platform::Object* LevelUpGlow = nullptr;
+    // Behind "ABC" when the word counts, the twin of the "COLOR" pill.
+    platform::Object* WordPill = nullptr;
+    int EarnedCoins = 0;
+
     void scene_start() override;
     void frame() override;
     void write_fields(platform::Fields& f) const override;
@@ -184,6 +203,9 @@ private:
     const platform::Material* ma(int k) const;
     platform::Color col(int k) const;
     platform::Object& the_card() const;
+    void show_cues();
+    void show_hud();
+    std::string_view symbol_of(platform::Color c) const;
 };
 
 } // namespace play

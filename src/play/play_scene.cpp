@@ -4,6 +4,8 @@
 
 #include <content/look.hpp>
 #include <content/scenes.hpp>
+#include <content/ui.hpp>
+#include <profile/encodings.hpp>
 #include <profile/keys.hpp>
 
 namespace play {
@@ -24,18 +26,6 @@ constexpr Vec3 hidden{0, 0, 0};
 // in a third of canvas units.
 constexpr float panel_scale = 3;
 
-platform::Text& text(platform::Scene& s, std::string name, Vec3 at, float font, Vec3 size,
-                     platform::Object* parent = nullptr, Color colour = theme::ink,
-                     bool bold = false) {
-    auto& t = s.add<platform::Text>(std::move(name), parent);
-    t.local_position = at;
-    t.font_size = font;
-    t.size = size;
-    t.color = colour;
-    t.bold = bold;
-    return t;
-}
-
 } // namespace
 
 std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
@@ -45,6 +35,7 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
     s.clear_color = theme::backdrop;
     auto c = std::make_unique<Controll>(ctx);
     Controll& k = *c;
+    content::SceneBuilder ui{s};
 
     // Materials: the twelve backgrounds and the five palettes.
     for (int n = 0; n < 12; ++n)
@@ -57,21 +48,18 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
                                              [static_cast<std::size_t>(colour + 4 * second)] =
                     &s.add_material(look::palette_material(p, colour, second == 1));
 
-    auto picture = [&](const char* name, Shape shape, Color fill, Color accent,
-                       const char* glyph = "",
-                       platform::Look look = platform::Look::Plain) -> const Picture& {
-        return s.add_picture({name, shape, fill, accent, glyph, look});
-    };
     // Front ends tint a picture by its element's colour, so shapes that take
     // their colour from the element are white.
-    const Picture& rounded = picture("Rounded", Shape::RoundRect, Color::white(), Color::white());
-    const Picture& panel = picture("Panel", Shape::RoundRect, Color::white(), theme::accent);
-    const Picture& go = picture("ButtonGo", Shape::RoundRect, Color::white(), theme::ink);
-    const Picture& coin = picture("Coin", Shape::Coin, theme::coin, platform::rgb(0xb8860b), "$");
+    const Picture& rounded =
+        ui.picture("Rounded", Shape::RoundRect, Color::white(), Color::white());
+    const Picture& panel = ui.picture("Panel", Shape::RoundRect, Color::white(), theme::accent);
+    const Picture& go = ui.picture("ButtonGo", Shape::RoundRect, Color::white(), theme::ink);
+    const Picture& coin =
+        ui.picture("Coin", Shape::Coin, theme::coin, platform::rgb(0xb8860b), "$");
     const Picture& diamond =
-        picture("Diamond", Shape::Diamond, theme::diamond, platform::rgb(0x2a8fb0));
-    const Picture& colour_pill = picture("ColourPill", Shape::RoundRect, theme::accent, theme::coin,
-                                         "", platform::Look::Gradient);
+        ui.picture("Diamond", Shape::Diamond, theme::diamond, platform::rgb(0x2a8fb0));
+    const Picture& colour_pill = ui.picture("ColourPill", Shape::RoundRect, theme::accent,
+                                            theme::coin, "", platform::Look::Gradient);
 
     // ---- world: background, time bar, edges, task card ----
     auto& bg = s.add<platform::MeshRenderer>("Hintergrund");
@@ -82,13 +70,14 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
 
     auto& track = s.add<platform::SpriteRenderer>("TimeTrack");
     track.local_position = {0, 4.86f, -0.9f};
-    track.size = {4.2f, 0.12f};
+    // Twice the old thickness, so the time reads at a glance.
+    track.size = {4.2f, 0.26f};
     track.color = theme::panel_light;
     track.picture = &rounded;
 
     // 3 units wide at scale 1, so the bar's left end stays put as it shrinks.
     auto& bar = s.add<platform::SpriteRenderer>("ZEITBALKEN");
-    bar.size = {3, 0.12f / 0.09f};
+    bar.size = {3, 0.26f / 0.09f};
     bar.local_scale = {1.4f, 0.09f, 1};
     bar.local_position = {0, 4.86f, -1};
     bar.color = theme::accent;
@@ -102,47 +91,92 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
         e.picture = &rounded;
         return e;
     };
-    k.spriteRenderer_TOP = &edge("spriteRenderer_TOP", {0, 4.4f, 0}, {4.6f, 0.34f});
-    k.spriteRenderer_DOWN = &edge("spriteRenderer_DOWN", {0, -4.4f, 0}, {4.6f, 0.34f});
-    k.spriteRenderer_LEFT = &edge("spriteRenderer_LEFT", {-2.55f, 0, 0}, {0.34f, 6.6f});
-    k.spriteRenderer_RIGHT = &edge("spriteRenderer_RIGHT", {2.55f, 0, 0}, {0.34f, 6.6f});
+    // With the colour cue on, a light outline lies behind each edge bar, so
+    // dark colours stand apart from dark backgrounds too.
+    const std::array<std::pair<Vec3, Vec3>, 4> edge_places{{{{0, 4.4f, 0}, {4.6f, 0.34f}},
+                                                            {{0, -4.4f, 0}, {4.6f, 0.34f}},
+                                                            {{-2.55f, 0, 0}, {0.34f, 6.6f}},
+                                                            {{2.55f, 0, 0}, {0.34f, 6.6f}}}};
+    constexpr std::array<const char*, 4> edge_names{"TOP", "DOWN", "LEFT", "RIGHT"};
+    for (std::size_t i = 0; i < 4; ++i) {
+        auto& outline =
+            s.add<platform::SpriteRenderer>(std::string("EdgeOutline_") + edge_names[i]);
+        outline.local_position = edge_places[i].first + Vec3{0, 0, 0.05f};
+        outline.size = edge_places[i].second + Vec3{0.12f, 0.12f, 0};
+        outline.color = platform::rgb(0xf4f1ea);
+        outline.picture = &rounded;
+        outline.active = false;
+        k.EdgeOutlines[i] = &outline;
+    }
+    k.spriteRenderer_TOP = &edge("spriteRenderer_TOP", edge_places[0].first, edge_places[0].second);
+    k.spriteRenderer_DOWN =
+        &edge("spriteRenderer_DOWN", edge_places[1].first, edge_places[1].second);
+    k.spriteRenderer_LEFT =
+        &edge("spriteRenderer_LEFT", edge_places[2].first, edge_places[2].second);
+    k.spriteRenderer_RIGHT =
+        &edge("spriteRenderer_RIGHT", edge_places[3].first, edge_places[3].second);
+    const std::array<platform::Text3D**, 4> cue_fields{&k.Cue_TOP, &k.Cue_DOWN, &k.Cue_LEFT,
+                                                       &k.Cue_RIGHT};
+    const std::array<platform::SpriteRenderer*, 4> edges{
+        k.spriteRenderer_TOP, k.spriteRenderer_DOWN, k.spriteRenderer_LEFT, k.spriteRenderer_RIGHT};
+    for (std::size_t i = 0; i < 4; ++i) {
+        auto& cue = s.add<platform::Text3D>(std::string("Cue_") + edge_names[i], edges[i]);
+        cue.local_position = {0, 0, -0.05f};
+        cue.size = {0.34f, 0.34f};
+        cue.font_size = 0.3f;
+        cue.color = platform::Color::white();
+        cue.outlined = true;
+        cue.active = false;
+        *cue_fields[i] = &cue;
+    }
 
     auto& card = s.add<platform::Object>("card", nullptr, platform::Kind::Empty, Space::World);
-    card.size = {2.3f, 2.3f};
+    // Parked after a wrong upward swipe (y 3.66) the card stays below the time bar.
+    card.size = {2.14f, 2.14f};
     k.card = &card;
     auto& frame = s.add<platform::SpriteRenderer>("CardFrame", &card);
     frame.local_position = {0, 0, 0.1f};
-    frame.size = {2.3f, 2.3f};
+    frame.size = {2.14f, 2.14f};
     frame.color = theme::ink;
     frame.picture = &rounded;
     auto& face = s.add<platform::MeshRenderer>("Rend", &card);
-    face.size = {2.08f, 2.08f};
+    face.size = {1.94f, 1.94f};
     face.material = k.RED;
     k.Rend = &face;
     // The word is written in the face's own colour: a neutral plate and an
     // outline keep light and dark inks alike readable.
     auto& plate = s.add<platform::SpriteRenderer>("WordPlate", &card);
     plate.local_position = {0, 0, -0.05f};
-    plate.size = {2.0f, 0.66f};
+    plate.size = {1.86f, 0.62f};
     plate.color = platform::rgb(0x8a8797);
     plate.picture = &rounded;
-    if (ctx.store.get_int(profile::MODUS, 0) != profile::FontOrColorMode)
-        plate.local_scale = hidden;
+    if (profile::read_mode(ctx.store) != profile::FontOrColorMode) plate.local_scale = hidden;
     auto& task = s.add<platform::Text3D>("ColorText", &card);
     task.local_position = {0, 0, -0.1f};
-    task.size = {1.95f, 0.6f};
-    task.font_size = 0.36f; // "TURQUOISE" fits the plate
+    task.size = {1.82f, 0.56f};
+    task.font_size = 0.33f; // "TURQUOISE" fits the plate
     task.color = theme::backdrop;
-    task.outlined = ctx.store.get_int(profile::MODUS, 0) == profile::FontOrColorMode;
+    task.outlined = profile::read_mode(ctx.store) == profile::FontOrColorMode;
     k.ColorText = &task;
+    // The card's colour cue: in the middle of a plain face, above the word
+    // in Font-or-Color so the word stays whole.
+    auto& card_cue = s.add<platform::Text3D>("Cue_Card", &card);
+    const bool word_mode = profile::read_mode(ctx.store) == profile::FontOrColorMode;
+    card_cue.local_position = {0, word_mode ? 0.64f : 0, -0.12f};
+    card_cue.size = {0.8f, 0.8f};
+    card_cue.font_size = word_mode ? 0.46f : 0.7f;
+    card_cue.color = platform::Color::white();
+    card_cue.outlined = true;
+    card_cue.active = false;
+    k.Cue_Card = &card_cue;
 
     // ---- UI below the summary: edge numbers, hints, HUD ----
     constexpr Vec3 number_size{220, 100};
     // Gold, so the answers read apart from the white points line.
-    k.TopText = &text(s, "TopText", {0, 626}, 88, number_size, nullptr, theme::accent, true);
-    k.DownText = &text(s, "DownText", {0, -626}, 88, number_size, nullptr, theme::accent, true);
-    k.LeftText = &text(s, "LeftText", {-318, 0}, 80, {160, 100}, nullptr, theme::accent, true);
-    k.RightText = &text(s, "RightText", {318, 0}, 80, {160, 100}, nullptr, theme::accent, true);
+    k.TopText = &ui.text("TopText", nullptr, {0, 626}, number_size, "", 88, theme::accent, true);
+    k.DownText = &ui.text("DownText", nullptr, {0, -626}, number_size, "", 88, theme::accent, true);
+    k.LeftText = &ui.text("LeftText", nullptr, {-318, 0}, {160, 100}, "", 80, theme::accent, true);
+    k.RightText = &ui.text("RightText", nullptr, {318, 0}, {160, 100}, "", 80, theme::accent, true);
 
     auto& pill = s.add<platform::Image>("Rechteck");
     pill.local_position = {0, 240};
@@ -150,8 +184,20 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
     pill.picture = &colour_pill;
     pill.color = Color::white();
     pill.local_scale = hidden;
-    text(s, "RechteckLabel", {0, 0}, 44, {230, 60}, &pill, theme::backdrop, true).text = "COLOR";
+    ui.text("RechteckLabel", &pill, {0, 0}, {230, 60}, "COLOR", 44, theme::backdrop, true);
     k.Rechteck = &pill;
+    // Both hints are pills of one shape, so "ABC" reads as a rule like "COLOR"
+    // and not as a word to match; ABCtext itself is drawn on this one.
+    const Picture& word_pill_look =
+        ui.picture("WordPillLook", Shape::RoundRect, theme::diamond, platform::rgb(0x2a8fb0), "",
+                   platform::Look::Gradient);
+    auto& word_pill = s.add<platform::Image>("WordPill");
+    word_pill.local_position = {0, 240};
+    word_pill.size = {250, 86};
+    word_pill.picture = &word_pill_look;
+    word_pill.color = Color::white();
+    word_pill.local_scale = hidden;
+    k.WordPill = &word_pill;
 
     auto hint = [&](const char* name, const char* line1, const char* line2) {
         auto& h = s.add<platform::Image>(name);
@@ -160,8 +206,8 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
         h.picture = &panel;
         h.color = theme::panel;
         h.active = false;
-        text(s, std::string(name) + "Line1", {0, 30}, 38, {620, 50}, &h).text = line1;
-        text(s, std::string(name) + "Line2", {0, -30}, 38, {620, 50}, &h).text = line2;
+        ui.text(std::string(name) + "Line1", &h, {0, 30}, {620, 50}, line1, 38);
+        ui.text(std::string(name) + "Line2", &h, {0, -30}, {620, 50}, line2, 38);
         return &h;
     };
     k.FirstGameInfo1 =
@@ -169,32 +215,46 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
     k.FirstGameInfo2 = hint("FirstGameInfo2", "Only the colour counts,", "not the pattern. Swipe!");
 
     // Points top left and diamonds top right keep the top edge free for its answer.
-    auto& points = text(s, "PunkteAnzeige", {-250, 540}, 72, {220, 90}, nullptr, theme::ink, true);
+    // Left of where a card parked at the top can reach.
+    auto& points =
+        ui.text("PunkteAnzeige", nullptr, {-282, 548}, {200, 90}, "0", 72, theme::ink, true);
     points.align = Align::Left;
-    points.text = "0";
     k.PunkteAnzeige = &points;
     auto& dia_icon = s.add<platform::Image>("DiasIcon");
-    dia_icon.local_position = {262, 540};
+    dia_icon.local_position = {262, 548};
     dia_icon.size = {46, 46};
     dia_icon.picture = &diamond;
     dia_icon.color = Color::white();
-    auto& dias = text(s, "Dias", {330, 540}, 40, {90, 50}, nullptr, theme::ink, true);
-    dias.text = "0";
+    auto& dias = ui.text("Dias", nullptr, {330, 548}, {90, 50}, "0", 40, theme::ink, true);
+    k.TimeRunClock =
+        &ui.text("TimeRunClock", nullptr, {350, 690}, {84, 40}, "", 30, theme::ink, true);
+    k.TimeRunClock->align = Align::Right;
+    k.TimeRunClock->active = false;
     k.Dias = &dias;
 
     // Panels over the card are opaque, so the card does not show through.
     constexpr Color solid_panel = platform::rgb(0x221d33);
 
     // ---- revive offer ----
+    // The panel element is only the frame its parts scale with: a veil over the
+    // whole canvas first, so the parked card and the edges sink back, then the box.
+    constexpr Color veil = {0.04f, 0.03f, 0.08f, 0.72f};
     auto& revive = s.add<platform::Image>("Revive_I");
     revive.size = {720 / panel_scale, 420 / panel_scale};
-    revive.picture = &panel;
-    revive.color = solid_panel;
+    revive.color = Color{0, 0, 0, 0};
     revive.blocks_input = true;
     revive.local_scale = hidden;
     k.Revive_I = &revive;
-    text(s, "ReviveTitle", {0, 25}, 60 / panel_scale, {220, 25}, &revive, theme::ink, true).text =
-        "Continue?";
+    auto& revive_veil = s.add<platform::Image>("ReviveVeil", &revive);
+    revive_veil.size = {2 * platform::canvas_width / panel_scale,
+                        2 * platform::canvas_height / panel_scale};
+    revive_veil.color = veil;
+    auto& revive_box = s.add<platform::Image>("ReviveBox", &revive);
+    revive_box.size = revive.size;
+    revive_box.picture = &panel;
+    revive_box.color = solid_panel;
+    ui.text("ReviveTitle", &revive, {0, 25}, {220, 25}, "Continue?", 60 / panel_scale, theme::ink,
+            true);
     auto& revive_track = s.add<platform::Image>("ReviveTrack", &revive);
     revive_track.local_position = {0, 53.6f};
     revive_track.size = {190, 12};
@@ -222,22 +282,41 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
     price_icon.size = {60, 60};
     price_icon.picture = &diamond;
     price_icon.color = Color::white();
-    auto& price = text(s, "Revive_B", {35, 0}, 48, {200, 70}, &revive_button, theme::ink, true);
-    price.text = "1x";
+    auto& price =
+        ui.text("Revive_B", &revive_button, {35, 0}, {200, 70}, "1x", 48, theme::ink, true);
     k.Revive_B = &price;
 
     // ---- game-over summary ----
     auto& backdrop = s.add<platform::SpriteRenderer>("TEXTHINTERGRUND", nullptr, Space::UI);
-    backdrop.size = {720 / 2.224688f, 912 / 1.2f};
-    backdrop.color = solid_panel;
-    backdrop.picture = &panel;
+    // Tall enough to cover a card parked at the top: the summary stands alone.
+    backdrop.size = {720 / 2.224688f, 1340 / 1.2f};
+    backdrop.color = Color{0, 0, 0, 0};
     backdrop.local_scale = hidden;
     k.TEXTHINTERGRUND = &backdrop;
+    auto& summary_veil = s.add<platform::SpriteRenderer>("SummaryVeil", &backdrop, Space::UI);
+    summary_veil.size = {2 * platform::canvas_width / 2.224688f,
+                         2 * platform::canvas_height / 1.2f};
+    summary_veil.color = veil;
+    auto& summary_box = s.add<platform::SpriteRenderer>("SummaryBox", &backdrop, Space::UI);
+    summary_box.size = backdrop.size;
+    summary_box.color = solid_panel;
+    summary_box.picture = &panel;
 
     k.StatusAnzeige =
-        &text(s, "StatusAnzeige", {0, 380}, 80, {680, 100}, nullptr, theme::danger, true);
-    k.Highscore = &text(s, "Highscore", {0, 300}, 44, {680, 60}, nullptr, theme::accent, true);
-    k.ABCtext = &text(s, "ABCtext", {0, 240}, 56, {680, 70}, nullptr, theme::ink, true);
+        &ui.text("StatusAnzeige", nullptr, {0, 560}, {680, 80}, "", 64, theme::danger, true);
+    k.Highscore = &ui.text("Highscore", nullptr, {0, 60}, {680, 56}, "", 40, theme::accent, true);
+    k.SummaryPoints =
+        &ui.text("SummaryPoints", nullptr, {-90, 450}, {440, 90}, "", 72, theme::ink, true);
+    k.SummaryCoins =
+        &ui.text("SummaryCoins", nullptr, {190, 450}, {140, 80}, "", 56, theme::coin, true);
+    auto& earned_icon = s.add<platform::Image>("SummaryCoinIcon", k.SummaryCoins);
+    earned_icon.local_position = {95, 0};
+    earned_icon.size = {50, 50};
+    earned_icon.picture = &coin;
+    earned_icon.color = Color::white();
+    k.SummaryPoints->local_scale = hidden;
+    k.SummaryCoins->local_scale = hidden;
+    k.ABCtext = &ui.text("ABCtext", nullptr, {0, 240}, {680, 70}, "", 56, theme::ink, true);
 
     auto& answer = s.add<platform::Image>("AnswerColorImage");
     answer.local_position = {0, 140};
@@ -246,10 +325,19 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
     answer.local_scale = hidden;
     k.AnswerColorImage = &answer;
 
-    k.hundreds = &text(s, "hundreds", {0, 40}, 40, {680, 56});
-    k.single = &text(s, "single", {0, -20}, 40, {680, 56});
-    k.total = &text(s, "total", {0, -90}, 52, {680, 66}, nullptr, theme::ink, true);
-    k.LEVELUPTEXT = &text(s, "LEVELUPTEXT", {0, -180}, 56, {680, 70}, nullptr, theme::accent, true);
+    k.hundreds = &ui.text("hundreds", nullptr, {0, 0}, {680, 52}, "", 38);
+    k.single = &ui.text("single", nullptr, {0, -52}, {680, 52}, "", 38);
+    k.total = &ui.text("total", nullptr, {0, -112}, {680, 64}, "", 50, theme::ink, true);
+    // A pill behind the level-up line, so it stands out from the XP lines.
+    auto& glow = s.add<platform::Image>("LevelUpGlow");
+    glow.local_position = {0, -190};
+    glow.size = {560, 84};
+    glow.picture = &colour_pill;
+    glow.color = Color::white();
+    glow.local_scale = hidden;
+    k.LevelUpGlow = &glow;
+    k.LEVELUPTEXT =
+        &ui.text("LEVELUPTEXT", nullptr, {0, -190}, {540, 70}, "", 52, theme::backdrop, true);
 
     auto reward = [&](const char* name, const Picture& pic, Color colour) {
         auto& r = s.add<platform::Image>(name);
@@ -262,17 +350,17 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
     };
     k.Münzen_I = reward("Münzen_I", coin, Color::white());
     k.Diamanten = reward("Diamanten", diamond, Color::white());
-    k.AnzahlText = &text(s, "AnzahlText", {40, -270}, 56, {200, 70}, nullptr, theme::ink, true);
+    k.AnzahlText = &ui.text("AnzahlText", nullptr, {40, -270}, {200, 70}, "", 56, theme::ink, true);
 
     auto& next = s.add<platform::Button>("continue_B");
-    next.local_position = {0, -380};
+    next.local_position = {0, -500};
     next.size = {420, 110};
     next.picture = &go;
     next.color = theme::good;
     next.local_scale = hidden;
     next.bind("ToMenü", [&k] { k.ToMenü(); });
     k.continue_B = &next;
-    text(s, "continueLabel", {0, 0}, 46, {400, 60}, &next, theme::ink, true).text = "Continue";
+    ui.text("continueLabel", &next, {0, 0}, {400, 60}, "Continue", 46, theme::ink, true);
 
     scene->set_controller(std::move(c));
     return scene;

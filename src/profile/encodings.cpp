@@ -1,6 +1,7 @@
 #include "encodings.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <platform/text.hpp>
 
@@ -51,6 +52,39 @@ void add_int(platform::ProfileStore& store, std::string_view key, std::int32_t a
     sum = std::clamp<std::int64_t>(sum, std::numeric_limits<std::int32_t>::min(),
                                    std::numeric_limits<std::int32_t>::max());
     store.set_int(key, static_cast<std::int32_t>(sum));
+}
+
+int read_mode(const platform::ProfileStore& store) {
+    int mode = store.get_int(MODUS, 0);
+    return mode >= 0 && mode < mode_count ? mode : 0;
+}
+
+bool read_time_run(const platform::ProfileStore& store) {
+    try {
+        return platform::parse_bool(store.get_string(TIMERUN, defaults::TIMERUN));
+    } catch (const platform::FormatError&) {
+        return false;
+    }
+}
+
+int read_palette(const platform::ProfileStore& store) {
+    int p = store.get_int(SelectetColor, 0);
+    return p >= 0 && p < palette_count ? p : 0;
+}
+
+namespace {
+float held(float v) {
+    return std::clamp(v, -exact_limit, exact_limit);
+}
+} // namespace
+
+float read_number(const platform::ProfileStore& store, std::string_view key, float def) {
+    float v = store.get_float(key, def);
+    return std::isfinite(v) ? held(v) : def;
+}
+
+void write_number(platform::ProfileStore& store, std::string_view key, float v) {
+    store.set_float(key, held(v));
 }
 
 platform::DateTime read_date(const platform::ProfileStore& store, std::string_view key) {

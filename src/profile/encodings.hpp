@@ -36,6 +36,23 @@ std::string join_palette_fields(const std::vector<std::string>& fields);
 // a file gave them, so the sum stops at the ends of the range, never wraps.
 void add_int(platform::ProfileStore& store, std::string_view key, std::int32_t amount);
 
+// Readers of keys whose stored value the game writes from a small set only.
+// A value outside it, which a file can still hold, reads as the reader's
+// default: "MODUS" 0..3, "TIMERUN" a truth value, "SelectetColor" 0..4.
+int read_mode(const platform::ProfileStore& store);
+bool read_time_run(const platform::ProfileStore& store);
+int read_palette(const platform::ProfileStore& store);
+
+// Whole numbers of XP and levels are exact in a float up to 2^24; past that
+// adding a point or a level changes nothing, and a threshold that never
+// moves keeps the summary levelling up for ever.
+inline constexpr float exact_limit = 16777216;
+// "XP", "NBXP", "LEVEL": a non-finite value reads as the default, a finite
+// one is held within +-exact_limit.
+float read_number(const platform::ProfileStore& store, std::string_view key, float def);
+// Writes a number held within +-exact_limit.
+void write_number(platform::ProfileStore& store, std::string_view key, float v);
+
 // "LastBonus": the platform's date text. Unreadable or absent is the minimum date.
 platform::DateTime read_date(const platform::ProfileStore& store, std::string_view key);
 std::string min_date_text();

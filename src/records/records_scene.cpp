@@ -3,26 +3,20 @@
 #include "scores.hpp"
 
 #include <content/look.hpp>
+#include <content/modes.hpp>
 #include <content/scenes.hpp>
 #include <content/ui.hpp>
+#include <profile/encodings.hpp>
 #include <string>
 
 namespace records {
 
 namespace {
 
-using platform::Color;
 using platform::Picture;
 using platform::Shape;
 using platform::Vec3;
 namespace theme = look::theme;
-
-using content::add_text;
-
-const Picture& add_picture(platform::Scene& scene, Shape shape, Color fill,
-                           Color accent = theme::ink) {
-    return scene.add_picture(Picture{"", shape, fill, accent, {}, platform::Look::Plain});
-}
 
 } // namespace
 
@@ -33,63 +27,57 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
     auto controller = std::make_unique<scoreS>(ctx);
     scoreS* c = controller.get();
 
-    const Picture& rounded_panel = add_picture(*scene, Shape::RoundRect, theme::panel);
-    auto& backdrop = scene->add<platform::Image>("Backdrop");
-    backdrop.size = {platform::canvas_width, platform::canvas_height};
-    backdrop.color = Color::white();
-    backdrop.picture = &scene->add_picture(Picture{
-        "", Shape::Rect, theme::backdrop, theme::panel_light, {}, platform::Look::Gradient});
+    content::SceneBuilder ui{*scene};
+    const Picture& rounded_panel = ui.picture(Shape::RoundRect, theme::panel);
+    ui.image(
+        "Backdrop", nullptr, {0, 0}, {platform::canvas_width, platform::canvas_height},
+        ui.picture(Shape::Rect, theme::backdrop, theme::panel_light, {}, platform::Look::Gradient));
 
-    auto& back = scene->add<platform::Button>("BackButton");
-    back.local_position = {-325, 650};
-    back.size = {110, 96};
-    back.color = Color::white();
-    back.picture = &add_picture(*scene, Shape::RoundRect, theme::panel_light);
+    auto& back = ui.button("BackButton", nullptr, {-325, 650}, {110, 96},
+                           &ui.picture(Shape::RoundRect, theme::panel_light));
     back.bind("backpressed", [c] { c->backpressed(); });
-    c->Back = &add_text(*scene, "Back", &back, {0, 0}, {100, 80}, "Back", 56, theme::ink, true);
-    add_text(*scene, "Title", nullptr, {0, 650}, {460, 90}, "Records", 72, theme::accent, true);
+    c->Back = &ui.text("Back", &back, {0, 0}, {100, 80}, "Back", 56, theme::ink, true);
+    ui.text("Title", nullptr, {0, 650}, {460, 90}, "Records", 72, theme::accent, true);
 
     // Each line's scene text is the label the controller appends its value to.
     auto line = [&](platform::Object* parent, const char* name, float y, const char* label) {
-        return &add_text(*scene, name, parent, {0, y}, {640, 52}, label, 36, theme::ink, false,
-                         platform::Align::Left);
+        return &ui.text(name, parent, {0, y}, {640, 52}, label, 36, theme::ink, false,
+                        platform::Align::Left);
     };
 
-    auto& best = scene->add<platform::Button>("RecordsPanel");
-    best.local_position = {0, 250};
-    best.size = {720, 600};
-    best.color = Color::white();
-    best.picture = &rounded_panel;
+    auto& best = ui.button("RecordsPanel", nullptr, {0, 250}, {720, 600}, &rounded_panel);
     best.bind("ValueChange", [c] { c->ValueChange(); });
-    add_text(*scene, "BestHeading", &best, {0, 240}, {640, 60}, "Best scores", 44, theme::accent,
-             true, platform::Align::Left);
-    c->Rekord00 = line(&best, "Rekord00", 176, "Color: ");
-    c->Rekord10 = line(&best, "Rekord10", 118, "Font or Color: ");
-    c->Rekord20 = line(&best, "Rekord20", 60, "Math: ");
-    c->Rekord30 = line(&best, "Rekord30", 2, "Color Remember: ");
-    c->Rekord01 = line(&best, "Rekord01", -68, "Color Time-Run: ");
-    c->Rekord11 = line(&best, "Rekord11", -126, "Font or Color Time-Run: ");
-    c->Rekord21 = line(&best, "Rekord21", -184, "Math Time-Run: ");
-    c->Rekord31 = line(&best, "Rekord31", -242, "Color Remember Time-Run: ");
+    ui.text("BestHeading", &best, {0, 240}, {640, 60}, "Best scores", 44, theme::accent, true,
+            platform::Align::Left);
+    // The plain records first, then the Time-Run ones, a little apart.
+    for (bool time_run : {false, true})
+        for (const content::Mode& mode : content::modes) {
+            float row = static_cast<float>(mode.digit + (time_run ? content::mode_count : 0));
+            float y = 176 - 58 * row - (time_run ? 12 : 0);
+            std::string name = "Rekord" + profile::mode_code(mode.digit, time_run);
+            c->record_lines[static_cast<std::size_t>(mode.digit)][time_run ? 1 : 0] =
+                line(&best, name.c_str(), y, content::record_label(mode, time_run).c_str());
+        }
+    const auto& lines = c->record_lines;
+    c->Rekord00 = lines[0][0];
+    c->Rekord10 = lines[1][0];
+    c->Rekord20 = lines[2][0];
+    c->Rekord30 = lines[3][0];
+    c->Rekord01 = lines[0][1];
+    c->Rekord11 = lines[1][1];
+    c->Rekord21 = lines[2][1];
+    c->Rekord31 = lines[3][1];
 
-    auto& totals = scene->add<platform::Image>("TotalsPanel");
-    totals.local_position = {0, -330};
-    totals.size = {720, 440};
-    totals.color = Color::white();
-    totals.picture = &rounded_panel;
+    auto& totals = ui.image("TotalsPanel", nullptr, {0, -330}, {720, 440}, rounded_panel);
     totals.blocks_input = true;
-    add_text(*scene, "TotalsHeading", &totals, {0, 160}, {640, 60}, "Lifetime", 44, theme::accent,
-             true, platform::Align::Left);
+    ui.text("TotalsHeading", &totals, {0, 160}, {640, 60}, "Lifetime", 44, theme::accent, true,
+            platform::Align::Left);
     c->total = line(&totals, "total", 92, "Total points: ");
     c->totalCoins = line(&totals, "totalCoins", 24, "Total coins: ");
     c->XP = line(&totals, "XP", -44, "XP: ");
     c->Level = line(&totals, "Level", -112, "Level: ");
     c->Level->bold = true;
-    auto& star = scene->add<platform::Image>("LevelStar", &totals);
-    star.local_position = {290, -112};
-    star.size = {60, 60};
-    star.color = Color::white();
-    star.picture = &add_picture(*scene, Shape::Star, theme::accent);
+    ui.image("LevelStar", &totals, {290, -112}, {60, 60}, ui.picture(Shape::Star, theme::accent));
 
     scene->set_controller(std::move(controller));
     return scene;

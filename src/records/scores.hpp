@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <content/modes.hpp>
 #include <platform/behaviour.hpp>
 #include <platform/context.hpp>
 #include <platform/object.hpp>
@@ -29,6 +31,9 @@ public:
     platform::Text* XP = nullptr;
     platform::Text* Level = nullptr;
     float LEVEL = 0;
+    // The record line of each mode, plain and Time-Run; Rekord00..Rekord31
+    // are the same objects.
+    std::array<std::array<platform::Text*, 2>, content::mode_count> record_lines{};
 
     void scene_start() override;
     void write_fields(platform::Fields& f) const override;

@@ -5,7 +5,9 @@
 #include <array>
 #include <cmath>
 #include <content/look.hpp>
+#include <content/modes.hpp>
 #include <platform/text.hpp>
+#include <vector>
 
 namespace shell {
 
@@ -114,6 +116,7 @@ void Autoplay::before_frame(float dt) {
         if (idle_ > 0.3f) shop();
         break;
     case content::scene::records.index:
+    case content::scene::settings.index:
         if (idle_ > 0.5f) tap_if_in_view("backpressed");
         break;
     }
@@ -133,9 +136,10 @@ void Autoplay::menu() {
     else if (pick < 31)
         tap_if_in_view("ShowDaiylyBonus");
     else {
-        static constexpr std::array<const char*, 5> modes{"ColorPlay", "FontColorPlay", "MathPlay",
-                                                          "ColorRemeberPlay", "AgainPlay"};
-        if (tap_if_in_view(modes[static_cast<std::size_t>(rng_.draw(5))])) ++games_;
+        // Each mode's tile, or the replay of the last game.
+        int k = rng_.draw(content::mode_count + 1);
+        std::string_view op = k < content::mode_count ? content::mode(k).operation : "AgainPlay";
+        if (tap_if_in_view(op)) ++games_;
     }
 }
 
@@ -149,10 +153,15 @@ void Autoplay::shop() {
         queue_swipe(chance(0.5f) ? 3 : 4);
         return;
     }
-    static constexpr std::array<const char*, 11> buys{
-        "Farbe2Click",       "Farbe1Click", "Mode1Buy",         "Mode2Buy",
-        "Mode3Buy",          "Mode4Buy",    "Background1Press", "Background5Press",
-        "Background12Press", "Coins1000",   "Farbe5Click"};
+    static const std::vector<std::string> buys = [] {
+        std::vector<std::string> ops{"Farbe2Click", "Farbe1Click"};
+        for (std::size_t p = 0; p < content::unlock_count; ++p)
+            ops.push_back("Mode" + std::to_string(p + 1) + "Buy");
+        for (const char* op : {"Background1Press", "Background5Press", "Background12Press",
+                               "Coins1000", "Farbe5Click"})
+            ops.push_back(op);
+        return ops;
+    }();
     tap_if_in_view(buys[static_cast<std::size_t>(rng_.draw(static_cast<int>(buys.size())))]);
 }
 

@@ -71,9 +71,9 @@ const char* kind_name(Kind k) {
 
 std::string object_json(const Object& o) {
     std::string s = fmt::format(
-        R"({{"name":{},"kind":"{}","active":{},"visible":{},"local_position":{},"world_position":{},"local_scale":{})",
+        R"({{"name":{},"kind":"{}","active":{},"visible":{},"local_position":{},"world_position":{},"local_scale":{},"size":{})",
         json_string(o.name()), kind_name(o.kind()), o.active, o.visible(), vec(o.local_position),
-        vec(o.world_position()), vec(o.local_scale));
+        vec(o.world_position()), vec(o.local_scale), vec(o.size));
     switch (o.kind()) {
     case Kind::Sprite: {
         const auto& sp = static_cast<const SpriteRenderer&>(o);

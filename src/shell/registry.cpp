@@ -3,6 +3,7 @@
 #include <menu/menu_scene.hpp>
 #include <play/play_scene.hpp>
 #include <records/records_scene.hpp>
+#include <settings/settings_scene.hpp>
 #include <shop/shop_scene.hpp>
 #include <stdexcept>
 
@@ -25,6 +26,8 @@ std::unique_ptr<platform::Scene> build_scene(int build_index, platform::Context&
         return shop::build_scene(ctx);
     case content::scene::records.index:
         return records::build_scene(ctx);
+    case content::scene::settings.index:
+        return settings::build_scene(ctx);
     }
     throw std::invalid_argument("no scene with build index " + std::to_string(build_index));
 }

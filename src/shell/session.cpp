@@ -62,8 +62,8 @@ Session::Session(const Options& o, bool fake_clock, platform::Web::Opener open_u
 platform::Services Session::services() {
     const platform::Clock& c =
         fake_clock_ ? static_cast<const platform::Clock&>(*fake_clock_) : *clock_;
-    return {*store_, c,         *random_, *analytics_, *web_,
-            log_,    settings_, *audio_,  *haptics_,   presentation_};
+    return {*store_,   c,       *random_,  *analytics_,   *web_,          log_,
+            settings_, *audio_, *haptics_, presentation_, *profile_files_};
 }
 
 std::string Session::notice() const {

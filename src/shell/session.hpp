@@ -47,6 +47,8 @@ private:
     platform::Audio* audio_ = &silent_;
     platform::Haptics* haptics_ = &no_haptics_;
     platform::EventQueue presentation_;
+    platform::NoProfileFiles no_profile_files_;
+    platform::ProfileFiles* profile_files_ = &no_profile_files_;
 };
 
 // Runs without window or GPU; returns the process exit code.

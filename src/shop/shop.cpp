@@ -19,10 +19,6 @@ std::array<platform::Image*, 5> shop::palette_checks() const {
     return {Color1Check, Color2Check, Color3Check, Color4Check, Color5Check};
 }
 
-std::array<platform::Image*, 4> shop::mode_checks() const {
-    return {Modus1Check, Modus2Check, Modus3Check, Modus4Check};
-}
-
 std::array<platform::Image*, 12> shop::background_checks() const {
     return {Background1Check, Background2Check,  Background3Check,  Background4Check,
             Background5Check, Background6Check,  Background7Check,  Background8Check,
@@ -33,18 +29,15 @@ std::array<platform::Text*, 4> shop::palette_labels() const {
     return {Color2, Color3, Color4, Color5};
 }
 
-std::array<platform::Text*, 4> shop::mode_labels() const {
-    return {Mode1, Mode2, Mode3, Mode4};
-}
-
 void shop::scene_start() {
     CoinsAndDiasUpdate();
+    // The shop opens on its first page; who opened it may want another.
     if (ctx.store.get_string(profile::INGAME, profile::defaults::INGAME) ==
         profile::ingame::over_game)
-        jump(3);
+        jump(pages_from(Page::colours, Page::short_of_coins));
     if (ctx.store.get_string(profile::INGAME, profile::defaults::INGAME) ==
         profile::ingame::sell_locked)
-        jump(2);
+        jump(pages_from(Page::colours, Page::modes));
 
     buyedBackgrounds =
         ctx.store.get_string(profile::BUYEDBACKGROUNDS, profile::defaults::BUYEDBACKGROUNDS);
@@ -67,19 +60,17 @@ void shop::scene_start() {
         need(labels[k], "Color" + std::to_string(k + 2)).text = palette_offers[k].label;
     }
 
-    auto checks = mode_checks();
-    auto names = mode_labels();
-    for (std::size_t p = 0; p < mode_offers.size(); ++p) {
+    for (std::size_t p = 0; p < content::unlock_count; ++p) {
         if (profile::flag_set(buyedModes, p))
-            show(need(checks[p], "Modus" + std::to_string(p + 1) + "Check"));
+            show(need(unlock_checks[p], "Modus" + std::to_string(p + 1) + "Check"));
         else
-            need(names[p], "Mode" + std::to_string(p + 1)).text += mode_offers[p].price_line;
+            need(unlock_labels[p], "Mode" + std::to_string(p + 1)).text +=
+                content::price_line(content::unlocks()[p]);
     }
 
-    int colour = ctx.store.get_int(profile::SelectetColor, 0);
-    if (colour >= 0 && colour < profile::palette_count)
-        show(need(palette_checks()[static_cast<std::size_t>(colour)],
-                  "Color" + std::to_string(colour + 1) + "Check"));
+    int colour = profile::read_palette(ctx.store);
+    show(need(palette_checks()[static_cast<std::size_t>(colour)],
+              "Color" + std::to_string(colour + 1) + "Check"));
 }
 
 void shop::frame() {
@@ -170,7 +161,7 @@ void shop::select_background(int value) {
     Backgroundcheck();
 }
 
-void shop::send_event(const char* name) {
+void shop::send_event(std::string_view name) {
     try {
         ctx.analytics.custom_event(name);
     } catch (...) {
@@ -198,7 +189,7 @@ void shop::BackgroundPress(int n) {
         CoinsAndDiasUpdate();
         buyedBackgrounds = ctx.store.get_string(profile::BUYEDBACKGROUNDS, "");
     } else {
-        jump(2);
+        jump(pages_from(Page::backgrounds, Page::short_of_coins));
     }
 }
 
@@ -244,25 +235,25 @@ void shop::FarbeClick(int n) {
         ctx.store.set_string(profile::COLORS, profile::join_palette_fields(buyedColors));
         CoinsAndDiasUpdate();
     } else {
-        jump(3);
+        jump(pages_from(Page::colours, Page::short_of_coins));
     }
 }
 
 void shop::ModeBuy(int position) {
     auto p = static_cast<std::size_t>(position);
     if (profile::flag_set(buyedModes, p)) return;
-    const ModeOffer& offer = mode_offers[p];
+    const content::Unlock& offer = content::unlocks().at(p);
     if (ctx.store.get_int(profile::COINS, 0) >= offer.price) {
         send_event(offer.event);
         content::emit(ctx, content::event::purchase, offer.price);
-        show(need(mode_checks()[p], "Modus" + std::to_string(position + 1) + "Check"));
-        need(mode_labels()[p], "Mode" + std::to_string(position + 1)).text = offer.name;
+        show(need(unlock_checks[p], "Modus" + std::to_string(position + 1) + "Check"));
+        need(unlock_labels[p], "Mode" + std::to_string(position + 1)).text = offer.shop_label;
         ctx.store.set_int(profile::COINS, ctx.store.get_int(profile::COINS, 0) - offer.price);
-        buyedModes = profile::with_flag(buyedModes, p, mode_offers.size());
+        buyedModes = profile::with_flag(buyedModes, p, content::unlock_count);
         ctx.store.set_string(profile::BUYEDMODES, buyedModes);
         CoinsAndDiasUpdate();
     } else {
-        jump(1);
+        jump(pages_from(Page::modes, Page::short_of_coins));
     }
 }
 

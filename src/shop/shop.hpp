@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <content/modes.hpp>
 #include <platform/behaviour.hpp>
 #include <platform/context.hpp>
 #include <platform/input.hpp>
@@ -10,13 +11,36 @@
 
 namespace shop {
 
-// Width of one shop page; the pages lie side by side in CANVAS.
+// The shop's pages, side by side in CANVAS, in this order.
+enum class Page : int { colours, backgrounds, modes, short_of_coins };
+struct PageInfo {
+    Page page;
+    const char* title;
+    const char* hint;
+    platform::Vec3 indicator; // where the page indicator sits while it shows
+};
+inline constexpr std::array<PageInfo, 4> pages{{
+    {Page::colours, "Colors", "Tap a palette to play with it", {-278, -674, 0}},
+    {Page::backgrounds, "Backgrounds", "Tap a background to play on it", {-86, -674, 0}},
+    {Page::modes, "Modes", "Unlock new ways to play", {101.2f, -674, 0}},
+    // Reached when coins or diamonds run short: one title for both.
+    {Page::short_of_coins,
+     "Coins & diamonds",
+     "Short of something? Here is how to get more",
+     {288, -674, 0}},
+}};
+inline constexpr int page_count = static_cast<int>(pages.size());
 inline constexpr float page_width = 800;
-inline constexpr int page_count = 4;
-// Where the page indicator sits for pages 0..3.
-inline constexpr std::array<platform::Vec3, page_count> indicator_positions{
-    platform::Vec3{-278, -674, 0}, platform::Vec3{-86, -674, 0}, platform::Vec3{101.2f, -674, 0},
-    platform::Vec3{288, -674, 0}};
+inline constexpr std::array<platform::Vec3, page_count> indicator_positions = [] {
+    std::array<platform::Vec3, page_count> at{};
+    for (std::size_t k = 0; k < at.size(); ++k)
+        at[k] = pages[k].indicator;
+    return at;
+}();
+// How many pages a jump moves to land on `to` when the view shows `from`.
+constexpr int pages_from(Page from, Page to) {
+    return static_cast<int>(to) - static_cast<int>(from);
+}
 
 // One background for sale: its price and the label that says so.
 struct BackgroundOffer {
@@ -48,20 +72,6 @@ inline constexpr std::array<PaletteOffer, 4> palette_offers{{
     {3000, "3000 Coins"},
     {3000, "3000 Coins"},
     {4000, "4000 Coins"},
-}};
-
-struct ModeOffer {
-    int price;
-    const char* event;
-    const char* name;       // the label once bought, and before the price line
-    const char* price_line; // appended below the name while for sale
-};
-// Indexed by "BUYEDMODES" position.
-inline constexpr std::array<ModeOffer, 4> mode_offers{{
-    {500, "FontModeBuy", "Font or Color", "\n 500 Coins"},
-    {1500, "MathModeBuy", " Math", "\n 1500 Coins"},
-    {1000, "TimeModeBuy", "TimeRun", "\n 1000 Coins"},
-    {1500, "RememberModeBuy", "Color Remember", "\n 1500 Coins"},
 }};
 
 // The shop: four pages of palettes, backgrounds, lockable modes and a page
@@ -114,6 +124,10 @@ public:
     std::string buyedBackgrounds;
     std::string buyedModes;
     platform::Image* SiteDisplay = nullptr;
+    // Label and check of each unlock, by "BUYEDMODES" position; Mode1..Mode4
+    // and Modus1Check..Modus4Check are the same objects.
+    std::array<platform::Text*, content::unlock_count> unlock_labels{};
+    std::array<platform::Image*, content::unlock_count> unlock_checks{};
 
     void scene_start() override;
     void frame() override;
@@ -137,6 +151,8 @@ public:
     void Farbe3Click() { FarbeClick(3); }
     void Farbe4Click() { FarbeClick(4); }
     void Farbe5Click() { FarbeClick(5); }
+    // Sells the unlock at this "BUYEDMODES" position; Mode{n}Buy sells position n-1.
+    void ModeBuy(int position);
     void Mode1Buy() { ModeBuy(0); }
     void Mode2Buy() { ModeBuy(1); }
     void Mode3Buy() { ModeBuy(2); }
@@ -155,15 +171,12 @@ private:
     void select_palette(int value);
     void BackgroundPress(int n);
     void FarbeClick(int n);
-    void ModeBuy(int position);
     // A purchase goes on whatever the analytics sink does.
-    void send_event(const char* name);
+    void send_event(std::string_view name);
 
     std::array<platform::Image*, 5> palette_checks() const;
-    std::array<platform::Image*, 4> mode_checks() const;
     std::array<platform::Image*, 12> background_checks() const;
     std::array<platform::Text*, 4> palette_labels() const;
-    std::array<platform::Text*, 4> mode_labels() const;
 };
 
 } // namespace shop

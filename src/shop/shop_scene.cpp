@@ -5,6 +5,7 @@
 #include <content/look.hpp>
 #include <content/scenes.hpp>
 #include <content/ui.hpp>
+#include <functional>
 #include <string>
 
 namespace shop {
@@ -19,42 +20,21 @@ namespace theme = look::theme;
 
 using Operation = void (shop::*)();
 
-struct Builder {
-    platform::Scene& scene;
+// The shared helper, and the shop's own composites: buttons bound to the
+// controller, check marks and pages.
+struct Builder : content::SceneBuilder {
     shop* c;
 
-    const Picture& picture(Shape shape, Color fill, Color accent = theme::ink,
-                           std::string glyph = {}, platform::Look look = platform::Look::Plain) {
-        return scene.add_picture(Picture{"", shape, fill, accent, std::move(glyph), look});
+    platform::Button& button(const std::string& name, platform::Object* parent, Vec3 pos, Vec3 size,
+                             Color fill, const std::string& op, std::function<void()> press) {
+        auto& b = SceneBuilder::button(name, parent, pos, size, &picture(Shape::RoundRect, fill));
+        b.bind(op, std::move(press));
+        return b;
     }
-
-    platform::Image& image(const std::string& name, platform::Object* parent, Vec3 pos, Vec3 size,
-                           const Picture& pic) {
-        auto& img = scene.add<platform::Image>(name, parent);
-        img.local_position = pos;
-        img.size = size;
-        img.color = platform::Color::white(); // the picture carries the colours
-        img.picture = &pic;
-        return img;
-    }
-
-    platform::Text& text(const std::string& name, platform::Object* parent, Vec3 pos, Vec3 size,
-                         std::string value, float font, Color colour = theme::ink,
-                         bool bold = false, platform::Align align = platform::Align::Center) {
-        return content::add_text(scene, name, parent, pos, size, std::move(value), font, colour,
-                                 bold, align);
-    }
-
     platform::Button& button(const std::string& name, platform::Object* parent, Vec3 pos, Vec3 size,
                              Color fill, const std::string& op, Operation fn) {
-        auto& b = scene.add<platform::Button>(name, parent);
-        b.local_position = pos;
-        b.size = size;
-        b.color = platform::Color::white();
-        b.picture = &picture(Shape::RoundRect, fill);
         shop* ctl = c;
-        b.bind(op, [ctl, fn] { (ctl->*fn)(); });
-        return b;
+        return button(name, parent, pos, size, fill, op, [ctl, fn] { (ctl->*fn)(); });
     }
 
     platform::Image& check(const std::string& name, platform::Object* parent, Vec3 pos,
@@ -148,29 +128,35 @@ void build_backgrounds(Builder& b, platform::Object& page) {
 }
 
 void build_modes(Builder& b, platform::Object& page) {
-    constexpr std::array<Operation, 4> ops{&shop::Mode1Buy, &shop::Mode2Buy, &shop::Mode3Buy,
-                                           &shop::Mode4Buy};
-    std::array<platform::Image**, 4> checks{&b.c->Modus1Check, &b.c->Modus2Check, &b.c->Modus3Check,
-                                            &b.c->Modus4Check};
-    std::array<platform::Text**, 4> labels{&b.c->Mode1, &b.c->Mode2, &b.c->Mode3, &b.c->Mode4};
-    constexpr std::array<const char*, 4> glyphs{"Aa", "÷", "30s", "?"};
-    constexpr std::array<std::uint32_t, 4> tints{0xff7a59, 0x5ad1f0, 0xffb400, 0xb47aff};
-    for (std::size_t p = 0; p < 4; ++p) {
+    for (std::size_t p = 0; p < content::unlock_count; ++p) {
+        const content::Unlock& u = content::unlocks()[p];
         std::string n = std::to_string(p + 1);
         auto& row = b.button("Mode" + n + "Button", &page, {0, 255 - 200 * static_cast<float>(p)},
-                             {720, 176}, theme::panel_light, "Mode" + n + "Buy", ops[p]);
+                             {720, 176}, theme::panel_light, "Mode" + n + "Buy",
+                             [c = b.c, p] { c->ModeBuy(static_cast<int>(p)); });
         b.image("Mode" + n + "Icon", &row, {-280, 0}, {112, 112},
-                b.picture(Shape::RoundRect, platform::rgb(tints[p]), theme::backdrop, glyphs[p]));
+                b.picture(Shape::RoundRect, platform::rgb(u.tint), theme::backdrop,
+                          std::string(u.glyph)));
         // The start step appends the price line below the item's name.
-        *labels[p] = &b.text("Mode" + n, &row, {20, 0}, {440, 130}, mode_offers[p].name, 40,
-                             theme::ink, true);
-        *checks[p] = &b.check("Modus" + n + "Check", &row, {300, 0}, 64);
+        b.c->unlock_labels[p] = &b.text("Mode" + n, &row, {20, 0}, {440, 130},
+                                        std::string(u.shop_label), 40, theme::ink, true);
+        b.c->unlock_checks[p] = &b.check("Modus" + n + "Check", &row, {300, 0}, 64);
     }
+    b.c->Mode1 = b.c->unlock_labels[0];
+    b.c->Mode2 = b.c->unlock_labels[1];
+    b.c->Mode3 = b.c->unlock_labels[2];
+    b.c->Mode4 = b.c->unlock_labels[3];
+    b.c->Modus1Check = b.c->unlock_checks[0];
+    b.c->Modus2Check = b.c->unlock_checks[1];
+    b.c->Modus3Check = b.c->unlock_checks[2];
+    b.c->Modus4Check = b.c->unlock_checks[3];
 }
 
 void build_extras(Builder& b, platform::Object& page) {
     b.text("ShortMessage", &page, {0, 280}, {700, 90},
-           "Play a few rounds to earn more,\nor grab a free bundle here.", 32, theme::ink);
+           "Coins: every right answer, and the bundle below.\nDiamonds: daily bonus days and "
+           "level-ups.",
+           30, theme::ink);
     b.image("BundleCoin", &page, {0, 110}, {180, 180},
             b.picture(Shape::Coin, theme::coin, platform::rgb(0xc9961a), "+"));
     auto& grant = b.button("Coins1000Button", &page, {0, -90}, {520, 130}, theme::good, "Coins1000",
@@ -188,7 +174,7 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
                                                    content::scene::shop.index);
     scene->clear_color = theme::backdrop;
     auto controller = std::make_unique<shop>(ctx);
-    Builder b{*scene, controller.get()};
+    Builder b{{*scene}, controller.get()};
 
     // Opaque and input-blocking: the shop may lie over a running game.
     auto& backdrop = b.image(
@@ -200,10 +186,12 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
         scene->add<platform::Object>("CANVAS", nullptr, platform::Kind::Empty, platform::Space::UI);
     canvas.size = {platform::canvas_width, platform::canvas_height};
     b.c->CANVAS = &canvas;
-    build_palettes(b, b.page(0, canvas, "Colors", "Tap a palette to play with it"));
-    build_backgrounds(b, b.page(1, canvas, "Backgrounds", "Tap a background to play on it"));
-    build_modes(b, b.page(2, canvas, "Modes", "Unlock new ways to play"));
-    build_extras(b, b.page(3, canvas, "Not enough coins", "No worries!"));
+    constexpr std::array<void (*)(Builder&, platform::Object&), page_count> contents{
+        build_palettes, build_backgrounds, build_modes, build_extras};
+    for (const PageInfo& p : pages) {
+        auto k = static_cast<int>(p.page);
+        contents[static_cast<std::size_t>(k)](b, b.page(k, canvas, p.title, p.hint));
+    }
 
     // Header over the pages: back, title and balances stay put while paging.
     auto& header = b.image("Header", nullptr, {0, 606}, {800, 210},

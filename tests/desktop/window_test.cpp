@@ -61,6 +61,7 @@ struct Element {
     bool visible = false;
     std::optional<Color> color;
     std::string kind;
+    float w = 0, h = 0; // extent at scale 1
 };
 
 std::vector<float> numbers_after(const std::string& line, const std::string& key) {
@@ -95,6 +96,10 @@ std::map<std::string, Element> parse_dump(const std::string& json) {
         auto p = numbers_after(line, "world_position");
         if (p.size() == 3) e = {scene, p[0], p[1], p[2], false, std::nullopt, {}};
         e.visible = line.find("\"visible\":true") != std::string::npos;
+        if (auto sz = numbers_after(line, "size"); sz.size() == 3) {
+            e.w = sz[0];
+            e.h = sz[1];
+        }
         if (auto c = numbers_after(line, "color"); c.size() == 4)
             e.color = Color{c[0], c[1], c[2], c[3]};
         if (auto k = line.find("\"kind\":\""); k != std::string::npos)
@@ -451,3 +456,99 @@ TEST_F(Window, ColorGameShowsTheCardInOnePaletteColourAndEachEdgeInAnother) {
 }
 
 } // namespace
+
+namespace {
+
+// What a colour looks like under the veil the play scene lays behind its
+// revive offer and its summary.
+Color under_veil(Color c) {
+    const Color veil{0.04f, 0.03f, 0.08f};
+    const float a = 0.72f;
+    return {c.r * (1 - a) + veil.r * a, c.g * (1 - a) + veil.g * a, c.b * (1 - a) + veil.b * a, 1};
+}
+
+// The swipes that lose the tutorial's first task in each direction; a wrong
+// swipe down needs the second task, whose right edge is the top one.
+const std::string tutorial = to_menu + "tap ColorPlay\nwait 10\n";
+struct Loss {
+    const char* direction;
+    std::string script;
+};
+const Loss losses[] = {
+    {"up", tutorial + "swipe up\nwait 30\n"},
+    {"left", tutorial + "swipe left\nwait 30\n"},
+    {"right", tutorial + "swipe right\nwait 30\n"},
+    {"down", tutorial + "swipe down\nwait 10\nswipe down\nwait 30\n"},
+};
+
+// An element's box on the canvas, in canvas units: left, bottom, right, top.
+struct Box {
+    float l, b, r, t;
+    bool overlaps(const Box& o) const { return l < o.r && o.l < r && b < o.t && o.b < t; }
+};
+Box box_of(const Element& e, float unit) {
+    return {(e.x - e.w / 2) * unit, (e.y - e.h / 2) * unit, (e.x + e.w / 2) * unit,
+            (e.y + e.h / 2) * unit};
+}
+
+} // namespace
+
+TEST_F(Window, AParkedCardCoversNeitherTheScoreNorTheTimeBarAndSinksBehindTheVeil) {
+    for (const Loss& l : losses) {
+        SCOPED_TRACE(l.direction);
+        Shot lost = run(l.script);
+        ASSERT_FALSE(lost.rgb.empty());
+        ASSERT_TRUE(lost.element("Play/Revive_I").visible) << "the task was not lost";
+
+        Box card = box_of(lost.element("Play/CardFrame"), world_unit);
+        Box score = box_of(lost.element("Play/PunkteAnzeige"), 1);
+        Box bar = box_of(lost.element("Play/TimeTrack"), world_unit);
+        EXPECT_FALSE(card.overlaps(score)) << "the card reaches into the points' box";
+        EXPECT_FALSE(card.overlaps(bar)) << "the card reaches into the time bar";
+
+        // Above and below the offer the card shows where it was parked, dimmed
+        // like everything behind the offer; beside it the panel hides it.
+        if (l.direction != std::string("up") && l.direction != std::string("down")) continue;
+        const Element& frame = lost.element("Play/CardFrame");
+        float edge_x = (frame.x + frame.w / 2 - 0.05f) * world_unit;
+        Rgb seen = lost.dominant(edge_x, frame.y * world_unit, 1);
+        EXPECT_TRUE(seen.near(under_veil(look::theme::ink), 14)) << "card frame shows " << seen;
+    }
+}
+
+TEST_F(Window, TheVeilCoversTheWholeCanvasBehindTheSummary) {
+    Shot over = run(tutorial + "swipe up\nwait 4s\n");
+    ASSERT_FALSE(over.rgb.empty());
+    ASSERT_TRUE(over.element("Play/continue_B").visible) << "no summary";
+    // The edge bars beside the panel and the canvas corners are all dimmed.
+    for (const char* edge : {"Play/spriteRenderer_LEFT", "Play/spriteRenderer_RIGHT"}) {
+        const Element& e = over.element(edge);
+        ASSERT_TRUE(e.color);
+        // The outer half of the bar, beside the panel.
+        float outward = e.x > 0 ? 14.0f : -14.0f;
+        Rgb seen = over.dominant(e.x * world_unit + outward, e.y * world_unit, 1);
+        EXPECT_TRUE(seen.near(under_veil(*e.color), 14)) << edge << " shows " << seen;
+    }
+    for (auto [x, y] :
+         {std::pair{-395.0f, 705.0f}, {395.0f, 705.0f}, {-395.0f, -705.0f}, {395.0f, -705.0f}}) {
+        Rgb c = over.dominant(x, y, 2);
+        EXPECT_LT(c.r + c.g + c.b, 3 * 40) << "corner " << x << "," << y << " is " << c;
+    }
+}
+
+TEST_F(Window, TheTimeBarTurnsRedInItsLastThirtyPercent) {
+    // The tutorial's first task allows 20 s.
+    struct Moment {
+        const char* wait;
+        Color expected;
+    };
+    for (Moment m :
+         {Moment{"wait 5s\n", look::theme::accent}, Moment{"wait 13s\n", look::theme::accent},
+          Moment{"wait 14.5s\n", look::theme::danger}, Moment{"wait 19s\n", look::theme::danger}}) {
+        SCOPED_TRACE(m.wait);
+        Shot s = run(to_menu + "tap ColorPlay\n" + m.wait);
+        ASSERT_FALSE(s.rgb.empty());
+        Rgb bar = s.colour_of("Play/ZEITBALKEN", 2);
+        EXPECT_TRUE(bar.near(m.expected, 16)) << bar;
+    }
+}

@@ -291,3 +291,56 @@ TEST(MenuDailyBonus, BalanceAtTheLimitDoesNotWrapRound) {
 }
 
 } // namespace
+
+namespace {
+
+bool overlap(const platform::Object& a, const platform::Object& b) {
+    auto box = [](const platform::Object& o) {
+        Vec3 c = o.world_position(), s = o.world_scale();
+        return std::array<float, 4>{c.x - o.size.x * s.x / 2, c.x + o.size.x * s.x / 2,
+                                    c.y - o.size.y * s.y / 2, c.y + o.size.y * s.y / 2};
+    };
+    auto p = box(a), q = box(b);
+    return p[0] < q[1] && q[0] < p[1] && p[2] < q[3] && q[2] < p[3];
+}
+
+} // namespace
+
+// The countdown was shown over the "switched off" notice after Continue.
+TEST(MenuDailyBonus, CountdownAndSwitchedOffNoticeNeverOverlap) {
+    struct Case {
+        const char* state;
+        const char* banned;
+        TimeSpan last_grant; // before the start
+        bool countdown_shown;
+    };
+    const Case cases[] = {
+        {"switched off earlier", "1", TimeSpan::hours(-3), false},
+        {"clock set back now", "0", TimeSpan::days(2), false},
+        {"granted now", "0", TimeSpan::days(-1), true},
+        {"not due", "0", TimeSpan::hours(-3), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        MenuGame g;
+        g.store.set_string(keys::Banned, c.banned);
+        g.store.set_string(keys::LastBonus, platform::to_text(t0() + c.last_grant));
+        g.start_menu_at(t0());
+        if (!g.menu().DailyBonus->visible()) {
+            ASSERT_TRUE(g.tap("ShowDaiylyBonus"));
+        }
+        ASSERT_TRUE(g.tap("ContinuePressed"));
+        g.frames(2);
+        const menu::Menue& m = g.menu();
+        EXPECT_EQ(m.NextBonus->visible(), c.countdown_shown);
+        EXPECT_NE(m.NOdailyBonus->visible(), c.countdown_shown);
+        const std::array<const platform::Text*, 3> texts{m.NextBonus, m.NextdailyBonosText,
+                                                         m.NOdailyBonus};
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            for (std::size_t j = i + 1; j < texts.size(); ++j) {
+                if (!texts[i]->visible() || !texts[j]->visible()) continue;
+                EXPECT_FALSE(overlap(*texts[i], *texts[j]))
+                    << texts[i]->name() << " over " << texts[j]->name();
+            }
+    }
+}

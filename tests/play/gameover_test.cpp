@@ -1,6 +1,7 @@
 #include "play_support.hpp"
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <profile/encodings.hpp>
 
 using platform::Vec3;
@@ -317,6 +318,38 @@ TEST(PlayRevive, ReviveAfterAnAnswerKeepsTheAllowanceStep) {
     EXPECT_FLOAT_EQ(c.Gesammtzeit, 2.98f);
     EXPECT_FLOAT_EQ(c.TimeLeft, 2.98f);
     EXPECT_EQ(c.Punkte, 1);
+}
+
+} // namespace
+
+namespace {
+
+// Doubling from 2^30 overflowed: the revive became free and "DIA" was stored
+// as the lowest int.
+TEST(PlayRevive, PriceStopsAtTheIntLimitInsteadOfWrapping) {
+    constexpr int top = std::numeric_limits<int>::max();
+    PlayGame g;
+    g.store.set_int(profile::DIA, top);
+    g.play(profile::ColorMode);
+    auto& c = g.c();
+    c.ReviveCost = 1 << 30;
+    c.TimeLeft = 0.001f;
+    g.frame();
+    ASSERT_TRUE(c.Lost);
+    c.REVIVE();
+    EXPECT_EQ(g.store.get_int(profile::DIA), top - (1 << 30));
+    EXPECT_EQ(c.ReviveCost, top);
+
+    c.TimeLeft = 0.001f;
+    g.frame();
+    ASSERT_TRUE(c.Lost);
+    EXPECT_EQ(c.Revive_B->text, "  2147483647x");
+    c.REVIVE();
+    g.frame();
+    EXPECT_TRUE(c.Lost) << "too few diamonds: the shop instead";
+    EXPECT_EQ(g.store.get_int(profile::DIA), top - (1 << 30));
+    EXPECT_EQ(c.ReviveCost, top);
+    EXPECT_EQ(g.game->scenes().count(), 2);
 }
 
 } // namespace

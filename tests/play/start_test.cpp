@@ -137,28 +137,35 @@ TEST(PlayStart, MathModeHidesTheColoursAndAppliesNoPalette) {
     EXPECT_NE(c.ColorText->text, "");
 }
 
-TEST(PlayStart, UnknownModeMakesNoTask) {
+// A mode outside the four once made a game that never judged and never ended.
+TEST(PlayStart, ModeOutsideTheFourStartsAColorGame) {
     PlayGame g;
-    g.push({5});
+    g.push({5, 3});
     g.play(4, true);
-    EXPECT_EQ(g.random.values().size(), 1u) << "no draw taken";
-    EXPECT_EQ(g.c().Rend->material, g.c().RED) << "face as the scene made it";
+    EXPECT_EQ(g.c().Modus, profile::ColorMode);
+    EXPECT_TRUE(g.random.values().empty()) << "a colour task drew its face and edges";
+    EXPECT_EQ(g.c().Rend->material, g.c().MA6);
     EXPECT_FLOAT_EQ(g.c().Gesammtzeit, 30.0f);
 }
 
-TEST(PlayStart, UnreadableTimeRunStopsStartUpAndIsRecorded) {
-    PlayGame g;
-    g.store.set_string(profile::TIMERUN, "yes");
-    g.store.set_int(profile::DIA, 9);
-    g.store.set_int(profile::MODUS, 0);
-    g.start(content::scene::play.index);
-    g.frame();
-    EXPECT_NE(g.store.get_string(profile::Fehler), "");
-    // Later steps were skipped: no diamonds shown, mode never read.
-    EXPECT_EQ(g.c().Dias->text, "0");
-    EXPECT_EQ(g.c().Modus, -1);
-    g.frames(3);
-    EXPECT_EQ(g.scene(content::scene::play.index), &g.s()) << "the scene goes on";
+// An unreadable "TIMERUN" once stopped start-up: a scene without a task or a way out.
+TEST(PlayStart, UnreadableTimeRunReadsAsOff) {
+    for (const char* stored : {"yes", "", "1", "truee"}) {
+        SCOPED_TRACE(stored);
+        PlayGame g;
+        g.store.set_string(profile::TIMERUN, stored);
+        g.store.set_int(profile::DIA, 9);
+        g.store.set_int(profile::MODUS, profile::MathMode);
+        g.push_math_task();
+        g.start(content::scene::play.index);
+        g.frame();
+        EXPECT_FALSE(g.store.has(profile::Fehler));
+        EXPECT_EQ(g.c().Dias->text, "9");
+        EXPECT_EQ(g.c().Modus, profile::MathMode);
+        EXPECT_FALSE(g.c().TimeRun);
+        EXPECT_FLOAT_EQ(g.c().Gesammtzeit, 4.0f);
+        EXPECT_EQ(g.store.get_string(profile::TIMERUN), stored) << "nothing is corrected";
+    }
 }
 
 TEST(PlayStart, MissingSceneReferenceIsRecordedNotACrash) {

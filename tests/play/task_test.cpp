@@ -320,8 +320,9 @@ TEST(PlayMathTask, RightEdgeScoresThreeCoins) {
 TEST(PlayTaskGenerator, UnknownModeOnlyResetsTheCardAndLaysOutEdges) {
     PlayGame g;
     g.store.set_int(profile::COINS, 0);
-    g.play(4);
+    g.play();
     auto& c = g.c();
+    c.Modus = 4; // the profile cannot give it: the reader holds "MODUS" to the four
     c.card->local_position = {1, 2, 0};
     c.RICHTUNG = 3;
     const auto* face = c.Rend->material;

@@ -146,7 +146,9 @@ TEST(ShopStart, OwnedItemsKeepTheirOwnedLabelsAndMarks) {
     EXPECT_EQ(g.background_marks(), Names{"Background12Check"});
 }
 
-TEST(ShopStart, SelectionsOutOfRangeShowNoMarkUntilTheNextChoice) {
+// A palette out of range once made every colour of the game transparent; it
+// reads as the first, as the game does. A background out of range shows no mark.
+TEST(ShopStart, SelectionsOutOfRangeMarkTheFirstPaletteAndNoBackground) {
     struct Case {
         int colour, background;
     };
@@ -156,7 +158,7 @@ TEST(ShopStart, SelectionsOutOfRangeShowNoMarkUntilTheNextChoice) {
         g.store.set_int("SelectetColor", c.colour);
         g.store.set_int("SELECTEDBACKGROUND", c.background);
         g.open();
-        EXPECT_EQ(g.palette_marks(), Names{});
+        EXPECT_EQ(g.palette_marks(), Names{"Color1Check"});
         EXPECT_EQ(g.background_marks(), Names{});
         EXPECT_EQ(g.store.get_int("SelectetColor"), c.colour) << "nothing is corrected";
 

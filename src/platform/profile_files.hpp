@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// What a player may do with the profile as a whole: keep a copy, bring a copy
+// back, start afresh. A profile that gives way to another is kept aside,
+// never deleted. Each call says in one line what happened.
+class ProfileFiles {
+public:
+    struct Result {
+        bool ok = false;
+        std::string message;
+    };
+    virtual ~ProfileFiles() = default;
+    virtual bool available() const = 0;
+    virtual Result export_copy() = 0;
+    virtual Result import_copy() = 0;
+    virtual Result reset() = 0;
+};
+
+// For runs whose profile is not a file of the player's (memory profiles).
+class NoProfileFiles final : public ProfileFiles {
+public:
+    bool available() const override { return false; }
+    Result export_copy() override { return {false, "This profile is not kept in a file"}; }
+    Result import_copy() override { return {false, "This profile is not kept in a file"}; }
+    Result reset() override { return {false, "This profile is not kept in a file"}; }
+};
+
+} // namespace platform

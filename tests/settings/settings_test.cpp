@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+#include <profile/options.hpp>
+#include <settings/einstellungen.hpp>
+#include <support/test_game.hpp>
+
+namespace {
+
+using testing_support::TestGame;
+
+struct SettingsGame : TestGame {
+    void open() { start(content::scene::settings.index); }
+    settings::Einstellungen& ctl() const {
+        return controller<settings::Einstellungen>(content::scene::settings.index);
+    }
+    std::string text(std::string_view name) const {
+        auto* t =
+            dynamic_cast<platform::Text*>(game->scene(content::scene::settings.index)->find(name));
+        return t ? t->text : "<missing>";
+    }
+    bool shown(std::string_view name) const {
+        auto* o = game->scene(content::scene::settings.index)->find(name);
+        return o && o->visible();
+    }
+};
+
+struct Row {
+    std::string_view key;
+    const char* operation;
+    const char* value_text;
+    const char* default_shown;
+    const char* other_shown;
+    int default_value;
+};
+
+const Row rows[] = {
+    {profile::opt_sound, "SoundToggle", "SoundValue", "On", "Off", 1},
+    {profile::opt_haptics, "HapticsToggle", "HapticsValue", "On", "Off", 1},
+    {profile::opt_motion, "MotionToggle", "MotionValue", "Full", "Reduced", 0},
+    {profile::opt_cue, "CueToggle", "CueValue", "Off", "On", 0},
+    {profile::opt_textsize, "TextSizeToggle", "TextSizeValue", "Normal", "Large", 0},
+};
+
+TEST(Settings, EachRowShowsItsDefaultItsStoredValueAndAValueTheGameNeverWritesAsTheDefault) {
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.key));
+        for (int stored : {-1, r.default_value, 1 - r.default_value, 7}) {
+            SettingsGame g;
+            if (stored >= 0) g.store.set_int(r.key, stored);
+            g.open();
+            g.frame();
+            bool other = stored == 1 - r.default_value;
+            EXPECT_EQ(g.text(r.value_text), other ? r.other_shown : r.default_shown)
+                << "stored " << stored;
+        }
+    }
+}
+
+TEST(Settings, ATapWritesTheKeyAtOnceAndASecondTapTurnsItBack) {
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.key));
+        SettingsGame g;
+        g.open();
+        g.frame();
+        ASSERT_TRUE(g.tap(r.operation));
+        EXPECT_EQ(g.store.get_int(r.key, -1), 1 - r.default_value);
+        EXPECT_EQ(g.text(r.value_text), r.other_shown) << "shown without leaving the screen";
+        ASSERT_TRUE(g.tap(r.operation));
+        EXPECT_EQ(g.store.get_int(r.key, -1), r.default_value);
+        EXPECT_EQ(g.text(r.value_text), r.default_shown);
+    }
+}
+
+TEST(Settings, TheVibrationRowShowsOnlyWhereThereIsAMotor) {
+    for (bool motor : {true, false}) {
+        SettingsGame g;
+        g.haptics.has_motor = motor;
+        g.open();
+        g.frame();
+        EXPECT_EQ(g.shown("HapticsRow"), motor);
+    }
+}
+
+TEST(Settings, ResetNeedsASecondDifferentTap) {
+    SettingsGame g;
+    g.open();
+    g.frame();
+    EXPECT_FALSE(g.shown("ResetConfirmButton"));
+    EXPECT_FALSE(g.tap("ResetConfirm")) << "no confirmation to press before asking";
+
+    // The same place twice is not a confirmation.
+    ASSERT_TRUE(g.tap("ResetPress"));
+    ASSERT_TRUE(g.tap("ResetPress"));
+    EXPECT_TRUE(g.profile_files.requests.empty());
+
+    // Anything else in between takes the question back.
+    ASSERT_TRUE(g.tap("SoundToggle"));
+    EXPECT_FALSE(g.shown("ResetConfirmButton"));
+    EXPECT_TRUE(g.profile_files.requests.empty());
+
+    ASSERT_TRUE(g.tap("ResetPress"));
+    ASSERT_TRUE(g.tap("ResetConfirm"));
+    EXPECT_EQ(g.profile_files.requests, std::vector<std::string>{"reset"});
+    EXPECT_EQ(g.text("Status"), "reset done");
+    EXPECT_FALSE(g.shown("ResetConfirmButton"));
+}
+
+TEST(Settings, ExportAndImportSayWhatHappened) {
+    for (bool fail : {false, true}) {
+        SettingsGame g;
+        g.profile_files.fail = fail;
+        g.open();
+        g.frame();
+        ASSERT_TRUE(g.tap("ExportPress"));
+        EXPECT_EQ(g.text("Status"), fail ? "export failed" : "export done");
+        ASSERT_TRUE(g.tap("ImportPress"));
+        EXPECT_EQ(g.text("Status"), fail ? "import failed" : "import done");
+        EXPECT_EQ(g.profile_files.requests, (std::vector<std::string>{"export", "import"}));
+    }
+}
+
+TEST(Settings, ReachedFromTheMenuAndLeftByTheBackButtonOrTheBackKey) {
+    for (bool key : {false, true}) {
+        SettingsGame g;
+        g.start();
+        g.frame();
+        g.tap("ContinuePressed"); // a first start shows the bonus panel
+        g.frame();
+        ASSERT_TRUE(g.tap("OpenSettings"));
+        g.frame();
+        ASSERT_NE(g.scene(content::scene::settings.index), nullptr);
+        if (key) {
+            g.game->input().press_back();
+            g.frames(2);
+        } else {
+            ASSERT_TRUE(g.tap("backpressed"));
+        }
+        g.frame();
+        EXPECT_EQ(g.scene(content::scene::settings.index), nullptr);
+        EXPECT_NE(g.scene(content::scene::menu.index), nullptr);
+    }
+}
+
+TEST(Settings, ThePrivacyPageOpensFromHereToo) {
+    SettingsGame g;
+    g.open();
+    g.frame();
+    ASSERT_TRUE(g.tap("PrivacyPress"));
+    ASSERT_EQ(g.opened.size(), 1u);
+    EXPECT_EQ(g.opened[0], g.settings.privacy_url);
+}
+
+} // namespace
