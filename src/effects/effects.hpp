@@ -76,6 +76,8 @@ public:
     Frame frame() const;
     bool idle() const { return live_.empty() && fade_ <= 0; }
     bool reduced_motion() const { return reduced_; }
+    // The settings screen may change it while effects run; they follow at once.
+    void set_reduced_motion(bool r) { reduced_ = r; }
 
 private:
     enum class Kind { EdgePulse, RightEdge, Rise, Flash, Shake, BarFlash, Pop, Burst, CoinsFly };

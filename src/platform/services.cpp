@@ -52,10 +52,6 @@ Settings Settings::load(const std::filesystem::path& data_dir) {
             s.privacy_url = value;
         else if (key == "font")
             s.font_path = value;
-        else if (key == "mute")
-            s.mute = value == "1";
-        else if (key == "reduced_motion")
-            s.reduced_motion = value == "1";
     }
     if (const char* v = std::getenv("EDGEWISE_PRIVACY_URL"); v && *v) s.privacy_url = v;
     if (const char* v = std::getenv("EDGEWISE_FONT"); v && *v) s.font_path = v;

@@ -55,8 +55,9 @@ bool is_web_address(std::string_view url);
 struct Settings {
     std::string privacy_url = "https://edgewise.games/privacy";
     std::string font_path;
-    // EDGEWISE_MUTE=1 / mute=1: no sound. EDGEWISE_REDUCED_MOTION=1 /
-    // reduced_motion=1: effects fade and flash but nothing moves.
+    // EDGEWISE_MUTE=1: no sound, EDGEWISE_REDUCED_MOTION=1: effects fade and
+    // flash but nothing moves, whatever the settings screen says (for tests,
+    // kiosks and recordings).
     bool mute = false;
     bool reduced_motion = false;
 

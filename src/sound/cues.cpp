@@ -3,8 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <content/events.hpp>
+#include <profile/options_reader.hpp>
 
 namespace sound {
+
+Preferences preferences(const platform::ProfileStore& profile, const platform::Settings& s) {
+    profile::Options o = profile::read_options(profile);
+    return {o.sound && !s.mute, o.haptics, o.reduced_motion || s.reduced_motion};
+}
 
 int pulse_ms(std::string_view p) {
     if (p == pulse::right) return 10;
@@ -44,7 +50,7 @@ bool TickWatch::update(std::optional<float> seconds_left) {
 }
 
 void Director::frame(std::span<const platform::PresentationEvent> events,
-                     std::optional<float> seconds_left) {
+                     std::optional<float> seconds_left, const Preferences& prefs) {
     auto has = [&](std::string_view name) {
         return std::any_of(events.begin(), events.end(),
                            [&](const auto& e) { return e.name == name; });
@@ -54,10 +60,10 @@ void Director::frame(std::span<const platform::PresentationEvent> events,
     for (const auto& e : events) {
         if (coins_covered && e.name == content::event::coins) continue;
         Cue c = cue_for(e);
-        if (c.sound) audio_.play(name(*c.sound));
-        if (!c.pulse.empty() && haptics_.available()) haptics_.pulse(c.pulse);
+        if (c.sound && prefs.sound) audio_.play(name(*c.sound));
+        if (!c.pulse.empty() && prefs.haptics && haptics_.available()) haptics_.pulse(c.pulse);
     }
-    if (ticks_.update(seconds_left)) audio_.play(name(Sound::Tick));
+    if (ticks_.update(seconds_left) && prefs.sound) audio_.play(name(Sound::Tick));
 }
 
 } // namespace sound

@@ -4,10 +4,21 @@
 
 #include <optional>
 #include <platform/feedback.hpp>
+#include <platform/services.hpp>
+#include <platform/store.hpp>
 #include <span>
 #include <string_view>
 
 namespace sound {
+
+// What the player chose on the settings screen, with the environment's
+// overrides; read every frame, since the screen can change it at any time.
+struct Preferences {
+    bool sound = true;
+    bool haptics = true;
+    bool reduced_motion = false;
+};
+Preferences preferences(const platform::ProfileStore& profile, const platform::Settings& s);
 
 // Vibration pulses by name, and how long each one buzzes.
 namespace pulse {
@@ -43,7 +54,7 @@ public:
     Director(platform::Audio& audio, platform::Haptics& haptics)
         : audio_(audio), haptics_(haptics) {}
     void frame(std::span<const platform::PresentationEvent> events,
-               std::optional<float> seconds_left);
+               std::optional<float> seconds_left, const Preferences& prefs = {});
 
 private:
     platform::Audio& audio_;

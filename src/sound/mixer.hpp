@@ -20,7 +20,7 @@ class Mixer {
 public:
     static constexpr std::size_t voice_count = 12;
     // Headroom: a few sounds at once stay clear of the limits.
-    static constexpr float master = 0.55f;
+    static constexpr float master = 0.7f;
 
     explicit Mixer(const Bank& bank) : bank_(bank) {}
 

@@ -1,8 +1,6 @@
 #include <cstdlib>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <platform/services.hpp>
-#include <support/temp_files.hpp>
 
 namespace {
 
@@ -13,25 +11,21 @@ struct Env {
     ~Env() { ::unsetenv(name); }
 };
 
-TEST(SettingsSoundAndMotion, OffByDefaultOnFromTheFileOrTheEnvironment) {
-    testing_support::TempDir dir("settings");
-    auto fresh = platform::Settings::load(dir.path);
-    EXPECT_FALSE(fresh.mute);
-    EXPECT_FALSE(fresh.reduced_motion);
-
-    std::ofstream(dir / "settings.ini") << "mute=1\nreduced_motion=1\n";
-    auto file = platform::Settings::load(dir.path);
-    EXPECT_TRUE(file.mute);
-    EXPECT_TRUE(file.reduced_motion);
-
-    // The environment wins over the file, either way.
-    Env mute("EDGEWISE_MUTE", "0");
-    Env motion("EDGEWISE_REDUCED_MOTION", "0");
-    auto overridden = platform::Settings::load(dir.path);
-    EXPECT_FALSE(overridden.mute);
-    EXPECT_FALSE(overridden.reduced_motion);
-    Env mute_on("EDGEWISE_MUTE", "1");
-    EXPECT_TRUE(platform::Settings::load({}).mute);
+TEST(SettingsMuteAndMotion, OnlyTheEnvironmentsOneTurnsThemOn) {
+    EXPECT_FALSE(platform::Settings::load({}).mute);
+    EXPECT_FALSE(platform::Settings::load({}).reduced_motion);
+    struct Case {
+        const char* value;
+        bool on;
+    };
+    for (Case c : {Case{"1", true}, Case{"0", false}, Case{"yes", false}}) {
+        SCOPED_TRACE(c.value);
+        Env mute("EDGEWISE_MUTE", c.value);
+        Env motion("EDGEWISE_REDUCED_MOTION", c.value);
+        auto s = platform::Settings::load({});
+        EXPECT_EQ(s.mute, c.on);
+        EXPECT_EQ(s.reduced_motion, c.on);
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include <content/events.hpp>
 #include <gtest/gtest.h>
 #include <platform/null_platform.hpp>
+#include <profile/options.hpp>
 #include <sound/cues.hpp>
 #include <vector>
 
@@ -101,6 +102,47 @@ TEST(SoundTicks, OneTickAtEachQuarterOfTheLastSecond) {
         }
         EXPECT_EQ(got, c.ticks);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(SoundPreferences, TheSettingsScreenAndTheEnvironmentDecide) {
+    struct Case {
+        int sound, haptics, motion; // stored options, -1: never set
+        bool env_mute, env_reduced;
+        sound::Preferences want;
+    };
+    const Case cases[]{
+        {-1, -1, -1, false, false, {true, true, false}},
+        {0, 1, 1, false, false, {false, true, true}},
+        {1, 0, 0, false, false, {true, false, false}},
+        {1, 1, 0, true, true, {false, true, true}},
+    };
+    for (const Case& c : cases) {
+        platform::MemoryStore store;
+        if (c.sound >= 0) store.set_int(profile::opt_sound, c.sound);
+        if (c.haptics >= 0) store.set_int(profile::opt_haptics, c.haptics);
+        if (c.motion >= 0) store.set_int(profile::opt_motion, c.motion);
+        platform::Settings s;
+        s.mute = c.env_mute;
+        s.reduced_motion = c.env_reduced;
+        auto p = sound::preferences(store, s);
+        EXPECT_EQ(p.sound, c.want.sound);
+        EXPECT_EQ(p.haptics, c.want.haptics);
+        EXPECT_EQ(p.reduced_motion, c.want.reduced_motion);
+    }
+}
+
+TEST(SoundPreferences, MutedAndStillThePlayerHearsAndFeelsNothing) {
+    platform::RecordingAudio audio;
+    platform::RecordingHaptics haptics;
+    sound::Director d(audio, haptics);
+    std::vector<PresentationEvent> events{{std::string(content::event::right), 1}};
+    d.frame(events, 0.9f, {false, false, false});
+    EXPECT_TRUE(audio.played.empty()) << "neither the answer nor the tick";
+    EXPECT_TRUE(haptics.pulses.empty());
 }
 
 } // namespace
