@@ -1,17 +1,14 @@
 #include "desktop.hpp"
 
-#include "render.hpp"
 #include "screenshot.hpp"
 
 #include <SDL.h>
-#include <SDL_ttf.h>
-#include <algorithm>
 #include <cmath>
 #include <content/look.hpp>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <map>
+#include <sdl/front.hpp>
 #include <shell/dump.hpp>
 #include <shell/game.hpp>
 #include <shell/script.hpp>
@@ -21,10 +18,6 @@
 namespace desktop {
 
 namespace {
-
-// A stall (a dragged window, a debugger) must not skip a whole task.
-constexpr float max_frame_time = 0.1f;
-constexpr float toast_seconds = 5;
 
 void complain(const std::string& what) {
     std::fprintf(stderr, "edgewise: %s\n", what.c_str());
@@ -52,7 +45,7 @@ void window_size(int& w, int& h) {
 }
 
 // Lays `top` onto `base` at x, y (straight alpha both).
-void paste(Pixels& base, const Pixels& top, int x0, int y0) {
+void paste(sdl::Pixels& base, const sdl::Pixels& top, int x0, int y0) {
     for (int y = 0; y < top.h; ++y)
         for (int x = 0; x < top.w; ++x) {
             int bx = x0 + x, by = y0 + y;
@@ -72,13 +65,13 @@ void paste(Pixels& base, const Pixels& top, int x0, int y0) {
 void set_icon(SDL_Window* window) {
     constexpr int n = 64;
     const auto& colours = look::palettes()[0].colours;
-    Pixels icon = paint_round_rect(look::theme::panel_light, n, n, 14);
-    paste(icon, paint_round_rect(colours[0].ink, 36, 7, 3.5f), 14, 5);
-    paste(icon, paint_round_rect(colours[2].ink, 36, 7, 3.5f), 14, 52);
-    paste(icon, paint_round_rect(colours[3].ink, 7, 36, 3.5f), 5, 14);
-    paste(icon, paint_round_rect(colours[1].ink, 7, 36, 3.5f), 52, 14);
-    paste(icon, paint_round_rect(look::theme::ink, 28, 28, 5), 18, 18);
-    paste(icon, paint_round_rect(colours[1].ink, 22, 22, 2), 21, 21);
+    sdl::Pixels icon = sdl::paint_round_rect(look::theme::panel_light, n, n, 14);
+    paste(icon, sdl::paint_round_rect(colours[0].ink, 36, 7, 3.5f), 14, 5);
+    paste(icon, sdl::paint_round_rect(colours[2].ink, 36, 7, 3.5f), 14, 52);
+    paste(icon, sdl::paint_round_rect(colours[3].ink, 7, 36, 3.5f), 5, 14);
+    paste(icon, sdl::paint_round_rect(colours[1].ink, 7, 36, 3.5f), 52, 14);
+    paste(icon, sdl::paint_round_rect(look::theme::ink, 28, 28, 5), 18, 18);
+    paste(icon, sdl::paint_round_rect(colours[1].ink, 22, 22, 2), 21, 21);
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(icon.rgba.data(), n, n, 32, n * 4,
                                                         SDL_PIXELFORMAT_ABGR8888);
     if (!s) return;
@@ -87,29 +80,20 @@ void set_icon(SDL_Window* window) {
 }
 
 struct Sdl {
+    sdl::Library library;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     bool vsync = false;
-    bool video = false, ttf = false;
 
     ~Sdl() {
         if (renderer) SDL_DestroyRenderer(renderer);
         if (window) SDL_DestroyWindow(window);
-        if (ttf) TTF_Quit();
-        if (video) SDL_Quit();
     }
 
     std::string open(bool software) {
-        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
-            return std::string("cannot start SDL: ") + SDL_GetError();
-        video = true;
-        if (TTF_Init() != 0) return std::string("cannot start SDL_ttf: ") + TTF_GetError();
-        ttf = true;
-        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+        if (std::string err = library.start(); !err.empty()) return err;
         // Asked for software, the window does not load OpenGL at all.
         if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        // The mouse is the mouse; only a real touch screen makes finger events.
-        SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
         int w = 0, h = 0;
         window_size(w, h);
         window = SDL_CreateWindow("Edgewise", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
@@ -129,50 +113,13 @@ struct Sdl {
     }
 };
 
-// Mouse and fingers as the game's pointers: the mouse is pointer 0, each
-// finger gets a small id of its own for as long as it touches.
-class Pointers {
-public:
-    struct State {
-        platform::Vec3 down, at;
-        float travel = 0;
-    };
-
-    void down(int id, platform::Vec3 at) { held_[id] = {at, at, 0}; }
-    void move(int id, platform::Vec3 at) {
-        auto it = held_.find(id);
-        if (it == held_.end()) return;
-        it->second.at = at;
-        it->second.travel =
-            std::max(it->second.travel, std::sqrt((at - it->second.down).sqr_length()));
-    }
-    void up(int id) { held_.erase(id); }
-    bool held(int id) const { return held_.count(id) != 0; }
-    const std::map<int, State>& all() const { return held_; }
-
-    int finger(SDL_FingerID f) {
-        if (auto it = fingers_.find(f); it != fingers_.end()) return it->second;
-        int id = 1;
-        while (std::any_of(fingers_.begin(), fingers_.end(),
-                           [id](const auto& kv) { return kv.second == id; }))
-            ++id;
-        return fingers_[f] = id;
-    }
-    void release_finger(SDL_FingerID f) { fingers_.erase(f); }
-    void clear() {
-        held_.clear();
-        fingers_.clear();
-    }
-
-private:
-    std::map<int, State> held_;
-    std::map<SDL_FingerID, int> fingers_;
-};
-
 class Window {
 public:
-    Window(const shell::Options& o, Sdl& sdl, Renderer& renderer, shell::Game& game)
-        : options_(o), sdl_(sdl), renderer_(renderer), game_(game) {}
+    Window(const shell::Options& o, Sdl& sdl, sdl::Front& front)
+        : options_(o), sdl_(sdl), front_(front) {
+        front_.set_feeding(!scripted());
+        front_.set_veil("Paused", "Click the window to play on");
+    }
 
     // Handles every waiting event; when the game is paused, first waits for one.
     void pump(bool may_pause) {
@@ -185,11 +132,10 @@ public:
     }
 
     bool running() const { return running_; }
-    bool paused() const { return minimised_ || hidden_ || unfocused_; }
+    bool paused() const { return front_.paused(); }
 
     void present(float game_dt, bool last = false) {
-        toast_time_ += game_dt;
-        draw();
+        front_.draw(game_dt);
         if (last && !options_.screenshot.empty()) {
             if (std::string err = write_screenshot(sdl_.renderer, options_.screenshot);
                 !err.empty()) {
@@ -204,32 +150,10 @@ public:
         if (!sdl_.vsync && !scripted()) pace();
     }
 
-    void show_notice(std::string text) { notice_ = std::move(text); }
     bool screenshot_failed() const { return screenshot_failed_; }
-    // While paused, the window still needs drawing when it is uncovered or resized.
-    bool needs_redraw() {
-        bool r = redraw_;
-        redraw_ = false;
-        return r;
-    }
-    bool resumed() {
-        bool r = resumed_;
-        resumed_ = false;
-        return r;
-    }
+    bool needs_redraw() { return front_.take_redraw(); }
 
 private:
-    void draw() {
-        renderer_.begin_frame();
-        renderer_.draw_scenes(game_.scenes(), pressed_button());
-        if (paused()) renderer_.draw_veil("Paused", "Click the window to play on");
-        if (!notice_.empty() && toast_time_ < toast_seconds) {
-            float fade = std::clamp((toast_seconds - toast_time_) / 0.6f, 0.0f, 1.0f);
-            renderer_.draw_toast(notice_, fade);
-        }
-        renderer_.end_frame();
-    }
-
     // Without vsync the loop would spin; hold it near 60 frames a second.
     void pace() {
         Uint64 now = SDL_GetPerformanceCounter();
@@ -241,168 +165,55 @@ private:
         last_present_ = SDL_GetPerformanceCounter();
     }
 
-    const platform::Button* pressed_button() const {
-        if (scripted()) return nullptr;
-        for (const auto& [id, p] : pointers_.all()) {
-            if (p.travel >= platform::Input::drag_threshold) continue;
-            const platform::Button* b = game_.engine().button_at(p.down);
-            if (b && b == game_.engine().button_at(p.at)) return b;
-        }
-        return nullptr;
-    }
-
     bool scripted() const { return !options_.script.empty(); }
 
-    platform::Vec3 from_window(float x, float y) const {
-        int ww = 1, wh = 1;
-        SDL_GetWindowSize(sdl_.window, &ww, &wh);
-        const Letterbox& box = renderer_.letterbox();
-        float sx = static_cast<float>(box.out_w) / static_cast<float>(std::max(ww, 1));
-        float sy = static_cast<float>(box.out_h) / static_cast<float>(std::max(wh, 1));
-        return box.to_canvas(x * sx, y * sy);
-    }
-    platform::Vec3 from_finger(float fx, float fy) const {
-        const Letterbox& box = renderer_.letterbox();
-        return box.to_canvas(fx * static_cast<float>(box.out_w),
-                             fy * static_cast<float>(box.out_h));
-    }
-
-    bool wake_on_touch() {
-        if (!unfocused_ || minimised_ || hidden_) return false;
-        unfocused_ = false;
-        resumed_ = true;
-        return true;
-    }
-
-    void lift_all() {
-        for (const auto& [id, p] : pointers_.all())
-            game_.input().pointer_up(id);
-        pointers_.clear();
-    }
-
     void handle(const SDL_Event& e, bool may_pause) {
-        auto& in = game_.input();
-        // Scripted runs take their touches from the script alone.
-        bool feed = !scripted();
         switch (e.type) {
         case SDL_QUIT:
             running_ = false;
             break;
-        case SDL_WINDOWEVENT: {
-            bool was = paused();
+        case SDL_WINDOWEVENT:
             switch (e.window.event) {
             case SDL_WINDOWEVENT_MINIMIZED:
-                minimised_ = may_pause;
+                front_.set_away(sdl::Away::Minimised, may_pause);
                 break;
             case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_MAXIMIZED:
-                minimised_ = false;
+                front_.set_away(sdl::Away::Minimised, false);
                 break;
             case SDL_WINDOWEVENT_HIDDEN:
-                hidden_ = may_pause;
+                front_.set_away(sdl::Away::Hidden, may_pause);
                 break;
             case SDL_WINDOWEVENT_SHOWN:
-                hidden_ = false;
+                front_.set_away(sdl::Away::Hidden, false);
                 break;
             case SDL_WINDOWEVENT_FOCUS_LOST:
-                unfocused_ = may_pause;
+                front_.set_away(sdl::Away::Unfocused, may_pause);
                 break;
             case SDL_WINDOWEVENT_FOCUS_GAINED:
-                unfocused_ = false;
+                front_.set_away(sdl::Away::Unfocused, false);
                 break;
             case SDL_WINDOWEVENT_EXPOSED:
             case SDL_WINDOWEVENT_SIZE_CHANGED:
-                redraw_ = true;
+                front_.request_redraw();
                 break;
             default:
                 break;
             }
-            if (!was && paused()) redraw_ = true;
-            // A finger held while the window went away would never lift.
-            if (!was && paused()) lift_all();
-            if (was && !paused()) resumed_ = true;
-            break;
-        }
-        case SDL_MOUSEBUTTONDOWN:
-            if (!feed || e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
-                break;
-            // Without a window manager a click brings no focus; the click
-            // itself says the player is back. It wakes the game, no tap.
-            if (wake_on_touch()) break;
-            {
-                auto at =
-                    from_window(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-                pointers_.down(0, at);
-                in.pointer_down(0, at);
-            }
-            break;
-        case SDL_MOUSEMOTION:
-            if (!feed || e.motion.which == SDL_TOUCH_MOUSEID || !pointers_.held(0)) break;
-            {
-                auto at =
-                    from_window(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
-                pointers_.move(0, at);
-                in.pointer_move(0, at);
-            }
-            break;
-        case SDL_MOUSEBUTTONUP:
-            if (!feed || e.button.which == SDL_TOUCH_MOUSEID ||
-                e.button.button != SDL_BUTTON_LEFT || !pointers_.held(0))
-                break;
-            pointers_.up(0);
-            in.pointer_up(0);
-            break;
-        case SDL_FINGERDOWN: {
-            if (!feed || wake_on_touch()) break;
-            int id = pointers_.finger(e.tfinger.fingerId);
-            auto at = from_finger(e.tfinger.x, e.tfinger.y);
-            pointers_.down(id, at);
-            in.pointer_down(id, at);
-            break;
-        }
-        case SDL_FINGERMOTION: {
-            if (!feed) break;
-            int id = pointers_.finger(e.tfinger.fingerId);
-            if (!pointers_.held(id)) break;
-            auto at = from_finger(e.tfinger.x, e.tfinger.y);
-            pointers_.move(id, at);
-            in.pointer_move(id, at);
-            break;
-        }
-        case SDL_FINGERUP: {
-            if (!feed) break;
-            int id = pointers_.finger(e.tfinger.fingerId);
-            pointers_.release_finger(e.tfinger.fingerId);
-            if (!pointers_.held(id)) break;
-            pointers_.up(id);
-            in.pointer_up(id);
-            break;
-        }
-        case SDL_KEYDOWN:
-            if (feed && !e.key.repeat &&
-                (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE ||
-                 e.key.keysym.scancode == SDL_SCANCODE_AC_BACK))
-                in.press_back();
             break;
         default:
+            front_.handle(e);
             break;
         }
     }
 
     const shell::Options& options_;
     Sdl& sdl_;
-    Renderer& renderer_;
-    shell::Game& game_;
-    Pointers pointers_;
+    sdl::Front& front_;
     bool running_ = true;
-    bool minimised_ = false, hidden_ = false, unfocused_ = false;
-    bool resumed_ = false;
-    bool redraw_ = false;
     bool screenshot_failed_ = false;
     long frames_ = 0;
     Uint64 last_present_ = 0;
-    std::string notice_;
-    float toast_time_ = 0;
 };
 
 bool read_script(const std::string& path, std::vector<shell::Command>& out) {
@@ -422,26 +233,9 @@ bool read_script(const std::string& path, std::vector<shell::Command>& out) {
     return true;
 }
 
-// Waits become one command a frame, so every frame of them is drawn. The
-// frame count of a timed wait is the one the headless run uses.
-std::vector<shell::Command> frame_by_frame(const std::vector<shell::Command>& commands, float dt) {
-    std::vector<shell::Command> out;
-    for (const shell::Command& c : commands) {
-        long n = -1;
-        if (c.op == shell::Command::Op::WaitFrames) n = c.frames;
-        if (c.op == shell::Command::Op::WaitSeconds)
-            n = static_cast<long>(std::ceil(static_cast<double>(c.seconds) / dt - 1e-6));
-        if (n < 0) {
-            out.push_back(c);
-            continue;
-        }
-        shell::Command one = c;
-        one.op = shell::Command::Op::WaitFrames;
-        one.frames = 1;
-        for (long i = 0; i < n; ++i)
-            out.push_back(one);
-    }
-    return out;
+double seconds_now() {
+    return static_cast<double>(SDL_GetPerformanceCounter()) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
 } // namespace
@@ -460,47 +254,44 @@ int run(const shell::Options& o) {
         return false;
     });
 
-    std::string font_error;
-    FontFiles fonts = FontFiles::load(session.services().settings.font_path, font_error);
-    if (!font_error.empty()) {
-        complain(font_error);
-        return 1;
-    }
-
     Sdl sdl;
     if (std::string err = sdl.open(o.software); !err.empty()) {
         complain(err);
         return 1;
     }
-    Renderer renderer(sdl.renderer, std::move(fonts));
+    sdl::FontChoice fonts = sdl::load_fonts(session.services().settings.font_path);
+    if (!fonts.error.empty()) {
+        complain(fonts.error);
+        return 1;
+    }
+    if (!fonts.problem.empty()) session.log().write("font: " + fonts.problem);
     shell::Game game(session.services());
     game.start();
 
-    Window window(o, sdl, renderer, game);
-    if (std::string n = session.notice(); !n.empty()) window.show_notice(n);
+    // The profile's notice is asked for every frame: it tells while writes do
+    // not reach the file and goes when they do again.
+    sdl::Front front(sdl.window, sdl.renderer, std::move(fonts.files), game, session.presentation(),
+                     [&session] { return session.notice(); });
+    if (!fonts.problem.empty()) front.toast().flash(fonts.problem);
+    Window window(o, sdl, front);
 
     int code = 0;
     if (scripted) {
         shell::Driver driver(game, *session.fake_clock(), o.dt);
-        // Every frame is drawn, also the ones inside a tap or a swipe.
+        // Every frame is drawn, also the ones inside a wait, a tap or a swipe.
         driver.after_frame = [&] {
             window.pump(false);
             window.present(o.dt);
+            if (!window.running()) driver.stop();
         };
-        for (const shell::Command& c : frame_by_frame(commands, o.dt)) {
-            if (!window.running()) break;
-            if (std::string err = driver.run({c}); !err.empty()) {
-                complain(o.script + ": " + err);
-                code = 2;
-                break;
-            }
-            if (driver.quit()) break;
+        if (std::string err = driver.run(commands); !err.empty()) {
+            complain(o.script + ": " + err);
+            code = 2;
         }
     } else {
         // Automated runs with a frame count never pause for focus.
         bool may_pause = !o.frames;
-        Uint64 freq = SDL_GetPerformanceFrequency();
-        Uint64 last = SDL_GetPerformanceCounter();
+        front.clock().tick(seconds_now());
         while (window.running()) {
             window.pump(may_pause);
             if (!window.running()) break;
@@ -508,13 +299,7 @@ int run(const shell::Options& o) {
                 if (window.needs_redraw()) window.present(0);
                 continue;
             }
-            Uint64 now = SDL_GetPerformanceCounter();
-            // The time away does not count: the game goes on where it stood.
-            if (window.resumed()) last = now;
-            float dt =
-                static_cast<float>(static_cast<double>(now - last) / static_cast<double>(freq));
-            last = now;
-            dt = std::clamp(dt, 0.0f, max_frame_time);
+            float dt = front.clock().tick(seconds_now());
             game.tick(dt);
             window.present(dt);
         }

@@ -57,9 +57,9 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
     const Picture& backdrop = ui.picture("MenuBackdrop", Shape::Rect, theme::backdrop,
                                          platform::rgb(0x2a2142), {}, platform::Look::Gradient);
     const Picture& pill = ui.picture("Pill", Shape::RoundRect, theme::panel, theme::panel_light);
-    const Picture& coin = ui.picture("Coin", Shape::Coin, theme::coin, platform::rgb(0xb8860b));
+    const Picture& coin = ui.picture("Coin", Shape::Disc, theme::coin, platform::rgb(0xb8860b));
     const Picture& diamond =
-        ui.picture("Diamond", Shape::Diamond, theme::diamond, platform::rgb(0x2a8fb0));
+        ui.picture("Diamond", Shape::Gem, theme::diamond, platform::rgb(0x2a8fb0));
 
     ui.image("Backdrop", nullptr, {0, 0}, {platform::canvas_width, platform::canvas_height},
              &backdrop);
@@ -103,7 +103,7 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
 
     // Mode tiles. Locked, a tile keeps its mode's colour, dimmed, with the
     // price in the middle and a padlock above it.
-    const Picture& padlock_look = ui.picture("Padlock", Shape::Lock, theme::ink, theme::ink_dim);
+    const Picture& padlock_look = ui.picture("Padlock", Shape::Padlock, theme::ink, theme::ink_dim);
     for (const content::Mode& t : content::modes) {
         const Picture& normal =
             ui.picture(std::string(t.tile) + "Picture", Shape::RoundRect, platform::rgb(t.fill),

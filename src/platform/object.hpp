@@ -42,7 +42,10 @@ struct Material {
     Color accent = Color::white();
 };
 
-enum class Shape { Rect, RoundRect, Circle, Ring, Check, Lock, Star, Diamond, Coin, Arrow };
+// Plain figures and a few common icons; what they stand for is the content's
+// business. Disc: a rimmed disc lit from the upper left; Gem: a cut stone
+// seen from the side; Padlock: a closed padlock.
+enum class Shape { Rect, RoundRect, Circle, Ring, Check, Padlock, Star, Gem, Disc, Arrow };
 
 // A picture of a UI image or button, drawn procedurally by the front ends.
 struct Picture {

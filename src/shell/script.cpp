@@ -105,7 +105,7 @@ void Driver::frame() {
 }
 
 void Driver::frames(long n) {
-    for (long i = 0; i < n; ++i)
+    for (long i = 0; i < n && !quit_; ++i)
         frame();
 }
 
@@ -136,6 +136,7 @@ void Driver::swipe(std::string_view direction) {
 
 std::string Driver::run(const std::vector<Command>& commands) {
     for (const Command& c : commands) {
+        if (quit_) return {};
         auto fail = [&](const std::string& why) {
             return "line " + std::to_string(c.line) + ": " + why;
         };

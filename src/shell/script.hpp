@@ -52,6 +52,8 @@ public:
     // one frame more so the game has seen the finger go.
     void swipe(std::string_view direction);
     bool quit() const { return quit_; }
+    // Ends the run after the current frame, as a quit would (a window closed mid-wait).
+    void stop() { quit_ = true; }
     // Called after every frame the driver runs, taps and swipes included; a
     // window draws each one here.
     std::function<void()> after_frame;

@@ -158,7 +158,7 @@ void build_extras(Builder& b, platform::Object& page) {
            "level-ups.",
            30, theme::ink);
     b.image("BundleCoin", &page, {0, 110}, {180, 180},
-            b.picture(Shape::Coin, theme::coin, platform::rgb(0xc9961a), "+"));
+            b.picture(Shape::Disc, theme::coin, platform::rgb(0xc9961a), "+"));
     auto& grant = b.button("Coins1000Button", &page, {0, -90}, {520, 130}, theme::good, "Coins1000",
                            &shop::Coins1000);
     b.text("Coins1000Label", &grant, {0, 0}, {480, 70}, "+1000 Coins", 48, theme::backdrop, true);
@@ -205,12 +205,12 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
     auto& coins = b.image("CoinPill", nullptr, {-170, 552}, {300, 72},
                           b.picture(Shape::RoundRect, theme::panel_light));
     b.image("CoinIcon", &coins, {-112, 0}, {52, 52},
-            b.picture(Shape::Coin, theme::coin, platform::rgb(0xc9961a)));
+            b.picture(Shape::Disc, theme::coin, platform::rgb(0xc9961a)));
     b.c->Coins = &b.text("Coins", &coins, {28, 0}, {210, 60}, "0", 40, theme::ink, true);
     auto& dias = b.image("DiaPill", nullptr, {170, 552}, {300, 72},
                          b.picture(Shape::RoundRect, theme::panel_light));
     b.image("DiaIcon", &dias, {-112, 0}, {52, 52},
-            b.picture(Shape::Diamond, theme::diamond, platform::rgb(0x2b8fb0)));
+            b.picture(Shape::Gem, theme::diamond, platform::rgb(0x2b8fb0)));
     b.c->Dias = &b.text("Dias", &dias, {28, 0}, {210, 60}, "0", 40, theme::ink, true);
 
     // Page indicator: a dot per page, the highlight moves over the current one.

@@ -1,18 +1,14 @@
-// The game in a browser tab: the desktop's renderer on the page's canvas,
-// touch and mouse as pointers, the profile in IndexedDB through IDBFS.
+// The game in a browser tab: the SDL kit on the page's canvas, driven by the
+// page's animation frames, the profile in IndexedDB through IDBFS.
 #include "storage.hpp"
 
 #include <SDL.h>
-#include <SDL_ttf.h>
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
-#include <desktop/render.hpp>
 #include <emscripten.h>
 #include <fmt/format.h>
-#include <map>
 #include <memory>
 #include <optional>
+#include <sdl/front.hpp>
 #include <shell/dump.hpp>
 #include <shell/game.hpp>
 #include <shell/session.hpp>
@@ -20,10 +16,9 @@
 
 namespace {
 
-// A stalled tab (a long GC, a debugger) must not skip a whole task.
-constexpr float max_frame_time = 0.1f;
-constexpr float toast_seconds = 5;
 constexpr const char* profile_path = "/data/profile.db";
+constexpr const char* private_notice = "This browser keeps no saved data here (private mode?); "
+                                       "progress lasts until the page is closed.";
 
 void complain(const std::string& what) {
     std::fprintf(stderr, "edgewise: %s\n", what.c_str());
@@ -34,157 +29,38 @@ bool open_in_new_tab(const std::string& url) {
     return true;
 }
 
-// Mouse and fingers as the game's pointers: the mouse is pointer 0, each
-// finger gets a small id of its own while it touches.
-struct Pointer {
-    platform::Vec3 down, at;
-    float travel = 0;
-};
-
 struct Page {
+    sdl::Library library;
     SDL_Window* window = nullptr;
     SDL_Renderer* sdl = nullptr;
-    std::unique_ptr<desktop::Renderer> renderer;
+    sdl::FontFiles fonts;
     std::optional<shell::Session> session;
     std::unique_ptr<shell::Game> game;
+    std::unique_ptr<sdl::Front> front;
     web::Storage storage;
-
-    std::map<int, Pointer> pointers;
-    std::map<SDL_FingerID, int> fingers;
-    std::string notice;
-    float toast_time = 0;
-    double last = 0;
+    bool persistent = false;
     bool hidden = false;
-    bool resumed = true;
     long frames = 0;
-    long pointer_downs = 0;
 };
 
 Page page;
-
-int finger_id(SDL_FingerID f) {
-    if (auto it = page.fingers.find(f); it != page.fingers.end()) return it->second;
-    int id = 1;
-    while (std::any_of(page.fingers.begin(), page.fingers.end(),
-                       [id](const auto& kv) { return kv.second == id; }))
-        ++id;
-    return page.fingers[f] = id;
-}
-
-void pointer_down(int id, platform::Vec3 at) {
-    page.pointers[id] = {at, at, 0};
-    page.game->input().pointer_down(id, at);
-    ++page.pointer_downs;
-}
-
-void pointer_move(int id, platform::Vec3 at) {
-    auto it = page.pointers.find(id);
-    if (it == page.pointers.end()) return;
-    it->second.at = at;
-    it->second.travel = std::max(it->second.travel, std::sqrt((at - it->second.down).sqr_length()));
-    page.game->input().pointer_move(id, at);
-}
-
-void pointer_up(int id) {
-    if (page.pointers.erase(id)) page.game->input().pointer_up(id);
-}
-
-void lift_all() {
-    for (const auto& [id, p] : page.pointers)
-        page.game->input().pointer_up(id);
-    page.pointers.clear();
-    page.fingers.clear();
-}
-
-platform::Vec3 from_window(int x, int y) {
-    int ww = 1, wh = 1;
-    SDL_GetWindowSize(page.window, &ww, &wh);
-    const auto& box = page.renderer->letterbox();
-    return box.to_canvas(static_cast<float>(x) * static_cast<float>(box.out_w) /
-                             static_cast<float>(std::max(ww, 1)),
-                         static_cast<float>(y) * static_cast<float>(box.out_h) /
-                             static_cast<float>(std::max(wh, 1)));
-}
-
-platform::Vec3 from_finger(float fx, float fy) {
-    const auto& box = page.renderer->letterbox();
-    return box.to_canvas(fx * static_cast<float>(box.out_w), fy * static_cast<float>(box.out_h));
-}
-
-void handle(const SDL_Event& e) {
-    switch (e.type) {
-    // Touches arrive as fingers; the mouse copies SDL makes of them would
-    // count every tap twice.
-    case SDL_MOUSEBUTTONDOWN:
-        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-            pointer_down(0, from_window(e.button.x, e.button.y));
-        break;
-    case SDL_MOUSEMOTION:
-        if (e.motion.which != SDL_TOUCH_MOUSEID)
-            pointer_move(0, from_window(e.motion.x, e.motion.y));
-        break;
-    case SDL_MOUSEBUTTONUP:
-        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-            pointer_up(0);
-        break;
-    case SDL_FINGERDOWN:
-        if (e.tfinger.touchId != SDL_MOUSE_TOUCHID)
-            pointer_down(finger_id(e.tfinger.fingerId), from_finger(e.tfinger.x, e.tfinger.y));
-        break;
-    case SDL_FINGERMOTION:
-        if (e.tfinger.touchId != SDL_MOUSE_TOUCHID)
-            pointer_move(finger_id(e.tfinger.fingerId), from_finger(e.tfinger.x, e.tfinger.y));
-        break;
-    case SDL_FINGERUP:
-        if (e.tfinger.touchId != SDL_MOUSE_TOUCHID) {
-            int id = finger_id(e.tfinger.fingerId);
-            page.fingers.erase(e.tfinger.fingerId);
-            pointer_up(id);
-        }
-        break;
-    case SDL_KEYDOWN:
-        if (!e.key.repeat && (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE ||
-                              e.key.keysym.scancode == SDL_SCANCODE_AC_BACK))
-            page.game->input().press_back();
-        break;
-    default:
-        break;
-    }
-}
-
-const platform::Button* pressed_button() {
-    for (const auto& [id, p] : page.pointers) {
-        if (p.travel >= platform::Input::drag_threshold) continue;
-        const platform::Button* b = page.game->engine().button_at(p.down);
-        if (b && b == page.game->engine().button_at(p.at)) return b;
-    }
-    return nullptr;
-}
-
-void draw(float dt) {
-    auto& r = *page.renderer;
-    r.begin_frame();
-    r.draw_scenes(page.game->scenes(), pressed_button());
-    page.toast_time += dt;
-    if (!page.notice.empty() && page.toast_time < toast_seconds)
-        r.draw_toast(page.notice, std::clamp((toast_seconds - page.toast_time) / 0.6f, 0.0f, 1.0f));
-    r.end_frame();
-    SDL_RenderPresent(page.sdl);
-}
 
 // Starts the game once the profile folder is known to be in IndexedDB, or
 // known not to be.
 void start_game(bool persistent) {
     shell::Options o;
     o.profile = persistent ? profile_path : ":memory:";
+    page.persistent = persistent;
     page.session.emplace(o, false, open_in_new_tab);
     if (auto* store = page.session->sqlite_store())
         store->on_saved = [] { page.storage.request_sync(); };
-    page.notice = persistent ? page.session->notice()
-                             : "This browser keeps no saved data here (private mode?); "
-                               "progress lasts until the page is closed.";
     page.game = std::make_unique<shell::Game>(page.session->services());
     page.game->start();
+    // Asked every frame, so the notice shows while writes are not saved and goes when they are.
+    page.front = std::make_unique<sdl::Front>(
+        page.window, page.sdl, std::move(page.fonts), *page.game, page.session->presentation(),
+        [] { return page.persistent ? page.session->notice() : std::string(private_notice); });
+    page.front->set_away(sdl::Away::Hidden, page.hidden);
 }
 
 void frame() {
@@ -195,25 +71,19 @@ void frame() {
         if (auto ready = page.storage.ready()) start_game(*ready);
         if (!page.game) return;
     }
-    double now = emscripten_get_now();
-    if (page.hidden) {
+    sdl::Front& front = *page.front;
+    if (front.paused()) {
         // Touches from before the page went away must not arrive later.
         while (SDL_PollEvent(&e)) {
         }
-        page.resumed = true;
         return;
     }
-    // The time away does not count: the game goes on where it stood.
-    if (page.resumed) page.last = now;
-    page.resumed = false;
-    float dt = static_cast<float>((now - page.last) / 1000.0);
-    page.last = now;
-    dt = std::clamp(dt, 0.0f, max_frame_time);
-
+    float dt = front.clock().tick(emscripten_get_now() / 1000.0);
     while (SDL_PollEvent(&e))
-        handle(e);
+        front.handle(e);
     page.game->tick(dt);
-    draw(dt);
+    front.draw(dt);
+    SDL_RenderPresent(page.sdl);
     if (++page.frames == 1)
         EM_ASM({
             window.edgewiseFirstFrame = performance.now();
@@ -222,18 +92,10 @@ void frame() {
 }
 
 bool open_window() {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        complain(std::string("cannot start SDL: ") + SDL_GetError());
+    if (std::string err = page.library.start(); !err.empty()) {
+        complain(err);
         return false;
     }
-    if (TTF_Init() != 0) {
-        complain(std::string("cannot start SDL_ttf: ") + TTF_GetError());
-        return false;
-    }
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    // One input stream per device: no fingers made from the mouse either.
-    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     // The page's CSS sizes the canvas; SDL follows it when the window is resizable.
     int w = EM_ASM_INT({ return Module.canvas.clientWidth || 390; });
     int h = EM_ASM_INT({ return Module.canvas.clientHeight || 844; });
@@ -259,9 +121,8 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void edgewise_page_hidden(int hidden) {
     page.hidden = hidden != 0;
-    if (!page.game) return;
-    // A finger held while the page went away would never lift.
-    if (page.hidden) lift_all();
+    if (!page.front) return;
+    page.front->set_away(sdl::Away::Hidden, page.hidden);
     page.storage.request_sync();
 }
 
@@ -282,7 +143,7 @@ EMSCRIPTEN_KEEPALIVE const char* edgewise_dump() {
 // Where a canvas point is on the page, in CSS pixels of the canvas element.
 EMSCRIPTEN_KEEPALIVE const char* edgewise_view() {
     static std::string out;
-    const auto& box = page.renderer->letterbox();
+    sdl::Letterbox box = page.front ? page.front->renderer().letterbox() : sdl::Letterbox{};
     out = fmt::format(R"({{"out_w":{},"out_h":{},"scale":{},"left":{},"top":{}}})", box.out_w,
                       box.out_h, box.scale, box.left, box.top);
     return out.c_str();
@@ -291,23 +152,24 @@ EMSCRIPTEN_KEEPALIVE const char* edgewise_view() {
 EMSCRIPTEN_KEEPALIVE const char* edgewise_stats() {
     static std::string out;
     const auto& s = page.storage;
+    std::string notice = page.front ? page.front->toast().lasting() : std::string();
     out = fmt::format(
         R"({{"frames":{},"pointer_downs":{},"storage":"{}","syncs_started":{},"syncs_done":{},"sync_failures":{},"journal":"{}","notice":{}}})",
-        page.frames, page.pointer_downs, s.persistent() ? "indexeddb" : "memory", s.started(),
-        s.done(), s.failures(), web::journal_mode(profile_path), shell::json_string(page.notice));
+        page.frames, page.front ? page.front->pointer_downs() : 0,
+        s.persistent() ? "indexeddb" : "memory", s.started(), s.done(), s.failures(),
+        web::journal_mode(profile_path), shell::json_string(notice));
     return out.c_str();
 }
 }
 
 int main() {
     if (!open_window()) return 1;
-    std::string font_error;
-    auto fonts = desktop::FontFiles::load({}, font_error);
-    if (!font_error.empty()) {
-        complain(font_error);
+    sdl::FontChoice fonts = sdl::load_fonts({});
+    if (!fonts.error.empty()) {
+        complain(fonts.error);
         return 1;
     }
-    page.renderer = std::make_unique<desktop::Renderer>(page.sdl, std::move(fonts));
+    page.fonts = std::move(fonts.files);
     web::install_page_hooks();
     page.storage.mount("/data");
     emscripten_set_main_loop(frame, 0, 0);

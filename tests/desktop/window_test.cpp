@@ -18,6 +18,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -371,6 +372,60 @@ TEST_F(Window, SaysSoWhenTheScreenshotCannotBeWritten) {
     EXPECT_NE(exit.errors.find("screenshot"), std::string::npos) << exit.errors;
     EXPECT_FALSE(fs::exists(png));
     EXPECT_FALSE(fs::exists(dir / "missing"));
+}
+
+// Whether two pictures of the same size agree pixel for pixel in rows y0..y1.
+bool same_rows(const Shot& a, const Shot& b, int y0, int y1) {
+    if (a.w != b.w || a.h != b.h || a.rgb.empty() || b.rgb.empty()) return false;
+    auto row = [](const Shot& s, int y) { return s.rgb.begin() + static_cast<long>(y) * s.w * 3; };
+    return std::equal(row(a, y0), row(a, y1), row(b, y0));
+}
+
+TEST_F(Window, AFontSettingThatIsNoFontFallsBackToTheDefaultAndSaysSo) {
+    Shot plain = run("wait 5\n");
+    ASSERT_FALSE(plain.rgb.empty());
+    fs::create_directory(dir / "folder.ttf");
+    std::ofstream(dir / "empty.ttf").close();
+    std::ofstream(dir / "text.ttf") << "not a font at all, only some words in a file";
+    ASSERT_EQ(mkfifo((dir / "fifo.ttf").c_str(), 0600), 0);
+    for (const char* font : {"folder.ttf", "empty.ttf", "text.ttf", "fifo.ttf", "missing.ttf"}) {
+        SCOPED_TRACE(font);
+        std::string env = "EDGEWISE_FONT='" + (dir / font).string() + "'";
+        Shot shot = run("wait 5\n", env);
+        ASSERT_FALSE(shot.rgb.empty());
+        // Drawn in the default font: the top of the picture is the same; the
+        // notice at the bottom is not.
+        EXPECT_TRUE(same_rows(shot, plain, 0, shot.h / 2));
+        EXPECT_FALSE(same_rows(shot, plain, shot.h * 9 / 10, shot.h));
+        std::string errors = read_all(dir / ("stderr" + std::to_string(runs) + ".txt"));
+        EXPECT_NE(errors.find("default font"), std::string::npos) << errors;
+    }
+}
+
+TEST_F(Window, AProfileThatCannotBeSavedStaysOnScreenAfterTheFirstSeconds) {
+    std::ofstream(dir / "not-a-folder").close();
+    std::string unsavable = " --profile '" + (dir / "not-a-folder" / "profile.db").string() + "'";
+    // Past the seconds a one-off message shows for.
+    const std::string script = "wait 6s\n";
+    Shot saving = run(script);
+    fs::path png = dir / "unsaved.png";
+    Exit exit = launch(script, "--screenshot '" + png.string() + "'" + unsavable);
+    ASSERT_EQ(exit.code, 0) << exit.errors;
+    Shot unsaved;
+    int n = 0;
+    unsigned char* data = stbi_load(png.string().c_str(), &unsaved.w, &unsaved.h, &n, 3);
+    ASSERT_NE(data, nullptr);
+    unsaved.rgb.assign(data, data + static_cast<std::size_t>(unsaved.w) * unsaved.h * 3);
+    stbi_image_free(data);
+    EXPECT_TRUE(same_rows(unsaved, saving, 0, unsaved.h * 9 / 10));
+    EXPECT_FALSE(same_rows(unsaved, saving, unsaved.h * 19 / 20, unsaved.h))
+        << "no notice at the bottom";
+}
+
+TEST_F(Window, AScriptWaitingABillionFramesRunsThemOneByOne) {
+    // Each frame of a wait is drawn; a billion of them queued up front did not fit in memory.
+    Exit exit = launch("wait 1000000000\n", "--frames 30");
+    EXPECT_EQ(exit.code, 0) << exit.errors;
 }
 
 bool have_python() {

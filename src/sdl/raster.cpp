@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace desktop {
+namespace sdl {
 
 using platform::Color;
 using platform::Look;
@@ -323,7 +323,7 @@ Pixels paint_picture(const platform::Picture& pic, int w, int h, float unit) {
             return with_alpha(fill, cover(d));
         });
     }
-    case Shape::Lock: {
+    case Shape::Padlock: {
         V2 body_c{0, -0.16f * m}, body_h{0.34f * m, 0.26f * m};
         V2 arc_c{0, 0.12f * m};
         float arc_r = 0.2f * m, arc_t = 0.1f * m;
@@ -348,7 +348,7 @@ Pixels paint_picture(const platform::Picture& pic, int w, int h, float unit) {
         return painter.run([&](V2 p) {
             return with_alpha(fill, cover(sd_star5(p - V2{0, -0.03f * m}, 0.5f * m, 0.45f)));
         });
-    case Shape::Diamond: {
+    case Shape::Gem: {
         const V2 gem[5] = {{-0.24f * m, 0.3f * m},
                            {-0.46f * m, 0.08f * m},
                            {0, -0.42f * m},
@@ -364,7 +364,7 @@ Pixels paint_picture(const platform::Picture& pic, int w, int h, float unit) {
             return with_alpha(c, cover(d));
         });
     }
-    case Shape::Coin: {
+    case Shape::Disc: {
         float r = 0.48f * m;
         return painter.run([&](V2 p) {
             float d = len(p) - r;
@@ -393,4 +393,4 @@ Pixels paint_picture(const platform::Picture& pic, int w, int h, float unit) {
     return painter.run(face);
 }
 
-} // namespace desktop
+} // namespace sdl

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fonts.hpp"
+#include "letterbox.hpp"
 #include "raster.hpp"
 
 #include <SDL.h>
@@ -12,29 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace desktop {
-
-// Where the fixed canvas sits in the window's output pixels: scaled to fit,
-// centred, with bars on the two sides that are left over.
-struct Letterbox {
-    int out_w = 1, out_h = 1;
-    float scale = 1; // output pixels per canvas unit
-    float left = 0, top = 0;
-
-    static Letterbox fit(int out_w, int out_h);
-    // Output pixels to canvas units (origin in the centre, y up).
-    platform::Vec3 to_canvas(float px, float py) const;
-    float px_x(float canvas_x) const;
-    float px_y(float canvas_y) const;
-};
-
-// The font faces as file bytes, so every pixel size opens from memory.
-struct FontFiles {
-    std::string regular;
-    std::string bold; // empty: the regular face drawn bold
-    // Reads the configured font or the system's default; empty `error` on success.
-    static FontFiles load(const std::string& configured, std::string& error);
-};
+namespace sdl {
 
 // Draws what the loaded scenes hold. Pictures, surfaces and text strings are
 // painted once into textures and reused while they are drawn; ones not drawn
@@ -52,8 +32,9 @@ public:
 
     // `pressed` is the button a finger holds down, drawn pressed in.
     void draw_scenes(const platform::SceneManager& scenes, const platform::Button* pressed);
-    // A message at the bottom of the canvas; alpha fades it.
-    void draw_toast(const std::string& text, float alpha);
+    // A message at the bottom of the canvas; alpha fades it. Compact, it is a
+    // small line below the play field.
+    void draw_toast(const std::string& text, float alpha, bool compact = false);
     // The canvas veiled, with a title and a line below it, while the game waits.
     void draw_veil(const std::string& title, const std::string& line);
     // Drops cached textures that were not drawn lately.
@@ -105,4 +86,4 @@ private:
     std::map<std::tuple<bool, int, int>, OpenFont> open_fonts_;
 };
 
-} // namespace desktop
+} // namespace sdl

@@ -7,7 +7,7 @@
 // Pictures and surface looks painted on the CPU into RGBA pixels. Every edge
 // comes from a signed distance, so shapes are smooth at any size without
 // sampling a pixel more than once.
-namespace desktop {
+namespace sdl {
 
 struct Pixels {
     int w = 0, h = 0;
@@ -25,4 +25,4 @@ Pixels paint_picture(const platform::Picture& p, int w, int h, float unit);
 // A rounded rectangle in one colour, for panels the front end draws itself.
 Pixels paint_round_rect(platform::Color c, int w, int h, float radius);
 
-} // namespace desktop
+} // namespace sdl

@@ -4,10 +4,9 @@
 #include <cmath>
 #include <content/look.hpp>
 #include <fmt/format.h>
-#include <fstream>
 #include <sstream>
 
-namespace desktop {
+namespace sdl {
 
 using namespace platform;
 
@@ -42,55 +41,7 @@ std::vector<std::string> lines_of(const std::string& text) {
     return out;
 }
 
-bool read_file(const std::string& path, std::string& out) {
-    // One read of the whole file; a string stream copies it twice.
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return false;
-    auto size = static_cast<std::streamsize>(in.tellg());
-    if (size <= 0) return false;
-    out.resize(static_cast<std::size_t>(size));
-    in.seekg(0);
-    return static_cast<bool>(in.read(out.data(), size));
-}
-
 } // namespace
-
-Letterbox Letterbox::fit(int out_w, int out_h) {
-    Letterbox b;
-    b.out_w = std::max(out_w, 1);
-    b.out_h = std::max(out_h, 1);
-    b.scale = std::min(static_cast<float>(b.out_w) / canvas_width,
-                       static_cast<float>(b.out_h) / canvas_height);
-    b.left = (static_cast<float>(b.out_w) - canvas_width * b.scale) / 2;
-    b.top = (static_cast<float>(b.out_h) - canvas_height * b.scale) / 2;
-    return b;
-}
-
-Vec3 Letterbox::to_canvas(float px, float py) const {
-    return {(px - left) / scale - canvas_width / 2, canvas_height / 2 - (py - top) / scale};
-}
-float Letterbox::px_x(float x) const {
-    return left + (x + canvas_width / 2) * scale;
-}
-float Letterbox::px_y(float y) const {
-    return top + (canvas_height / 2 - y) * scale;
-}
-
-FontFiles FontFiles::load(const std::string& configured, std::string& error) {
-    static const char* dir = "/usr/share/fonts/truetype/dejavu/";
-    FontFiles f;
-    std::string regular = configured.empty() ? std::string(dir) + "DejaVuSans.ttf" : configured;
-    if (!read_file(regular, f.regular)) {
-        error = "cannot read the font " + regular +
-                (configured.empty() ? " (install fonts-dejavu-core, or name a font with "
-                                      "EDGEWISE_FONT or font= in settings.ini)"
-                                    : "");
-        return f;
-    }
-    // A configured face has no known bold companion; it is emboldened instead.
-    if (configured.empty()) read_file(std::string(dir) + "DejaVuSans-Bold.ttf", f.bold);
-    return f;
-}
 
 Renderer::Renderer(SDL_Renderer* sdl, FontFiles fonts) : sdl_(sdl), fonts_(std::move(fonts)) {
     SDL_RendererInfo info;
@@ -465,35 +416,41 @@ void Renderer::draw_scenes(const SceneManager& scenes, const Button* pressed) {
     SDL_RenderSetClipRect(sdl_, nullptr);
 }
 
-void Renderer::draw_toast(const std::string& text, float alpha) {
+void Renderer::draw_toast(const std::string& text, float alpha, bool compact) {
     if (text.empty() || alpha <= 0) return;
+    // Canvas units: font size, widest line, padding across and down, gap to
+    // the canvas's bottom, corner radius.
+    struct Metrics {
+        float font, wrap, pad_w, pad_h, bottom, radius;
+    };
+    const Metrics m = compact ? Metrics{17, 770, 24, 10, 4, 10} : Metrics{28, 640, 64, 44, 40, 26};
     float s = box_.scale;
-    int px = std::max(8, static_cast<int>(std::lround(28 * s)));
+    int px = std::max(8, static_cast<int>(std::lround(m.font * s)));
     TTF_Font* f = font(false, px);
     if (!f) return;
-    auto lines = wrap(text, false, px, 640 * s);
+    auto lines = wrap(text, false, px, m.wrap * s);
     float widest = 0;
     for (const auto& l : lines)
         widest = std::max(widest, static_cast<float>(text_width(l, false, px)));
     float skip = static_cast<float>(TTF_FontLineSkip(f));
-    float w = widest + 64 * s, h = skip * static_cast<float>(lines.size()) + 44 * s;
-    Rect r{box_.px_x(0), box_.px_y(-canvas_height / 2 + 40) - h / 2, w, h};
+    float w = widest + m.pad_w * s, h = skip * static_cast<float>(lines.size()) + m.pad_h * s;
+    Rect r{box_.px_x(0), box_.px_y(-canvas_height / 2 + m.bottom) - h / 2, w, h};
     int tw = static_cast<int>(std::lround(w)), th = static_cast<int>(std::lround(h));
-    if (const Cached* t = round_rect(look::theme::panel, tw, th, 26 * s)) {
+    if (const Cached* t = round_rect(look::theme::panel, tw, th, m.radius * s)) {
         Color tint{1, 1, 1, alpha};
         blit(*t, {r.cx, r.cy, static_cast<float>(tw), static_cast<float>(th)}, tint);
     }
     std::string joined;
     for (std::size_t i = 0; i < lines.size(); ++i)
         joined += (i ? "\n" : "") + lines[i];
-    Color ink = look::theme::ink;
+    Color ink = compact ? look::theme::ink_dim : look::theme::ink;
     ink.a *= alpha;
     draw_text(joined, false, static_cast<float>(px), ink, r.cx, r.cy, widest, Anchor::Center);
 }
 
-} // namespace desktop
+} // namespace sdl
 
-namespace desktop {
+namespace sdl {
 
 void Renderer::draw_veil(const std::string& title, const std::string& line) {
     float s = box_.scale;
@@ -504,4 +461,4 @@ void Renderer::draw_veil(const std::string& title, const std::string& line) {
               Anchor::Center);
 }
 
-} // namespace desktop
+} // namespace sdl

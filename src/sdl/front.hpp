@@ -1,0 +1,106 @@
+#pragma once
+
+#include "fonts.hpp"
+#include "frame_clock.hpp"
+#include "pointers.hpp"
+#include "render.hpp"
+#include "toast.hpp"
+
+#include <SDL.h>
+#include <functional>
+#include <platform/feedback.hpp>
+#include <shell/game.hpp>
+#include <string>
+#include <utility>
+#include <vector>
+
+// What every SDL front end shares: starting SDL, fonts, input, pause, the
+// picture of a frame and the toast. A front end keeps only how its loop is
+// driven and what its platform adds (a window's screenshot, a page's storage).
+namespace sdl {
+
+// SDL and SDL_ttf started with the hints every front end wants, and stopped
+// again when this goes.
+class Library {
+public:
+    Library() = default;
+    Library(const Library&) = delete;
+    Library& operator=(const Library&) = delete;
+    ~Library();
+    // Returns an error message, or empty.
+    std::string start();
+
+private:
+    bool video_ = false, ttf_ = false;
+};
+
+// The configured font, checked by the font library too, or the system's default.
+FontChoice load_fonts(const std::string& configured);
+
+// Where the front end's effects and sounds hook in: the controllers'
+// presentation events of one drawn frame, drawn over the scenes and under the
+// veil and the toast.
+class Effects {
+public:
+    virtual ~Effects() = default;
+    virtual void frame(const std::vector<platform::PresentationEvent>& events, float dt,
+                       Renderer& renderer) = 0;
+};
+
+// Reasons the game is away; any of them pauses it.
+enum class Away : unsigned { Minimised = 1, Hidden = 2, Unfocused = 4 };
+
+class Front {
+public:
+    // `notice` tells what the player must know about the profile, polled every frame.
+    Front(SDL_Window* window, SDL_Renderer* renderer, FontFiles fonts, shell::Game& game,
+          platform::EventQueue& events, std::function<std::string()> notice);
+
+    // Pointer and back-key events go to the game; returns false for other events.
+    bool handle(const SDL_Event& e);
+    // Scripted runs take their touches from the script alone.
+    void set_feeding(bool on) { feeding_ = on; }
+
+    void set_away(Away why, bool on);
+    bool paused() const { return away_ != 0; }
+    // While paused, the picture still needs drawing when uncovered or resized.
+    void request_redraw() { redraw_ = true; }
+    bool take_redraw() { return std::exchange(redraw_, false); }
+    // Shown over the canvas while paused; empty titles show nothing.
+    void set_veil(std::string title, std::string line) {
+        veil_title_ = std::move(title);
+        veil_line_ = std::move(line);
+    }
+
+    // Draws one frame into the renderer's target; `dt` is the time it shows.
+    void draw(float dt);
+    void use_effects(Effects* e) { effects_ = e; }
+
+    Toast& toast() { return toast_; }
+    Renderer& renderer() { return renderer_; }
+    FrameClock& clock() { return clock_; }
+    long pointer_downs() const { return pointer_downs_; }
+
+private:
+    const platform::Button* pressed_button() const;
+    platform::Vec3 from_window(float x, float y) const;
+    bool wake_on_touch();
+    void pointer_down(int id, platform::Vec3 at);
+    void lift_all();
+
+    SDL_Window* window_;
+    Renderer renderer_;
+    shell::Game& game_;
+    platform::EventQueue& events_;
+    Effects* effects_ = nullptr;
+    Toast toast_;
+    Pointers pointers_;
+    FrameClock clock_;
+    bool feeding_ = true;
+    unsigned away_ = 0;
+    bool redraw_ = false;
+    std::string veil_title_, veil_line_;
+    long pointer_downs_ = 0;
+};
+
+} // namespace sdl
