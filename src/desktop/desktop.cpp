@@ -8,7 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sdl/audio.hpp>
+#include <sdl/feedback.hpp>
 #include <sdl/front.hpp>
+#include <sdl/rumble.hpp>
 #include <shell/dump.hpp>
 #include <shell/game.hpp>
 #include <shell/script.hpp>
@@ -115,8 +118,9 @@ struct Sdl {
 
 class Window {
 public:
-    Window(const shell::Options& o, Sdl& sdl, sdl::Front& front)
-        : options_(o), sdl_(sdl), front_(front) {
+    Window(const shell::Options& o, Sdl& sdl, sdl::Front& front, sdl::AudioOut& audio,
+           sdl::Rumble& rumble)
+        : options_(o), sdl_(sdl), front_(front), audio_(audio), rumble_(rumble) {
         front_.set_feeding(!scripted());
         front_.set_veil("Paused", "Click the window to play on");
     }
@@ -200,9 +204,11 @@ private:
             default:
                 break;
             }
+            // Nothing sounds while the game is away.
+            audio_.pause(front_.paused());
             break;
         default:
-            front_.handle(e);
+            if (!front_.handle(e)) rumble_.handle(e);
             break;
         }
     }
@@ -210,6 +216,8 @@ private:
     const shell::Options& options_;
     Sdl& sdl_;
     sdl::Front& front_;
+    sdl::AudioOut& audio_;
+    sdl::Rumble& rumble_;
     bool running_ = true;
     bool screenshot_failed_ = false;
     long frames_ = 0;
@@ -265,15 +273,23 @@ int run(const shell::Options& o) {
         return 1;
     }
     if (!fonts.problem.empty()) session.log().write("font: " + fonts.problem);
+    // Sound and vibration outlive the game, which holds on to them.
+    sdl::AudioOut audio(session.log());
+    sdl::Rumble rumble;
+    session.use_audio(audio);
+    session.use_haptics(rumble);
     shell::Game game(session.services());
     game.start();
+    audio.open(!sound::preferences(game.context().store, game.context().settings).sound);
+    sdl::Feedback feedback(game, audio, rumble);
 
     // The profile's notice is asked for every frame: it tells while writes do
     // not reach the file and goes when they do again.
     sdl::Front front(sdl.window, sdl.renderer, std::move(fonts.files), game, session.presentation(),
                      [&session] { return session.notice(); });
     if (!fonts.problem.empty()) front.toast().flash(fonts.problem);
-    Window window(o, sdl, front);
+    front.use_effects(&feedback);
+    Window window(o, sdl, front, audio, rumble);
 
     int code = 0;
     if (scripted) {
@@ -288,6 +304,8 @@ int run(const shell::Options& o) {
             complain(o.script + ": " + err);
             code = 2;
         }
+        // The fake clock outruns the sound card: let the last sounds be heard.
+        audio.drain(2000);
     } else {
         // Automated runs with a frame count never pause for focus.
         bool may_pause = !o.frames;

@@ -73,6 +73,11 @@ Anchors anchors(const platform::SceneManager& scenes) {
     return a;
 }
 
+const platform::Object* card(const platform::SceneManager& scenes) {
+    const play::Controll* c = play_controller(scenes);
+    return c ? c->card : nullptr;
+}
+
 std::optional<float> seconds_left(const platform::SceneManager& scenes) {
     const play::Controll* c = play_controller(scenes);
     if (!c || scenes.count() != 1 || c->Lost || c->Gameover || c->RICHTUNG != 0)

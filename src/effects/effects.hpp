@@ -58,6 +58,9 @@ platform::Vec3 card_pull(const platform::SceneManager& scenes, platform::Vec3 dr
 // follow it.
 std::optional<float> seconds_left(const platform::SceneManager& scenes);
 
+// The task card the pull and the shake move where it is drawn, or nullptr.
+const platform::Object* card(const platform::SceneManager& scenes);
+
 // Canvas units per world unit.
 float world_unit();
 

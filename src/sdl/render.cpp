@@ -51,6 +51,8 @@ Renderer::Renderer(SDL_Renderer* sdl, FontFiles fonts) : sdl_(sdl), fonts_(std::
 }
 
 Renderer::~Renderer() {
+    for (SDL_Texture* t : pictures_)
+        if (t) SDL_DestroyTexture(t);
     for (auto& [k, c] : textures_)
         SDL_DestroyTexture(c.texture);
     for (auto& [k, c] : texts_)
@@ -64,9 +66,92 @@ void Renderer::begin_frame() {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(sdl_, &w, &h);
     box_ = Letterbox::fit(w, h);
+    ensure_pictures(w, h);
+    if (pictures_[current_]) SDL_SetRenderTarget(sdl_, pictures_[current_]);
+}
+
+void Renderer::ensure_pictures(int w, int h) {
+    if (w == picture_w_ && h == picture_h_) return;
+    for (SDL_Texture*& t : pictures_) {
+        if (t) SDL_DestroyTexture(t);
+        t = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    }
+    // Without target textures frames go straight to the screen and nothing fades.
+    if (!pictures_[0] || !pictures_[1]) {
+        for (SDL_Texture*& t : pictures_) {
+            if (t) SDL_DestroyTexture(t);
+            t = nullptr;
+        }
+    } else {
+        // A first fade starts from the bars' colour, not from whatever the memory held.
+        for (SDL_Texture* t : pictures_) {
+            SDL_SetRenderTarget(sdl_, t);
+            SDL_SetRenderDrawColor(sdl_, byte(bars.r), byte(bars.g), byte(bars.b), 255);
+            SDL_RenderClear(sdl_);
+        }
+        SDL_SetRenderTarget(sdl_, nullptr);
+    }
+    picture_w_ = w;
+    picture_h_ = h;
+    fading_ = false;
+    fade_ = 0;
+}
+
+void Renderer::set_fade(float share) {
+    // While it fades the frames are drawn into the same picture, so the one
+    // to fade from stays.
+    fade_ = std::clamp(share, 0.0f, 1.0f);
+    fading_ = fade_ > 0;
+}
+
+void Renderer::set_card_offset(const Object* card, Vec3 offset) {
+    card_ = card;
+    card_offset_ = offset;
+}
+
+bool Renderer::under_card(const Object& o) const {
+    for (const Object* p = &o; p; p = p->parent())
+        if (p == card_) return true;
+    return false;
+}
+
+void Renderer::draw_effects(const effects::Frame& f) {
+    float s = box_.scale;
+    SDL_Rect clip{static_cast<int>(std::floor(box_.left)), static_cast<int>(std::floor(box_.top)),
+                  static_cast<int>(std::ceil(canvas_width * s)),
+                  static_cast<int>(std::ceil(canvas_height * s))};
+    SDL_RenderSetClipRect(sdl_, &clip);
+    for (const auto& q : f.quads)
+        fill({box_.px_x(q.box.centre.x), box_.px_y(q.box.centre.y), q.box.size.x * s,
+              q.box.size.y * s},
+             q.color);
+    for (const auto& l : f.labels) {
+        // Dark edges keep the label readable on any background.
+        Color edge{0.05f, 0.04f, 0.08f, l.color.a * 0.8f};
+        float px = l.size * s;
+        int outline = std::max(1, static_cast<int>(std::lround(px / 16)));
+        draw_text(l.text, true, px, l.color, box_.px_x(l.centre.x), box_.px_y(l.centre.y), 0,
+                  Anchor::Center, outline, edge);
+    }
+    SDL_RenderSetClipRect(sdl_, nullptr);
 }
 
 void Renderer::end_frame() {
+    if (pictures_[current_]) {
+        SDL_SetRenderTarget(sdl_, nullptr);
+        SDL_Texture* now = pictures_[current_];
+        SDL_SetTextureBlendMode(now, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(sdl_, now, nullptr, nullptr);
+        SDL_Texture* before = pictures_[1 - current_];
+        if (fading_ && fade_ > 0) {
+            SDL_SetTextureBlendMode(before, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureAlphaMod(before, byte(fade_));
+            SDL_RenderCopy(sdl_, before, nullptr, nullptr);
+        } else {
+            // The frame just drawn is the one a fade would start from.
+            current_ = 1 - current_;
+        }
+    }
     auto stale = [this](std::uint64_t used) { return used + keep_frames < frame_; };
     for (auto* cache : {&textures_, &texts_})
         for (auto it = cache->begin(); it != cache->end();) {
@@ -329,6 +414,7 @@ void Renderer::draw_image(const Image& im, const Rect& r0, bool pressed) {
 void Renderer::draw_object(const Object& o, const Button* pressed) {
     float unit = o.space() == Space::World ? world_unit : 1;
     Vec3 pos = o.world_position();
+    if (card_ && under_card(o)) pos += card_offset_;
     Vec3 ws = o.world_scale();
     float w = o.size.x * ws.x * unit, h = o.size.y * ws.y * unit;
     Rect r{box_.px_x(pos.x * unit),

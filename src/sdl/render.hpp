@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <effects/effects.hpp>
 #include <map>
 #include <platform/engine.hpp>
 #include <platform/scene_manager.hpp>
@@ -37,8 +38,19 @@ public:
     void draw_toast(const std::string& text, float alpha, bool compact = false);
     // The canvas veiled, with a title and a line below it, while the game waits.
     void draw_veil(const std::string& title, const std::string& line);
-    // Drops cached textures that were not drawn lately.
+    // Drops cached textures that were not drawn lately, and puts the frame on
+    // the screen's target.
     void end_frame();
+
+    // The card drawn this far off its place (world units), its parts with it;
+    // nullptr draws everything where it is.
+    void set_card_offset(const platform::Object* card, platform::Vec3 offset);
+    // Quads and labels over the scenes, in canvas units.
+    void draw_effects(const effects::Frame& f);
+    // How much of the last picture before a scene change still lies over the
+    // new one, 0 to 1. At the start of a fade the picture is the one drawn
+    // the frame before.
+    void set_fade(float share);
 
 private:
     struct Cached {
@@ -71,8 +83,20 @@ private:
     std::vector<std::string> wrap(const std::string& text, bool bold, int px, float max_w);
     bool on_screen(const Rect& r) const;
 
+    bool under_card(const platform::Object& o) const;
+    // Frames are drawn into one of two canvas textures, so the one before a
+    // scene change is still there to fade from.
+    void ensure_pictures(int w, int h);
+
     SDL_Renderer* sdl_;
     FontFiles fonts_;
+    const platform::Object* card_ = nullptr;
+    platform::Vec3 card_offset_;
+    SDL_Texture* pictures_[2] = {nullptr, nullptr};
+    int picture_w_ = 0, picture_h_ = 0;
+    int current_ = 0;
+    float fade_ = 0;
+    bool fading_ = false;
     Letterbox box_;
     int max_texture_ = 4096;
     std::uint64_t frame_ = 0;
