@@ -116,8 +116,10 @@ void Effects::on(const platform::PresentationEvent& e, const Anchors& where) {
         if (auto b = edge(e.value)) add(Kind::RightEdge, 0.3f, *b);
     } else if (e.name == ev::penalty) {
         if (where.bar) {
+            // Under the right end of the bar, where the time went.
             Box b = *where.bar;
-            b.centre.y -= 60;
+            b.centre = {b.centre.x + b.size.x / 2 - 60, b.centre.y - 62, 0};
+            b.size = {150, 64, 0};
             add(Kind::Pop, 0.3f, b, "\u22125 s");
         }
     } else if (e.name == ev::level_up) {
@@ -192,6 +194,9 @@ Frame Effects::frame() const {
         }
         case Kind::Pop: {
             float size = reduced_ ? 52 : 52 * (1 + 0.35f * out(t * 2));
+            // On a dark plate, readable over the edge below the bar.
+            f.quads.push_back(
+                {l.box, with_alpha(Color{0.05f, 0.04f, 0.08f, 1}, 0.75f * (1 - t * t))});
             f.labels.push_back({l.text, l.box.centre, size, with_alpha(red, 1 - t * t)});
             break;
         }
@@ -213,8 +218,10 @@ Frame Effects::frame() const {
         }
         case Kind::Burst: {
             if (reduced_) {
+                // A halo around the level text instead of sparks.
                 Box b = l.box;
-                f.quads.push_back({b, with_alpha(look::theme::accent, 0.45f * fading)});
+                b.size = {b.size.x + 48, b.size.y + 48, 0};
+                f.quads.push_back({b, with_alpha(look::theme::accent, 0.5f * fading)});
                 break;
             }
             // Twelve sparks flying out from the level text.
@@ -222,7 +229,7 @@ Frame Effects::frame() const {
                 float a = 2 * pi * static_cast<float>(i) / 12;
                 float r = 40 + 260 * (1 - fading);
                 Vec3 c = l.box.centre + Vec3{std::cos(a) * r, std::sin(a) * r * 0.6f, 0};
-                float s = 18 * (1 - 0.5f * t);
+                float s = 26 * (1 - 0.5f * t);
                 f.quads.push_back({{c, {s, s, 0}}, with_alpha(look::theme::accent, 1 - t)});
             }
             break;

@@ -98,9 +98,11 @@ void Renderer::ensure_pictures(int w, int h) {
 }
 
 void Renderer::set_fade(float share) {
+    share = std::clamp(share, 0.0f, 1.0f);
     // While it fades the frames are drawn into the same picture, so the one
-    // to fade from stays.
-    fade_ = std::clamp(share, 0.0f, 1.0f);
+    // to fade from stays. A new fade during one starts from the last frame.
+    if (fading_ && share > fade_) current_ = 1 - current_;
+    fade_ = share;
     fading_ = fade_ > 0;
 }
 
@@ -141,6 +143,7 @@ void Renderer::end_frame() {
         SDL_SetRenderTarget(sdl_, nullptr);
         SDL_Texture* now = pictures_[current_];
         SDL_SetTextureBlendMode(now, SDL_BLENDMODE_NONE);
+        SDL_SetTextureAlphaMod(now, 255);
         SDL_RenderCopy(sdl_, now, nullptr, nullptr);
         SDL_Texture* before = pictures_[1 - current_];
         if (fading_ && fade_ > 0) {

@@ -56,7 +56,7 @@ TEST(Effects, EveryAnswerEffectShowsAndEndsWithinThreeHundredMilliseconds) {
     };
     const Case cases[]{
         {ev::right, 1, true, true, false},     {ev::wrong, 3, true, false, true},
-        {ev::late, 2, true, false, false},     {ev::penalty, 5, false, true, false},
+        {ev::late, 2, true, false, false},     {ev::penalty, 5, true, true, false},
         {ev::level_up, 2, true, false, false},
     };
     Play g;
