@@ -22,7 +22,7 @@ public:
                 ms);
     }
     bool available() const override {
-        return EM_ASM_INT({ return typeof navigator.vibrate == = 'function' ? 1 : 0; }) != 0;
+        return EM_ASM_INT({ return navigator.vibrate ? 1 : 0; }) != 0;
     }
 };
 
