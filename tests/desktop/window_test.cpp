@@ -704,3 +704,41 @@ TEST_F(Window, AWobblingTapLeavesTheTaskWaitingAndAFlickAnswers) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Window, AMouseTapThatWobblesTwoPixelsLeavesTheTaskWaiting) {
+    if (!have_python()) GTEST_SKIP() << "python3 is not installed";
+    Shot menu = run("wait 5\n", {});
+    auto played_before = [](platform::ProfileStore& s) {
+        s.set_string("LASTMODE", "00");
+        s.set_int("COINS", 120);
+    };
+    struct Case {
+        const char* what;
+        const char* moves; // window pixels from where the button went down
+        bool decides;
+    };
+    const Case cases[]{
+        {"a 2 px wobble", "1,0 2,1 0,2 -1,1 1,-1", false},
+        // 60 canvas units are 34 pixels in the 450 px wide window.
+        {"a 34 px flick up", "0,-12 0,-24 0,-34", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The card sits at the centre of the 450 x 800 window.
+        std::string dump =
+            play("1.5 click " + window_point(menu, "Menü/ContinueButton") + " 1 click " +
+                     window_point(menu, "Menü/Color") + " 1 drag 225 400 " + c.moves + " 0.3 close",
+                 {}, played_before);
+        auto fields = parse_fields(dump);
+        ASSERT_TRUE(fields.count("Play/RICHTUNG")) << dump.substr(0, 400);
+        // Flying, or judged right or wrong.
+        bool decided = fields["Play/RICHTUNG"] != "0" || fields["Play/Punkte"] == "1" ||
+                       fields["Play/Lost"] == "true";
+        EXPECT_EQ(decided, c.decides) << "RICHTUNG " << fields["Play/RICHTUNG"] << ", Punkte "
+                                      << fields["Play/Punkte"] << ", Lost " << fields["Play/Lost"];
+    }
+}
+
+} // namespace
