@@ -17,6 +17,7 @@
 #include <shell/script.hpp>
 #include <shell/session.hpp>
 #include <sstream>
+#include <utility>
 
 namespace desktop {
 
@@ -280,7 +281,6 @@ int run(const shell::Options& o) {
     session.use_haptics(rumble);
     shell::Game game(session.services());
     game.start();
-    audio.open(!sound::preferences(game.context().store, game.context().settings).sound);
     sdl::Feedback feedback(game, audio, rumble);
 
     // The profile's notice is asked for every frame: it tells while writes do
@@ -290,6 +290,13 @@ int run(const shell::Options& o) {
     if (!fonts.problem.empty()) front.toast().flash(fonts.problem);
     front.use_effects(&feedback);
     Window window(o, sdl, front, audio, rumble);
+    // The sound card and the controllers are looked for once the first frame
+    // is up: the player sees the game sooner.
+    auto start_devices = [&, started = false]() mutable {
+        if (!window.running() || std::exchange(started, true)) return;
+        audio.open(!sound::preferences(game.context().store, game.context().settings).sound, true);
+        rumble.start();
+    };
 
     int code = 0;
     if (scripted) {
@@ -298,6 +305,7 @@ int run(const shell::Options& o) {
         driver.after_frame = [&] {
             window.pump(false);
             window.present(o.dt);
+            start_devices();
             if (!window.running()) driver.stop();
         };
         if (std::string err = driver.run(commands); !err.empty()) {
@@ -320,6 +328,7 @@ int run(const shell::Options& o) {
             float dt = front.clock().tick(seconds_now());
             game.tick(dt);
             window.present(dt);
+            start_devices();
         }
     }
 

@@ -10,7 +10,7 @@ AudioOut::~AudioOut() {
     if (tried_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void AudioOut::open(bool muted) {
+void AudioOut::open(bool muted, bool replay) {
     if (tried_) return;
     tried_ = true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -36,6 +36,10 @@ void AudioOut::open(bool muted) {
     bank_ = std::make_unique<sound::Bank>(sound::Bank::synthesise(have.freq));
     mixer_ = std::make_unique<sound::Mixer>(*bank_);
     mixer_->set_muted(muted);
+    if (replay)
+        for (sound::Sound s : early_)
+            mixer_->play(s);
+    early_.clear();
     SDL_PauseAudioDevice(device_, 0);
 }
 
@@ -65,8 +69,12 @@ void AudioOut::drain(int ms) {
 }
 
 void AudioOut::play(std::string_view sound) {
-    if (!mixer_) return;
-    if (auto s = sound::from_name(sound)) mixer_->play(*s);
+    auto s = sound::from_name(sound);
+    if (!s) return;
+    if (mixer_)
+        mixer_->play(*s);
+    else if (!tried_ && early_.size() < 4)
+        early_.push_back(*s);
 }
 
 } // namespace sdl

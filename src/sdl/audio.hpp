@@ -6,6 +6,7 @@
 #include <platform/log.hpp>
 #include <sound/bank.hpp>
 #include <sound/mixer.hpp>
+#include <vector>
 
 namespace sdl {
 
@@ -19,9 +20,11 @@ public:
     AudioOut(const AudioOut&) = delete;
     AudioOut& operator=(const AudioOut&) = delete;
 
-    // Opens the device and makes the sounds; the browser does this at the
-    // first touch. Muted, it opens all the same and plays silence.
-    void open(bool muted);
+    // Opens the device and makes the sounds; the window does this after its
+    // first frame, the browser at the first touch. Muted, it opens all the
+    // same and plays silence. `replay` plays what was asked for before (the
+    // window's first frame); the browser's player has not heard those.
+    void open(bool muted, bool replay);
     bool is_open() const { return device_ != 0; }
     // Stops the device while the game is away (a hidden page); resumes after.
     void pause(bool paused);
@@ -44,6 +47,7 @@ private:
     bool tried_ = false;
     std::unique_ptr<sound::Bank> bank_;
     std::unique_ptr<sound::Mixer> mixer_;
+    std::vector<sound::Sound> early_; // asked for before the device was open
 };
 
 } // namespace sdl

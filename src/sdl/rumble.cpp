@@ -4,7 +4,8 @@
 
 namespace sdl {
 
-Rumble::Rumble() {
+void Rumble::start() {
+    if (started_) return;
     started_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     if (started_) open_first();
 }

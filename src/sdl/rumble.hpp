@@ -9,13 +9,15 @@ namespace sdl {
 // connected; nothing otherwise.
 class Rumble final : public platform::Haptics {
 public:
-    Rumble();
+    Rumble() = default;
     ~Rumble() override;
     Rumble(const Rumble&) = delete;
     Rumble& operator=(const Rumble&) = delete;
 
     void pulse(std::string_view name) override;
     bool available() const override;
+    // Looks for controllers; until then there is no rumble.
+    void start();
     // Controllers come and go: the front end passes their events on.
     void handle(const SDL_Event& e);
 

@@ -95,7 +95,7 @@ void frame() {
     // Browsers let a page make sound only after the player touched it.
     if (!page.audio->is_open() && front.pointer_downs() > 0) {
         const auto& ctx = page.game->context();
-        page.audio->open(!sound::preferences(ctx.store, ctx.settings).sound);
+        page.audio->open(!sound::preferences(ctx.store, ctx.settings).sound, false);
     }
     page.game->tick(dt);
     front.draw(dt);
