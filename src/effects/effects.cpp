@@ -162,14 +162,14 @@ Frame Effects::frame() const {
             Box b = l.box;
             float grow = reduced_ ? 1 : 1 + 0.25f * std::sin(pi * t);
             b.size = {b.size.x * grow + 16, b.size.y * grow + 16, 0};
-            f.quads.push_back({b, with_alpha(glow, 0.55f * fading)});
+            f.quads.push_back({b, with_alpha(glow, 0.55f * fading), 18});
             break;
         }
         case Kind::RightEdge: {
             Box b = l.box;
             b.size = {b.size.x + 20, b.size.y + 20, 0};
             // Lit at once and held, so the player sees where the answer was.
-            f.quads.push_back({b, with_alpha(green, 0.7f * (t < 0.7f ? 1 : (1 - t) / 0.3f))});
+            f.quads.push_back({b, with_alpha(green, 0.7f * (t < 0.7f ? 1 : (1 - t) / 0.3f)), 18});
             break;
         }
         case Kind::Rise: {
@@ -189,14 +189,14 @@ Frame Effects::frame() const {
         case Kind::BarFlash: {
             // Two blinks.
             float on = std::sin(2 * pi * t * 2) > 0 ? 1.0f : 0.25f;
-            f.quads.push_back({l.box, with_alpha(red, 0.8f * on * (1 - t))});
+            f.quads.push_back({l.box, with_alpha(red, 0.8f * on * (1 - t)), l.box.size.y / 2});
             break;
         }
         case Kind::Pop: {
             float size = reduced_ ? 52 : 52 * (1 + 0.35f * out(t * 2));
             // On a dark plate, readable over the edge below the bar.
             f.quads.push_back(
-                {l.box, with_alpha(Color{0.05f, 0.04f, 0.08f, 1}, 0.75f * (1 - t * t))});
+                {l.box, with_alpha(Color{0.05f, 0.04f, 0.08f, 1}, 0.75f * (1 - t * t)), 16});
             f.labels.push_back({l.text, l.box.centre, size, with_alpha(red, 1 - t * t)});
             break;
         }
@@ -209,7 +209,7 @@ Frame Effects::frame() const {
                     if (ti <= 0 || ti >= 1) continue;
                     float e = 1 - out(ti);
                     Vec3 c = Vec3{0, 0, 0} + (to - Vec3{0, 0, 0}) * e;
-                    f.quads.push_back({{c, {26, 26, 0}}, with_alpha(look::theme::coin, 1)});
+                    f.quads.push_back({{c, {26, 26, 0}}, with_alpha(look::theme::coin, 1), 13});
                 }
             }
             f.labels.push_back(
@@ -221,7 +221,7 @@ Frame Effects::frame() const {
                 // A halo around the level text instead of sparks.
                 Box b = l.box;
                 b.size = {b.size.x + 48, b.size.y + 48, 0};
-                f.quads.push_back({b, with_alpha(look::theme::accent, 0.5f * fading)});
+                f.quads.push_back({b, with_alpha(look::theme::accent, 0.5f * fading), 24});
                 break;
             }
             // Twelve sparks flying out from the level text.
@@ -230,7 +230,7 @@ Frame Effects::frame() const {
                 float r = 40 + 260 * (1 - fading);
                 Vec3 c = l.box.centre + Vec3{std::cos(a) * r, std::sin(a) * r * 0.6f, 0};
                 float s = 26 * (1 - 0.5f * t);
-                f.quads.push_back({{c, {s, s, 0}}, with_alpha(look::theme::accent, 1 - t)});
+                f.quads.push_back({{c, {s, s, 0}}, with_alpha(look::theme::accent, 1 - t), s / 2});
             }
             break;
         }

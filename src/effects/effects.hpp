@@ -22,6 +22,7 @@ struct Box {
 struct Quad {
     Box box;
     platform::Color color;
+    float radius = 0; // rounded corners, canvas units; half the height is a pill or a dot
 };
 
 struct Label {

@@ -123,10 +123,19 @@ void Renderer::draw_effects(const effects::Frame& f) {
                   static_cast<int>(std::ceil(canvas_width * s)),
                   static_cast<int>(std::ceil(canvas_height * s))};
     SDL_RenderSetClipRect(sdl_, &clip);
-    for (const auto& q : f.quads)
-        fill({box_.px_x(q.box.centre.x), box_.px_y(q.box.centre.y), q.box.size.x * s,
-              q.box.size.y * s},
-             q.color);
+    for (const auto& q : f.quads) {
+        Rect r{box_.px_x(q.box.centre.x), box_.px_y(q.box.centre.y), q.box.size.x * s,
+               q.box.size.y * s};
+        if (q.radius <= 0) {
+            fill(r, q.color);
+            continue;
+        }
+        // Painted white once per size and tinted, so a fading colour paints nothing new.
+        int w = static_cast<int>(std::lround(r.w)), h = static_cast<int>(std::lround(r.h));
+        if (w < 1 || h < 1) continue;
+        if (const Cached* t = round_rect(Color::white(), w, h, std::min(q.radius * s, h / 2.0f)))
+            blit(*t, {r.cx, r.cy, static_cast<float>(w), static_cast<float>(h)}, q.color);
+    }
     for (const auto& l : f.labels) {
         // Dark edges keep the label readable on any background.
         Color edge{0.05f, 0.04f, 0.08f, l.color.a * 0.8f};
