@@ -51,7 +51,7 @@ Renderer::Renderer(SDL_Renderer* sdl, FontFiles fonts) : sdl_(sdl), fonts_(std::
 }
 
 Renderer::~Renderer() {
-    for (SDL_Texture* t : pictures_)
+    for (SDL_Texture* t : {picture_, held_})
         if (t) SDL_DestroyTexture(t);
     for (auto& [k, c] : textures_)
         SDL_DestroyTexture(c.texture);
@@ -66,44 +66,45 @@ void Renderer::begin_frame() {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(sdl_, &w, &h);
     box_ = Letterbox::fit(w, h);
-    ensure_pictures(w, h);
-    if (pictures_[current_]) SDL_SetRenderTarget(sdl_, pictures_[current_]);
+    if (w != picture_w_ || h != picture_h_) {
+        for (SDL_Texture** t : {&picture_, &held_}) {
+            if (*t) SDL_DestroyTexture(*t);
+            *t = nullptr;
+        }
+        picture_w_ = w;
+        picture_h_ = h;
+        fade_ = 0;
+        drawn_ = false;
+        picture_ = new_picture();
+        no_pictures_ = picture_ == nullptr;
+    }
+    if (picture_) SDL_SetRenderTarget(sdl_, picture_);
 }
 
-void Renderer::ensure_pictures(int w, int h) {
-    if (w == picture_w_ && h == picture_h_) return;
-    for (SDL_Texture*& t : pictures_) {
-        if (t) SDL_DestroyTexture(t);
-        t = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-    }
-    // Without target textures frames go straight to the screen and nothing fades.
-    if (!pictures_[0] || !pictures_[1]) {
-        for (SDL_Texture*& t : pictures_) {
-            if (t) SDL_DestroyTexture(t);
-            t = nullptr;
-        }
-    } else {
-        // A first fade starts from the bars' colour, not from whatever the memory held.
-        for (SDL_Texture* t : pictures_) {
-            SDL_SetRenderTarget(sdl_, t);
-            SDL_SetRenderDrawColor(sdl_, byte(bars.r), byte(bars.g), byte(bars.b), 255);
-            SDL_RenderClear(sdl_);
-        }
-        SDL_SetRenderTarget(sdl_, nullptr);
-    }
-    picture_w_ = w;
-    picture_h_ = h;
-    fading_ = false;
-    fade_ = 0;
+SDL_Texture* Renderer::new_picture() const {
+    if (no_pictures_) return nullptr;
+    return SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, picture_w_,
+                             picture_h_);
 }
 
 void Renderer::set_fade(float share) {
     share = std::clamp(share, 0.0f, 1.0f);
-    // While it fades the frames are drawn into the same picture, so the one
-    // to fade from stays. A new fade during one starts from the last frame.
-    if (fading_ && share > fade_) current_ = 1 - current_;
+    // The first frame has nothing before it to fade from.
+    if (share > fade_ && picture_ && drawn_) {
+        // A new fade: nothing is drawn yet this frame, so the picture still
+        // holds the last one. It is kept, and the frames go into another.
+        SDL_Texture* next = held_ ? held_ : new_picture();
+        if (next) {
+            held_ = picture_;
+            picture_ = next;
+            SDL_SetRenderTarget(sdl_, picture_);
+        }
+    }
     fade_ = share;
-    fading_ = fade_ > 0;
+    if (fade_ <= 0 && held_) {
+        SDL_DestroyTexture(held_);
+        held_ = nullptr;
+    }
 }
 
 void Renderer::set_card_offset(const Object* card, Vec3 offset) {
@@ -148,21 +149,16 @@ void Renderer::draw_effects(const effects::Frame& f) {
 }
 
 void Renderer::end_frame() {
-    if (pictures_[current_]) {
+    if (picture_) {
         SDL_SetRenderTarget(sdl_, nullptr);
-        SDL_Texture* now = pictures_[current_];
-        SDL_SetTextureBlendMode(now, SDL_BLENDMODE_NONE);
-        SDL_SetTextureAlphaMod(now, 255);
-        SDL_RenderCopy(sdl_, now, nullptr, nullptr);
-        SDL_Texture* before = pictures_[1 - current_];
-        if (fading_ && fade_ > 0) {
-            SDL_SetTextureBlendMode(before, SDL_BLENDMODE_BLEND);
-            SDL_SetTextureAlphaMod(before, byte(fade_));
-            SDL_RenderCopy(sdl_, before, nullptr, nullptr);
-        } else {
-            // The frame just drawn is the one a fade would start from.
-            current_ = 1 - current_;
+        SDL_SetTextureBlendMode(picture_, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(sdl_, picture_, nullptr, nullptr);
+        if (held_ && fade_ > 0) {
+            SDL_SetTextureBlendMode(held_, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureAlphaMod(held_, byte(fade_));
+            SDL_RenderCopy(sdl_, held_, nullptr, nullptr);
         }
+        drawn_ = true;
     }
     auto stale = [this](std::uint64_t used) { return used + keep_frames < frame_; };
     for (auto* cache : {&textures_, &texts_})

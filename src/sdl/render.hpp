@@ -84,19 +84,21 @@ private:
     bool on_screen(const Rect& r) const;
 
     bool under_card(const platform::Object& o) const;
-    // Frames are drawn into one of two canvas textures, so the one before a
-    // scene change is still there to fade from.
-    void ensure_pictures(int w, int h);
+    SDL_Texture* new_picture() const;
 
     SDL_Renderer* sdl_;
     FontFiles fonts_;
     const platform::Object* card_ = nullptr;
     platform::Vec3 card_offset_;
-    SDL_Texture* pictures_[2] = {nullptr, nullptr};
+    // Frames are drawn into a texture and then put on the screen. A fade
+    // keeps the last one (`held_`) and draws into a new one until it ends;
+    // without target textures frames go straight to the screen, unfaded.
+    SDL_Texture* picture_ = nullptr;
+    SDL_Texture* held_ = nullptr;
     int picture_w_ = 0, picture_h_ = 0;
-    int current_ = 0;
+    bool no_pictures_ = false;
+    bool drawn_ = false; // the picture holds a frame
     float fade_ = 0;
-    bool fading_ = false;
     Letterbox box_;
     int max_texture_ = 4096;
     std::uint64_t frame_ = 0;
