@@ -1,107 +1,242 @@
-"""Runs the benchmarks and prints one table; see scripts/bench."""
+"""Runs the benchmarks and prints one table; see scripts/bench.
+
+Whole processes are started through bench/launch, a small static program that
+reads their CPU time and peak RSS with wait4: a parent with a big heap (this
+Python) would add its own pages to every child's peak. The game and the bare
+SDL2 program run in pairs, one after the other, over the same frames; a ratio
+is taken per pair and its median, min and max are printed.
+"""
 import json
 import os
 import shutil
+import signal
 import statistics
 import subprocess
 import sys
 import tempfile
 import time
+from concurrent.futures import ThreadPoolExecutor
 
 BUILD = "build/release"
 GAME = f"{BUILD}/src/edgewise"
 BARE = f"{BUILD}/bench/bare_window"
-REPS = int(os.environ.get("BENCH_REPS", "5"))
+LAUNCH = f"{BUILD}/bench/launch"
+MICRO = f"{BUILD}/bench/edgewise_bench"
+REPS = max(int(os.environ.get("BENCH_REPS", "9")), 1)
+LONG_FRAMES = int(os.environ.get("BENCH_LONG_FRAMES", "30000"))
+WARM_NOW = "2026-12-23 13:00:00"
 
 
-def micro():
-    out = subprocess.run([f"{BUILD}/bench/edgewise_bench", f"--benchmark_repetitions={REPS}",
-                          "--benchmark_report_aggregates_only=true", "--benchmark_format=json"],
-                         check=True, capture_output=True, text=True).stdout
-    medians = {}
+class Run:
+    """One process as bench/launch saw it; times in seconds from its start."""
+
+    def __init__(self, cmd):
+        out = subprocess.run([LAUNCH] + cmd, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                             text=True, check=True).stdout
+        first = None
+        for line in out.splitlines():
+            words = line.split()
+            if words[:1] == ["first-present"]:
+                first = float(words[1])
+            elif words[:1] == ["launch"]:
+                start, end, user, system, peak, status = words[1:]
+        if int(status) != 0:
+            sys.exit(f"bench: {' '.join(cmd)} failed ({status})")
+        self.whole = float(end) - float(start)
+        self.first = first - float(start) if first is not None else None
+        self.cpu = float(user) + float(system)
+        self.peak = int(peak)  # KiB
+
+
+def spread(values):
+    return statistics.median(values), min(values), max(values)
+
+
+rows = []
+
+
+def row(what, values, unit, target=None, ok=None):
+    """values: one figure per run; unit formats one of them."""
+    med, lo, hi = spread(values)
+    result = "" if ok is None else ("met" if ok(med) else "MISSED")
+    rows.append((what, unit(med), unit(lo), unit(hi), target or "", result))
+
+
+def info(what, text):
+    rows.append((what, text, "", "", "", ""))
+
+
+def ms(v):
+    return f"{v * 1e3:.1f} ms"
+
+
+def mib(v):
+    return f"{v / 1024:.1f} MiB"
+
+
+def times(v):
+    return f"{v:.2f}x"
+
+
+def micro(filter_, game_settings=True):
+    """Each repetition's real time in microseconds, by benchmark name. The
+    store runs with the game's SQLite settings, the bare upsert without."""
+    cmd = [MICRO, f"--benchmark_filter={filter_}", f"--benchmark_repetitions={REPS}",
+           "--benchmark_format=json"] + (["--game-sqlite"] if game_settings else [])
+    out = subprocess.run(cmd, check=True, capture_output=True, text=True).stdout
+    runs = {}
     for b in json.loads(out)["benchmarks"]:
-        if b.get("aggregate_name") == "median":
+        if b.get("run_type") == "iteration":
             scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3}[b["time_unit"]]
-            medians[b["run_name"]] = b["real_time"] * scale  # microseconds
-    return medians
+            runs.setdefault(b["run_name"], []).append(b["real_time"] * scale)
+    return runs
 
 
-def run_measured(cmd):
-    """Wall seconds, CPU seconds and peak RSS (KiB) of one child process."""
-    t0 = time.perf_counter()
-    p = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    _, status, usage = os.wait4(p.pid, 0)
-    wall = time.perf_counter() - t0
-    if status != 0:
-        sys.exit(f"bench: {' '.join(cmd)} failed ({status})")
-    return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss
+def play_script(path, frames):
+    """Menu, a game in each mode (or the shop offering it), the shop's pages and
+    the records, over and over: every screen's textures come and go."""
+    modes = [(-185, 175), (185, 175), (-185, -55), (185, -55)]
+    lines = ["wait 5", "tap 0 -580", "wait 20"]
+    cycle = 0
+
+    def length(line):
+        op, *args = line.split()
+        return {"wait": lambda: int(args[0]), "swipe": lambda: 6, "tap": lambda: 2}[op]()
+
+    while sum(map(length, lines)) < frames:
+        x, y = modes[cycle % 4]
+        cycle += 1
+        lines += [f"tap {x} {y}", "wait 30"]
+        for d in ["left", "right", "up", "down"] * 3:
+            lines += [f"swipe {d}", "wait 14"]
+        lines += ["wait 240", "tap 0 -380", "wait 30", "tap -325 650", "wait 20",
+                  "tap -250 -525", "wait 30", "swipe left", "wait 30", "swipe left", "wait 30",
+                  "tap -325 650", "wait 30", "tap 0 -525", "wait 60", "tap -325 650", "wait 30"]
+    with open(path, "w") as f:
+        f.write("\n".join(lines) + "\n")
+
+
+def idle_cpu(profile, seconds=3.0, settle=1.0):
+    """Share of one core the game uses with the menu open and nothing to do."""
+    p = subprocess.Popen([GAME, "--software", "--profile", profile, "--now", WARM_NOW],
+                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    tick = os.sysconf("SC_CLK_TCK")
+
+    def cpu():
+        with open(f"/proc/{p.pid}/stat") as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / tick
+
+    try:
+        time.sleep(settle)
+        c0, t0 = cpu(), time.monotonic()
+        time.sleep(seconds)
+        c1, t1 = cpu(), time.monotonic()
+    finally:
+        p.send_signal(signal.SIGTERM)
+        try:
+            p.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            p.kill()
+            p.wait()
+    return (c1 - c0) / (t1 - t0)
 
 
 def main():
-    rows = []
-    m = micro()
-
-    def row(what, value, target, ok):
-        rows.append((what, value, target, "met" if ok else "MISSED"))
-
-    for name, v in sorted(m.items()):
-        rows.append((name, f"{v:.3f} us", "", ""))
-    wait, fly = m.get("BM_PlayFrame_TaskWaits", 0), m.get("BM_PlayFrame_CardFlies", 0)
-    row("play frame step, task waiting", f"{wait:.3f} us", "< 1 us", wait < 1)
-    row("play frame step, card flying", f"{fly:.3f} us", "< 1 us", fly < 1)
-    w, bare = m["BM_ProfileWrite"], m["BM_BareSqliteUpsert"]
-    row("profile write / bare SQLite upsert", f"{w / bare:.2f}x", "<= 1.3x", w / bare <= 1.3)
-
     tmp = tempfile.mkdtemp(prefix="edgewise-bench-")
     try:
-        cpu = []
-        for i in range(REPS):
-            prof = os.path.join(tmp, f"auto{i}.db")
-            _, c, _ = run_measured([GAME, "--headless", "--profile", prof, "--seed", str(3 + i),
-                                    "--autoplay", "--frames", "100000"])
-            cpu.append(c)
-        c = statistics.median(cpu)
-        row("100,000 headless autoplay frames, CPU", f"{c:.3f} s", "< 1 s", c < 1)
-
-        # A returning player's profile (bonus already collected today) and a
-        # first start, where the daily-bonus panel covers the menu.
-        warm = os.path.join(tmp, "warm.db")
-        subprocess.run([GAME, "--headless", "--profile", warm, "--now", "2026-12-23 12:00:00", "--frames", "2"],
-                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        game_t, first_t, bare_t, bare_m = [], [], [], []
-        for i in range(REPS + 2):
-            t, _, _ = run_measured([GAME, "--software", "--frames", "1", "--profile", warm,
-                                    "--now", "2026-12-23 13:00:00"])
-            game_t.append(t)
-            t, _, _ = run_measured([GAME, "--software", "--frames", "1", "--profile",
-                                    os.path.join(tmp, f"first{i}.db")])
-            first_t.append(t)
-            t, _, mem = run_measured([BARE, "--software"])
-            bare_t.append(t)
-            bare_m.append(mem)
-        gt, ft, bt = statistics.median(game_t), statistics.median(first_t), statistics.median(bare_t)
-        row("start to first frame: game / bare SDL2", f"{gt * 1e3:.0f} ms / {bt * 1e3:.0f} ms = {gt / bt:.2f}x",
-            "<= 1.5x", gt / bt <= 1.5)
-        row("  the same, first start with bonus panel", f"{ft * 1e3:.0f} ms / {bt * 1e3:.0f} ms = {ft / bt:.2f}x",
-            "<= 1.5x", ft / bt <= 1.5)
-        peak_g, peak_b = [], []
-        for i in range(3):
-            prof = os.path.join(tmp, f"mem{i}.db")
-            _, _, mem = run_measured([GAME, "--software", "--frames", "300", "--profile", prof])
-            peak_g.append(mem)
-            peak_b.append(bare_m[i])
-        gm, bm = statistics.median(peak_g), statistics.median(peak_b)
-        row("peak memory: game (300 frames) / bare SDL2", f"{gm / 1024:.1f} MiB / {bm / 1024:.1f} MiB = {gm / bm:.2f}x",
-            "<= 1.5x", gm / bm <= 1.5)
+        measure(tmp)
     finally:
         shutil.rmtree(tmp, ignore_errors=True)
+    heads = ("measure", "median", "min", "max", "target", "result")
+    widths = [max(len(r[i]) for r in rows + [heads]) for i in range(len(heads))]
+    for r in [heads] + rows:
+        print("  ".join(f"{c:<{w}}" for c, w in zip(r, widths)).rstrip())
+    model = open("/proc/cpuinfo").read().split("model name")[1].split(":")[1].splitlines()[0]
+    print(f"machine: {os.cpu_count()} cores, {model.strip()}; {REPS} runs of each")
 
-    width = max(len(r[0]) for r in rows)
-    vwidth = max(len(r[1]) for r in rows)
-    print(f"{'measure':<{width}}  {'median':<{vwidth}}  {'target':<8}  result")
-    for what, value, target, result in rows:
-        print(f"{what:<{width}}  {value:<{vwidth}}  {target:<8}  {result}")
-    print(f"machine: {os.cpu_count()} cores, {open('/proc/cpuinfo').read().split('model name')[1].split(':')[1].splitlines()[0].strip()}")
+
+def measure(tmp):
+    m = micro("BM_PlayFrame|BM_COLORNEWCOLOR|BM_SceneStart|BM_CheckInput")
+    us = lambda v: f"{v:.3f} us"
+    for name in sorted(m):
+        row(name, m[name], us)
+    m.update(micro("BM_ProfileWrite"))
+    m.update(micro("BM_BareSqliteUpsert", game_settings=False))
+    row("play frame step, task waiting", m["BM_PlayFrame_TaskWaits"], us, "< 1 us", lambda v: v < 1)
+    row("play frame step, card flying", m["BM_PlayFrame_CardFlies"], us, "< 1 us", lambda v: v < 1)
+    ratio = [w / b for w, b in zip(m["BM_ProfileWrite"], m["BM_BareSqliteUpsert"])]
+    row("profile write / bare SQLite upsert (default settings)", ratio, times, "<= 1.0x",
+        lambda v: v <= 1.0)
+    row("  profile write", m["BM_ProfileWrite"], us)
+    row("  bare SQLite upsert", m["BM_BareSqliteUpsert"], us)
+
+    cpu = [Run([GAME, "--headless", "--profile", os.path.join(tmp, f"auto{i}.db"), "--seed",
+                str(3 + i), "--autoplay", "--frames", "100000"]).cpu for i in range(REPS)]
+    row("100,000 headless autoplay frames, CPU", cpu, lambda v: f"{v:.3f} s", "<= 0.25 s",
+        lambda v: v <= 0.25)
+
+    # A returning player's profile (bonus already collected today), and a
+    # first start, where the daily-bonus panel covers the menu.
+    warm = os.path.join(tmp, "warm.db")
+    subprocess.run([GAME, "--headless", "--profile", warm, "--now", "2026-12-23 12:00:00",
+                    "--frames", "2"], check=True, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL)
+    start = [GAME, "--software", "--exit-after-first-frame"]
+    Run([BARE, "--software", "--exit-after-first-frame"])  # page cache and X server warm
+    warm_runs, first_runs, bare_runs = [], [], []
+    for i in range(REPS):
+        warm_runs.append(Run(start + ["--profile", warm, "--now", WARM_NOW]))
+        bare_runs.append(Run([BARE, "--software", "--exit-after-first-frame"]))
+        first_runs.append(Run(start + ["--profile", os.path.join(tmp, f"first{i}.db")]))
+    for name, runs in (("returning player", warm_runs), ("first start", first_runs)):
+        row(f"start to first present, {name} / bare SDL2",
+            [g.first / b.first for g, b in zip(runs, bare_runs)], times, "<= 1.2x",
+            lambda v: v <= 1.2)
+        row(f"  game, {name}", [g.first for g in runs], ms)
+        row(f"  whole process, {name} / bare", [g.whole / b.whole for g, b in zip(runs, bare_runs)],
+            times)
+    row("  bare SDL2 to first present", [b.first for b in bare_runs], ms)
+    row("  bare SDL2 whole process", [b.whole for b in bare_runs], ms)
+
+    # Memory does not depend on timing, so these runs go three at a time.
+    def pair(i):
+        g = Run([GAME, "--software", "--frames", "300", "--profile",
+                 os.path.join(tmp, f"mem{i}.db"), "--now", WARM_NOW])
+        return g, Run([BARE, "--software", "--frames", "300"])
+
+    with ThreadPoolExecutor(3) as pool:
+        pairs = list(pool.map(pair, range(REPS)))
+    row("peak RSS, 300 frames: game / bare SDL2", [g.peak / b.peak for g, b in pairs], times,
+        "<= 1.3x", lambda v: v <= 1.3)
+    row("  game", [g.peak for g, _ in pairs], mib)
+    row("  bare SDL2", [b.peak for _, b in pairs], mib)
+    row("  /bin/true through the launcher", [Run(["/bin/true"]).peak for _ in range(3)], mib)
+
+    idle = [idle_cpu(warm) for _ in range(REPS)]
+    row("idle menu in a window, CPU over 3 s", idle, lambda v: f"{v * 100:.1f} %", "<= 10 %",
+        lambda v: v <= 0.10)
+
+    script = os.path.join(tmp, "play.txt")
+    play_script(script, LONG_FRAMES)
+
+    def played(frames, i):
+        return Run([GAME, "--software", "--profile", os.path.join(tmp, f"play{frames}-{i}.db"),
+                    "--seed", str(5 + i), "--now", "2026-12-23 12:00:00", "--script", script,
+                    "--frames", str(frames)]).peak
+
+    n = max(REPS // 3, 1)
+    with ThreadPoolExecutor(3) as pool:
+        short = list(pool.map(lambda i: played(300, i), range(n)))
+        long = list(pool.map(lambda i: played(LONG_FRAMES, i), range(n)))
+    # Growth while playing: the same script's first 300 frames already hold
+    # every screen's pictures once.
+    row(f"peak RSS, {LONG_FRAMES:,} played frames / first 300 ({n} runs)",
+        [a / b for a, b in zip(long, short)], times, "<= 1.10x", lambda v: v <= 1.10)
+    row(f"  {LONG_FRAMES:,} played frames", long, mib)
+    row("  first 300 played frames", short, mib)
+    row(f"  {LONG_FRAMES:,} played frames / 300 idle menu frames",
+        [a / statistics.median(g.peak for g, _ in pairs) for a in long], times)
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 #include "look.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace look {
 
@@ -90,16 +91,63 @@ Material background(int n) {
         {Look::Dots, 0x2d0f2f, 0x6e2a70},      // plum dots
         {Look::Radial, 0xffb36b, 0x8c2f39},    // sunset glow
         {Look::Checker, 0x14281d, 0x1f3d2c},   // forest checks
-        {Look::Waves, 0x06283d, 0x1363df},     // ocean waves
-        {Look::Triangles, 0x3d0c11, 0x5e1a24}, // ember triangles
+        {Look::Waves, 0x06283d, 0x0d3f73},     // ocean waves
+        {Look::Triangles, 0x3d0c11, 0x511720}, // ember triangles
         {Look::Grid, 0x0b0b0f, 0x0e4f40},      // neon grid
         {Look::Stars, 0x050714, 0xdfe6ff},     // starfield
-        {Look::Sunburst, 0x4a1e6b, 0x6e3a7a},  // sunburst
-        {Look::Hexagons, 0x1e2a24, 0x7fb069},  // honeycomb
+        {Look::Sunburst, 0x4a1e6b, 0x5b2c6f},  // sunburst
+        {Look::Hexagons, 0x1e2a24, 0x3d5a38},  // honeycomb
     }};
     const Bg& b = all.at(static_cast<std::size_t>(n));
     return {"Background" + std::to_string(n + 1), platform::rgb(b.main), b.look,
             platform::rgb(b.accent)};
+}
+
+Color background_mean(int n) {
+    // How much of each look the accent covers, as the front ends paint it
+    // (measured off the painted pictures; a test keeps the two together).
+    auto share = [](Look l) {
+        switch (l) {
+        case Look::Dots:
+        case Look::Waves:
+            return 0.17f;
+        case Look::Triangles:
+        case Look::Hexagons:
+            return 0.21f;
+        case Look::Grid:
+            return 0.13f;
+        case Look::Stars:
+            return 0.02f;
+        case Look::Plain:
+            return 0.0f;
+        default:
+            return 0.49f;
+        }
+    };
+    Material m = background(n);
+    return mix(m.main, m.accent, share(m.look));
+}
+
+float contrast(Color a, Color b) {
+    auto channel = [](float c) {
+        return c <= 0.03928f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+    };
+    auto luminance = [&](Color c) {
+        return 0.2126f * channel(c.r) + 0.7152f * channel(c.g) + 0.0722f * channel(c.b);
+    };
+    float la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+Color edge_outline(int n) {
+    const Color light = platform::rgb(0xf4f1ea), dark = platform::rgb(0x15121f);
+    Color mean = background_mean(n);
+    return contrast(light, mean) >= contrast(dark, mean) ? light : dark;
+}
+
+bool edge_needs_outline(Color edge, int n) {
+    // A little above 3:1, so the estimate of the mean cannot tip a colour under.
+    return contrast(edge, background_mean(n)) < 3.3f;
 }
 
 } // namespace look

@@ -30,6 +30,17 @@ std::string_view colour_symbol(int p, int k);
 platform::Material palette_material(int p, int k, bool second);
 // Background n (0..11), shown for "SELECTEDBACKGROUND" n; named Background1..12.
 platform::Material background(int n);
+// The colour background n shows on average, as the front ends paint it.
+platform::Color background_mean(int n);
+
+// WCAG contrast ratio of two colours, 1 to 21.
+float contrast(platform::Color a, platform::Color b);
+// The outline an edge bar gets on background n: light or dark, whichever
+// stands out more.
+platform::Color edge_outline(int n);
+// An edge colour that does not stand out 3:1 from background n on its own
+// gets the outline.
+bool edge_needs_outline(platform::Color edge, int n);
 
 // UI theme.
 namespace theme {

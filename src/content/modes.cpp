@@ -16,8 +16,14 @@ const std::array<Unlock, unlock_count>& unlocks() {
             a[at] = u;
             filled[at] = true;
         };
+        // A mode is sold under its own icon and colour, the ones its menu tile shows.
         for (const Mode& m : modes)
-            if (m.unlock.lock >= 0) put(m.unlock);
+            if (m.unlock.lock >= 0) {
+                Unlock u = m.unlock;
+                u.glyph = m.glyph;
+                u.tint = m.fill;
+                put(u);
+            }
         put(time_run);
         return a;
     }();

@@ -17,7 +17,7 @@ struct Unlock {
     int price;                   // coins
     std::string_view event;      // analytics event of the purchase
     std::string_view shop_label; // the shop's label once bought, and above the price
-    std::string_view glyph;      // the shop's icon
+    std::string_view glyph;      // the shop's icon; a mode's own, as its tile shows it
     std::uint32_t tint;
 };
 
@@ -73,7 +73,7 @@ inline constexpr std::array<Mode, 4> modes{{
      0x9b5de5,
      0x5b2a9e,
      {185, 175},
-     {profile::LockFontOrColor, 500, "FontModeBuy", "Font or Color", "Aa", 0xff7a59},
+     {profile::LockFontOrColor, 500, "FontModeBuy", "Font or Color", "", 0},
      2,
      3,
      225,
@@ -89,7 +89,7 @@ inline constexpr std::array<Mode, 4> modes{{
      0x00b894,
      0x006b56,
      {-185, -55},
-     {profile::LockMath, 1500, "MathModeBuy", " Math", "÷", 0x5ad1f0},
+     {profile::LockMath, 1500, "MathModeBuy", " Math", "", 0},
      3,
      4,
      300,
@@ -105,7 +105,7 @@ inline constexpr std::array<Mode, 4> modes{{
      0xf3722c,
      0xa13e0c,
      {185, -55},
-     {profile::LockColorRemember, 1500, "RememberModeBuy", "Color Remember", "?", 0xb47aff},
+     {profile::LockColorRemember, 1500, "RememberModeBuy", "Color Remember", "", 0},
      3,
      4,
      300,

@@ -20,9 +20,10 @@ inline constexpr SceneId play{1, "Play"};
 inline constexpr SceneId shop{2, "Shop"};
 inline constexpr SceneId records{3, "Score"};
 inline constexpr SceneId settings{4, "Settings"};
+inline constexpr SceneId stats{5, "Statistics"};
 } // namespace scene
 
-inline constexpr std::array<SceneId, 5> all_scenes{scene::menu, scene::play, scene::shop,
-                                                   scene::records, scene::settings};
+inline constexpr std::array<SceneId, 6> all_scenes{scene::menu,    scene::play,     scene::shop,
+                                                   scene::records, scene::settings, scene::stats};
 
 } // namespace content

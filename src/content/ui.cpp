@@ -1,9 +1,42 @@
 #include "ui.hpp"
 
+#include <algorithm>
+#include <profile/options_reader.hpp>
+#include <string_view>
+
 namespace content {
 
 using platform::Color;
 using platform::Vec3;
+
+float text_scale(const platform::ProfileStore& store) {
+    return profile::read_options(store).large_text ? profile::large_text_scale : 1.0f;
+}
+
+float grown_font(float font, float scale, const std::string& value, float width, float height,
+                 bool bold) {
+    if (scale <= 1) return font;
+    // Widths as the fonts draw them on average: a little wider in bold.
+    const float per_char = bold ? 0.66f : 0.6f;
+    std::size_t longest = 0, lines = 1, run = 0;
+    for (std::size_t i = 0; i <= value.size(); ++i) {
+        if (i == value.size() || value[i] == '\n') {
+            longest = std::max(longest, run);
+            if (i < value.size()) ++lines;
+            run = 0;
+        } else if ((static_cast<unsigned char>(value[i]) & 0xC0) != 0x80) {
+            ++run; // count code points, not bytes
+        }
+    }
+    // A text the controller fills in later (a number, a balance) is taken to
+    // hold three characters.
+    if (longest == 0) longest = 3;
+    float fit = font * scale;
+    fit = std::min(fit, width / (per_char * static_cast<float>(longest)));
+    // One line may fill its box to the letters' height; more need their line spacing.
+    fit = std::min(fit, lines == 1 ? height / 0.95f : height / (1.17f * static_cast<float>(lines)));
+    return std::max(font, fit);
+}
 
 const platform::Picture& SceneBuilder::picture(std::string name, platform::Shape shape, Color fill,
                                                Color accent, std::string glyph,
@@ -23,8 +56,8 @@ platform::Text& SceneBuilder::text(std::string name, platform::Object* parent, V
     t.local_position = at;
     t.size = size.x > 0 ? size
                         : Vec3{font * 0.62f * static_cast<float>(value.size()) + font, font * 1.3f};
+    t.font_size = grown_font(font, text_scale, value, t.size.x, t.size.y, bold);
     t.text = std::move(value);
-    t.font_size = font;
     t.color = colour;
     t.bold = bold;
     t.align = align;

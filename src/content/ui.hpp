@@ -3,6 +3,7 @@
 #include "look.hpp"
 
 #include <platform/scene.hpp>
+#include <platform/store.hpp>
 #include <string>
 
 namespace content {
@@ -11,6 +12,8 @@ namespace content {
 // buttons are white: front ends tint a picture by its element's colour.
 struct SceneBuilder {
     platform::Scene& scene;
+    // Large text: fonts grow by this much where the text's box leaves room.
+    float text_scale = 1;
 
     const platform::Picture& picture(std::string name, platform::Shape shape, platform::Color fill,
                                      platform::Color accent = look::theme::ink,
@@ -41,5 +44,13 @@ struct SceneBuilder {
                              platform::Vec3 size, const platform::Picture* picture,
                              platform::Color colour = platform::Color::white());
 };
+
+// The player's text size, as a factor for SceneBuilder::text_scale.
+float text_scale(const platform::ProfileStore& store);
+
+// A font grown by `scale` as far as `value` still fits a box `width` wide and
+// `height` high, and never smaller than `font`.
+float grown_font(float font, float scale, const std::string& value, float width, float height,
+                 bool bold);
 
 } // namespace content

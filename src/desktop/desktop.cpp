@@ -3,19 +3,27 @@
 #include "screenshot.hpp"
 
 #include <SDL.h>
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <content/look.hpp>
+#include <content/settings.hpp>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
+#include <platform/files.hpp>
 #include <sdl/audio.hpp>
 #include <sdl/feedback.hpp>
 #include <sdl/front.hpp>
 #include <sdl/rumble.hpp>
 #include <shell/dump.hpp>
 #include <shell/game.hpp>
+#include <shell/key_swipes.hpp>
+#include <shell/replay.hpp>
 #include <shell/script.hpp>
 #include <shell/session.hpp>
+#include <shell/window_place.hpp>
 #include <sstream>
 #include <utility>
 
@@ -46,6 +54,37 @@ void window_size(int& w, int& h) {
         h = usable.h * 9 / 10;
         w = h * 9 / 16;
     }
+}
+
+// Puts the window where the player left it, if that is still on a screen.
+void place(SDL_Window* window, const shell::WindowPlace& p) {
+    SDL_Point centre{p.x + p.w / 2, p.y + p.h / 2};
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect r;
+        if (SDL_GetDisplayUsableBounds(i, &r) == 0 && SDL_PointInRect(&centre, &r)) {
+            SDL_SetWindowSize(window, std::min(p.w, r.w), std::min(p.h, r.h));
+            SDL_SetWindowPosition(window, p.x, p.y);
+            return;
+        }
+    }
+}
+
+// Arrow keys and W A S D by where they sit, and a controller's D-pad.
+std::optional<shell::KeySwipes::Direction> key_direction(SDL_Scancode k) {
+    using D = shell::KeySwipes::Direction;
+    if (k == SDL_SCANCODE_UP || k == SDL_SCANCODE_W) return D::Up;
+    if (k == SDL_SCANCODE_DOWN || k == SDL_SCANCODE_S) return D::Down;
+    if (k == SDL_SCANCODE_LEFT || k == SDL_SCANCODE_A) return D::Left;
+    if (k == SDL_SCANCODE_RIGHT || k == SDL_SCANCODE_D) return D::Right;
+    return std::nullopt;
+}
+std::optional<shell::KeySwipes::Direction> pad_direction(Uint8 b) {
+    using D = shell::KeySwipes::Direction;
+    if (b == SDL_CONTROLLER_BUTTON_DPAD_UP) return D::Up;
+    if (b == SDL_CONTROLLER_BUTTON_DPAD_DOWN) return D::Down;
+    if (b == SDL_CONTROLLER_BUTTON_DPAD_LEFT) return D::Left;
+    if (b == SDL_CONTROLLER_BUTTON_DPAD_RIGHT) return D::Right;
+    return std::nullopt;
 }
 
 // Lays `top` onto `base` at x, y (straight alpha both).
@@ -95,6 +134,10 @@ struct Sdl {
     }
 
     std::string open(bool software) {
+        // The window class the desktop entry names (StartupWMClass, Wayland's
+        // app id); one the player set in the environment wins.
+        SDL_setenv("SDL_VIDEO_X11_WMCLASS", "games.edgewise.Edgewise", 0);
+        SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", "games.edgewise.Edgewise", 0);
         if (std::string err = library.start(); !err.empty()) return err;
         // Asked for software, the window does not load OpenGL at all.
         if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -119,9 +162,9 @@ struct Sdl {
 
 class Window {
 public:
-    Window(const shell::Options& o, Sdl& sdl, sdl::Front& front, sdl::AudioOut& audio,
-           sdl::Rumble& rumble)
-        : options_(o), sdl_(sdl), front_(front), audio_(audio), rumble_(rumble) {
+    Window(const shell::Options& o, Sdl& sdl, sdl::Front& front, shell::Game& game,
+           sdl::AudioOut& audio, sdl::Rumble& rumble)
+        : options_(o), sdl_(sdl), front_(front), game_(game), audio_(audio), rumble_(rumble) {
         front_.set_feeding(!scripted());
         front_.set_veil("Paused", "Click the window to play on");
     }
@@ -140,34 +183,60 @@ public:
     bool paused() const { return front_.paused(); }
 
     void present(float game_dt, bool last = false) {
-        front_.draw(game_dt);
-        if (last && !options_.screenshot.empty()) {
-            if (std::string err = write_screenshot(sdl_.renderer, options_.screenshot);
-                !err.empty()) {
-                complain("screenshot: " + err);
-                screenshot_failed_ = true;
+        // A frame like the one on screen is not drawn again, so an idle menu
+        // costs next to nothing. Scripted runs draw every frame.
+        if (last || scripted() || front_.needs_drawing()) {
+            front_.draw(game_dt);
+            if (last && !options_.screenshot.empty()) {
+                if (std::string err = write_screenshot(sdl_.renderer, options_.screenshot);
+                    !err.empty()) {
+                    complain("screenshot: " + err);
+                    screenshot_failed_ = true;
+                }
             }
+            SDL_RenderPresent(sdl_.renderer);
+        } else {
+            front_.skip(game_dt);
         }
-        SDL_RenderPresent(sdl_.renderer);
         ++frames_;
+        if (options_.exit_after_first_frame && !last) {
+            // For start benchmarks: the moment the first frame is on screen.
+            auto t = std::chrono::steady_clock::now().time_since_epoch();
+            std::printf("first-present %.6f\n", std::chrono::duration<double>(t).count());
+            std::fflush(stdout);
+            running_ = false;
+        }
         if (options_.frames && frames_ >= *options_.frames) running_ = false;
         // Scripted runs are on the fake clock; they need not wait for real time.
-        if (!sdl_.vsync && !scripted()) pace();
+        if (!scripted()) pace();
     }
 
+    // This frame's part of a swipe made by a key or the D-pad.
+    void feed_keys() {
+        if (paused())
+            keys_.cancel(game_.input());
+        else
+            keys_.step(game_.input());
+    }
     bool screenshot_failed() const { return screenshot_failed_; }
     bool needs_redraw() { return front_.take_redraw(); }
 
 private:
-    // Without vsync the loop would spin; hold it near 60 frames a second.
+    // No more frames than the display shows (60 a second if it does not
+    // say), whatever the renderer claims: the software renderer reports
+    // vsync and does not wait, and a menu would burn a core.
     void pace() {
+        SDL_DisplayMode mode;
+        int display = SDL_GetWindowDisplayIndex(sdl_.window);
+        int hz =
+            display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0
+                ? mode.refresh_rate
+                : 60;
+        Uint64 freq = SDL_GetPerformanceFrequency(), period = freq / static_cast<Uint64>(hz);
         Uint64 now = SDL_GetPerformanceCounter();
-        double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-        if (last_present_) {
-            double spent = static_cast<double>(now - last_present_) / freq;
-            if (spent < 1.0 / 60) SDL_Delay(static_cast<Uint32>((1.0 / 60 - spent) * 1000));
-        }
-        last_present_ = SDL_GetPerformanceCounter();
+        // A frame that came late starts the count again instead of rushing.
+        next_frame_ = next_frame_ && now < next_frame_ + period ? next_frame_ + period : now;
+        if (next_frame_ > now) SDL_Delay(static_cast<Uint32>((next_frame_ - now) * 1000 / freq));
     }
 
     bool scripted() const { return !options_.script.empty(); }
@@ -208,6 +277,25 @@ private:
             // Nothing sounds while the game is away.
             audio_.pause(front_.paused());
             break;
+        case SDL_KEYDOWN:
+            if (e.key.repeat) break;
+            if (e.key.keysym.scancode == SDL_SCANCODE_F11) {
+                bool full = (SDL_GetWindowFlags(sdl_.window) & SDL_WINDOW_FULLSCREEN) != 0;
+                SDL_SetWindowFullscreen(sdl_.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            } else if (auto d = key_direction(e.key.keysym.scancode); d) {
+                if (!scripted() && !paused()) keys_.press(*d);
+            } else {
+                front_.handle(e);
+            }
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+            SDL_GameControllerOpen(e.cdevice.which);
+            rumble_.handle(e);
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+            if (auto d = pad_direction(e.cbutton.button); d && !scripted() && !paused())
+                keys_.press(*d);
+            break;
         default:
             if (!front_.handle(e)) rumble_.handle(e);
             break;
@@ -217,12 +305,14 @@ private:
     const shell::Options& options_;
     Sdl& sdl_;
     sdl::Front& front_;
+    shell::Game& game_;
+    shell::KeySwipes keys_;
     sdl::AudioOut& audio_;
     sdl::Rumble& rumble_;
     bool running_ = true;
     bool screenshot_failed_ = false;
     long frames_ = 0;
-    Uint64 last_present_ = 0;
+    Uint64 next_frame_ = 0;
 };
 
 bool read_script(const std::string& path, std::vector<shell::Command>& out) {
@@ -268,7 +358,7 @@ int run(const shell::Options& o) {
         complain(err);
         return 1;
     }
-    sdl::FontChoice fonts = sdl::load_fonts(session.services().settings.font_path);
+    sdl::FontChoice fonts = sdl::load_fonts(content::font_path(session.services().settings));
     if (!fonts.error.empty()) {
         complain(fonts.error);
         return 1;
@@ -279,7 +369,16 @@ int run(const shell::Options& o) {
     sdl::Rumble rumble;
     session.use_audio(audio);
     session.use_haptics(rumble);
+    // A window the player runs opens where they left it; automated runs
+    // always open the same way.
+    bool interactive = !scripted && !o.frames && !o.exit_after_first_frame;
+    std::filesystem::path settings =
+        session.data_dir().empty() ? std::filesystem::path() : session.data_dir() / "settings.ini";
+    bool remember = interactive && !settings.empty() && !std::getenv("EDGEWISE_WINDOW_SIZE");
+    if (auto p = remember ? shell::read_window_place(settings) : std::nullopt)
+        place(sdl.window, *p);
     shell::Game game(session.services());
+    shell::RecordingFile recording(o, game);
     game.start();
     sdl::Feedback feedback(game, audio, rumble);
 
@@ -289,13 +388,14 @@ int run(const shell::Options& o) {
                      [&session] { return session.notice(); });
     if (!fonts.problem.empty()) front.toast().flash(fonts.problem);
     front.use_effects(&feedback);
-    Window window(o, sdl, front, audio, rumble);
+    Window window(o, sdl, front, game, audio, rumble);
     // The sound card and the controllers are looked for once the first frame
     // is up: the player sees the game sooner.
     auto start_devices = [&, started = false]() mutable {
         if (!window.running() || std::exchange(started, true)) return;
         audio.open(!sound::preferences(game.context().store, game.context().settings).sound, true);
-        rumble.start();
+        // Automated runs leave the controllers alone, as the window's own input does.
+        if (interactive) rumble.start();
     };
 
     int code = 0;
@@ -317,10 +417,12 @@ int run(const shell::Options& o) {
     } else {
         // Automated runs with a frame count never pause for focus.
         bool may_pause = !o.frames;
+        bool pads_sought = !interactive;
         front.clock().tick(seconds_now());
         while (window.running()) {
             window.pump(may_pause);
             if (!window.running()) break;
+            window.feed_keys();
             if (window.paused()) {
                 if (window.needs_redraw()) window.present(0);
                 continue;
@@ -329,20 +431,32 @@ int run(const shell::Options& o) {
             game.tick(dt);
             window.present(dt);
             start_devices();
+            // Controllers after the first frame: looking for them costs start time.
+            if (!pads_sought) {
+                pads_sought = true;
+                SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+            }
         }
+    }
+    if (remember && !(SDL_GetWindowFlags(sdl.window) &
+                      (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED))) {
+        shell::WindowPlace p;
+        SDL_GetWindowPosition(sdl.window, &p.x, &p.y);
+        SDL_GetWindowSize(sdl.window, &p.w, &p.h);
+        if (!shell::write_window_place(settings, p))
+            complain("cannot keep the window's place in " + settings.string());
     }
 
     if (!o.dump.empty()) {
-        std::ofstream out(o.dump, std::ios::binary | std::ios::trunc);
-        out << shell::dump_json(game.scenes());
-        out.close();
-        if (!out) {
-            complain("cannot write dump " + o.dump);
+        if (auto err = platform::write_file_atomically(o.dump, shell::dump_json(game.scenes()));
+            !err.empty()) {
+            complain("dump: " + err);
             code = code ? code : 1;
         }
     }
-    // The last frame once more, read back before it is shown.
-    window.present(0, true);
+    // The last frame once more, read back before it is shown; only a
+    // screenshot needs it.
+    if (!o.screenshot.empty()) window.present(0, true);
     if (window.screenshot_failed()) code = code ? code : 1;
     return code;
 }

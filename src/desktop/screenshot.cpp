@@ -1,7 +1,6 @@
 #include "screenshot.hpp"
 
-#include <cstdio>
-#include <filesystem>
+#include <platform/files.hpp>
 #include <vector>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -26,20 +25,9 @@ std::string write_screenshot(SDL_Renderer* renderer, const std::string& path) {
     if (!stbi_write_png_to_func(sink, &png, w, h, 3, rgb.data(), w * 3) || png.empty())
         return "cannot encode the PNG";
 
-    // Written beside the target and renamed over it, so a reader never sees half a file.
-    std::string tmp = path + ".part";
-    std::FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) return "cannot create " + tmp;
-    bool ok = std::fwrite(png.data(), 1, png.size(), f) == png.size();
-    ok = std::fflush(f) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    std::error_code ec;
-    if (ok) std::filesystem::rename(tmp, path, ec);
-    if (!ok || ec) {
-        std::filesystem::remove(tmp, ec);
-        return "cannot write " + path;
-    }
-    return {};
+    // A reader never sees half a file.
+    return platform::write_file_atomically(
+        path, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
 }
 
 } // namespace desktop

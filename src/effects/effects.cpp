@@ -145,6 +145,8 @@ void Effects::advance(float dt, Vec3 pull) {
     // Eases towards the finger in about 50 ms, and back when it returns.
     float k = 1 - std::exp(-dt / 0.05f);
     pull_ = pull_ + (pull - pull_) * k;
+    // Close enough is there, so an eased card comes to rest.
+    if ((pull - pull_).sqr_length() < 1e-6f) pull_ = pull;
 }
 
 Frame Effects::frame() const {

@@ -78,7 +78,8 @@ public:
     // `pull` from card_pull: the card eases towards it.
     void advance(float dt, platform::Vec3 pull);
     Frame frame() const;
-    bool idle() const { return live_.empty() && fade_ <= 0; }
+    // Nothing shows and the card rests where the game has it.
+    bool idle() const { return live_.empty() && fade_ <= 0 && pull_.sqr_length() == 0; }
     bool reduced_motion() const { return reduced_; }
     // The settings screen may change it while effects run; they follow at once.
     void set_reduced_motion(bool r) { reduced_ = r; }

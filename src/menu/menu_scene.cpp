@@ -52,7 +52,7 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
     scene->clear_color = theme::backdrop;
     auto controller = std::make_unique<Menue>(ctx);
     Menue* m = controller.get();
-    content::SceneBuilder ui{*scene};
+    content::SceneBuilder ui{*scene, content::text_scale(ctx.store)};
 
     const Picture& backdrop = ui.picture("MenuBackdrop", Shape::Rect, theme::backdrop,
                                          platform::rgb(0x2a2142), {}, platform::Look::Gradient);

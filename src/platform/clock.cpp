@@ -36,6 +36,7 @@ DateTime DateTime::from_civil(int year, int month, int day, int hour, int minute
 }
 
 std::string to_text(DateTime d) {
+    d = d.clamped();
     std::int64_t days = d.us / us_per_day;
     std::int64_t rest = d.us % us_per_day;
     if (rest < 0) {
@@ -63,6 +64,12 @@ std::optional<DateTime> parse_date(std::string_view s) {
                                     std::chrono::day{static_cast<unsigned>(d)}};
     if (y < 1 || !ymd.ok() || h > 23 || mi > 59 || se > 59) return std::nullopt;
     return DateTime::from_civil(y, mo, d, h, mi, se);
+}
+
+void FakeClock::advance(TimeSpan s) {
+    // Saturating, so that no span can overflow the microsecond count.
+    std::int64_t room_up = DateTime::max().us - now_.us, room_down = now_.us;
+    now_.us += s.us > room_up ? room_up : s.us < -room_down ? -room_down : s.us;
 }
 
 DateTime SystemClock::now() const {

@@ -11,7 +11,13 @@ namespace platform {
 struct TimeSpan {
     std::int64_t us = 0;
 
-    static constexpr TimeSpan seconds(double s) { return {static_cast<std::int64_t>(s * 1e6)}; }
+    // Saturates far beyond any date instead of overflowing; NaN is no time.
+    static constexpr TimeSpan seconds(double s) {
+        constexpr double limit = 9.2e18;
+        double us = s * 1e6;
+        if (!(us == us)) return {0};
+        return {static_cast<std::int64_t>(us > limit ? limit : us < -limit ? -limit : us)};
+    }
     static constexpr TimeSpan minutes(std::int64_t m) { return {m * 60'000'000}; }
     static constexpr TimeSpan hours(std::int64_t h) { return {h * 3'600'000'000}; }
     static constexpr TimeSpan days(std::int64_t d) { return {d * 86'400'000'000}; }
@@ -31,6 +37,10 @@ struct DateTime {
     std::int64_t us = 0;
 
     static constexpr DateTime min() { return {0}; }
+    // The last microsecond of 9999-12-31: the text form has four year digits.
+    static constexpr DateTime max() { return {3'652'059LL * 86'400'000'000 - 1}; }
+    // This time moved into min()..max().
+    constexpr DateTime clamped() const { return {us < 0 ? 0 : us > max().us ? max().us : us}; }
     static DateTime from_civil(int year, int month, int day, int hour = 0, int minute = 0,
                                int second = 0);
 
@@ -40,7 +50,9 @@ struct DateTime {
     friend constexpr TimeSpan operator-(DateTime a, DateTime b) { return {a.us - b.us}; }
 };
 
-// The one text form of dates: "YYYY-MM-DD HH:MM:SS", exact to the second.
+// The one text form of dates: "YYYY-MM-DD HH:MM:SS", exact to the second. A
+// time outside the years 1 to 9999 is written as the nearest end of them, so
+// every text written reads back.
 std::string to_text(DateTime d);
 // Reads the form above back; anything else (or an impossible date) is empty.
 std::optional<DateTime> parse_date(std::string_view s);
@@ -57,13 +69,14 @@ public:
     DateTime now() const override;
 };
 
-// A clock that moves only when told to: tests and scripted runs.
+// A clock that moves only when told to: tests and scripted runs. It stays
+// within the years 1 to 9999.
 class FakeClock final : public Clock {
 public:
-    explicit FakeClock(DateTime start = DateTime::from_civil(2026, 1, 1)) : now_(start) {}
+    explicit FakeClock(DateTime start = DateTime::from_civil(2026, 1, 1)) : now_(start.clamped()) {}
     DateTime now() const override { return now_; }
-    void set(DateTime t) { now_ = t; }
-    void advance(TimeSpan s) { now_ = now_ + s; }
+    void set(DateTime t) { now_ = t.clamped(); }
+    void advance(TimeSpan s);
 
 private:
     DateTime now_;

@@ -16,6 +16,16 @@ struct FrameTime {
     float delta = 1.0f / 60.0f; // seconds since the last frame
 };
 
+// What the game keeps of its own play beside the profile. The platform knows
+// nothing of what is kept: the game derives its recorder from this. Writes
+// may be held back so no frame waits; flush lands them when a run may end
+// without warning (hidden, quitting).
+class Journal {
+public:
+    virtual ~Journal() = default;
+    virtual void flush() {}
+};
+
 // The services a game runs on, owned by whoever starts the game: a front end's
 // session, or the null platform.
 struct Services {
@@ -30,11 +40,13 @@ struct Services {
     Haptics& haptics;
     Presentation& presentation;
     ProfileFiles& profile_files;
+    // None: the game records nothing.
+    Journal* journal = nullptr;
 
     // The same services over another profile (a tracing wrapper, a file).
     Services with_store(ProfileStore& other) const {
-        return {other,    clock, random,  analytics,    web,          log,
-                settings, audio, haptics, presentation, profile_files};
+        return {other,    clock, random,  analytics,    web,           log,
+                settings, audio, haptics, presentation, profile_files, journal};
     }
 };
 

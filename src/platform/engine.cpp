@@ -35,13 +35,22 @@ void Engine::tick(float dt) {
         if (s.controller()) s.controller()->scene_start();
     });
 
-    fixed_acc_ += dt;
-    while (fixed_acc_ >= fixed_dt) {
+    // The whole steps due are counted before any runs, and capped: a float
+    // accumulator stops shrinking once it is large, so a huge frame time
+    // would otherwise spin here for ever. Below the cap the steps fall on
+    // exactly the frames they always have.
+    if (std::isfinite(dt)) fixed_acc_ += dt;
+    int steps = 0;
+    while (fixed_acc_ >= fixed_dt && steps < max_fixed_steps) {
         fixed_acc_ -= fixed_dt;
+        ++steps;
+    }
+    if (steps == max_fixed_steps) fixed_acc_ = std::fmod(fixed_acc_, fixed_dt);
+    if (!std::isfinite(fixed_acc_)) fixed_acc_ = 0;
+    for (int i = 0; i < steps; ++i)
         each_scene([](Scene& s) {
             if (s.started && s.controller()) s.controller()->fixed_step();
         });
-    }
 
     for (const Tap& tap : input_.taps()) {
         Button* b = button_at(tap.down);

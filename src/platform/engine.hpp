@@ -13,6 +13,8 @@ namespace platform {
 class Engine {
 public:
     static constexpr float fixed_dt = 0.02f;
+    // A longer frame drops the steps beyond these instead of running them.
+    static constexpr int max_fixed_steps = 60;
 
     Engine(Input& input, FrameTime& time, SceneManager& scenes)
         : input_(input), time_(time), scenes_(scenes) {}

@@ -27,13 +27,20 @@ bool Input::finger_down(int id) const {
 }
 
 void Input::pointer_down(int id, Vec3 pos) {
+    if (observer_) observer_->fed({InputEvent::Kind::Down, id, pos});
     queued_.push_back({Ev::Down, id, pos});
 }
 void Input::pointer_move(int id, Vec3 pos) {
+    if (observer_) observer_->fed({InputEvent::Kind::Move, id, pos});
     queued_.push_back({Ev::Move, id, pos});
 }
 void Input::pointer_up(int id) {
+    if (observer_) observer_->fed({InputEvent::Kind::Up, id, {}});
     queued_.push_back({Ev::Up, id, {}});
+}
+void Input::press_back() {
+    if (observer_) observer_->fed({InputEvent::Kind::Back, 0, {}});
+    back_queued_ = true;
 }
 
 void Input::begin_frame() {

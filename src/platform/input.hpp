@@ -22,6 +22,21 @@ struct Tap {
     Vec3 up;
 };
 
+// One raw event as a front end or a script feeds it.
+struct InputEvent {
+    enum class Kind { Down, Move, Up, Back };
+    Kind kind = Kind::Down;
+    int id = 0;
+    Vec3 pos; // Down and Move
+};
+
+// Sees every raw event as it is fed, e.g. to record a run.
+class InputObserver {
+public:
+    virtual ~InputObserver() = default;
+    virtual void fed(const InputEvent& e) = 0;
+};
+
 // Touches, axes and the back key as the controllers see them in one frame.
 // Front ends and the headless runner feed raw pointer events; begin_frame
 // turns them into this frame's state. A finger lifted in the same frame it
@@ -54,7 +69,9 @@ public:
     void pointer_down(int id, Vec3 canvas_pos);
     void pointer_move(int id, Vec3 canvas_pos);
     void pointer_up(int id);
-    void press_back() { back_queued_ = true; }
+    void press_back();
+    // At most one observer; nullptr ends the watch.
+    void observe(InputObserver* o) { observer_ = o; }
     void begin_frame();
     bool finger_down(int id) const;
 
@@ -84,6 +101,7 @@ private:
     Vec3 drag_;
     bool back_ = false;
     bool back_queued_ = false;
+    InputObserver* observer_ = nullptr;
 };
 
 } // namespace platform

@@ -27,7 +27,8 @@ Services NullPlatform::services() {
             audio,
             haptics,
             presentation,
-            profile_files};
+            profile_files,
+            journal_};
 }
 
 } // namespace platform

@@ -84,6 +84,8 @@ public:
     void use_store(ProfileStore& s) { store_ = &s; }
     // A real analytics sink (a file) in place of the recording one.
     void use_analytics(Analytics& a) { analytics_ = &a; }
+    // A journal (the game's history) in place of none.
+    void use_journal(Journal& j) { journal_ = &j; }
 
     Services services();
 
@@ -91,6 +93,7 @@ private:
     std::optional<SeededRandomSource> seeded_;
     ProfileStore* store_ = nullptr;
     Analytics* analytics_ = nullptr;
+    Journal* journal_ = nullptr;
 };
 
 } // namespace platform

@@ -1,10 +1,13 @@
 #include "services.hpp"
 
+#include "files.hpp"
+#include "text.hpp"
+
 #include <cstdio>
 #include <cstdlib>
 #include <fmt/format.h>
-#include <fstream>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace platform {
 
@@ -41,24 +44,77 @@ bool Web::open_url(std::string_view url) {
     return opener_ ? opener_(std::string(url)) : true;
 }
 
-Settings Settings::load(const std::filesystem::path& data_dir) {
-    Settings s;
-    std::ifstream in(data_dir / "settings.ini");
-    for (std::string line; std::getline(in, line);) {
-        auto eq = line.find('=');
-        if (eq == std::string::npos || line.starts_with('#')) continue;
-        std::string key = line.substr(0, eq), value = line.substr(eq + 1);
-        if (key == "privacy_url")
-            s.privacy_url = value;
-        else if (key == "font")
-            s.font_path = value;
-    }
-    if (const char* v = std::getenv("EDGEWISE_PRIVACY_URL"); v && *v) s.privacy_url = v;
-    if (const char* v = std::getenv("EDGEWISE_FONT"); v && *v) s.font_path = v;
-    if (const char* v = std::getenv("EDGEWISE_MUTE"); v && *v) s.mute = std::string(v) == "1";
-    if (const char* v = std::getenv("EDGEWISE_REDUCED_MOTION"); v && *v)
-        s.reduced_motion = std::string(v) == "1";
+const char* Settings::default_getenv(const char* name) {
+    return std::getenv(name);
+}
+
+namespace {
+std::string_view trimmed(std::string_view s) {
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    while (!s.empty() && blank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && blank(s.back()))
+        s.remove_suffix(1);
     return s;
+}
+} // namespace
+
+Settings Settings::load(const std::filesystem::path& ini, const std::vector<SettingKey>& keys,
+                        Log& log, const Getenv& getenv) {
+    Settings s;
+    auto find = [&](std::string_view key) -> const SettingKey* {
+        for (const SettingKey& k : keys)
+            if (k.key == key) return &k;
+        return nullptr;
+    };
+    // An empty value means the default, as it always has.
+    auto take = [&](const SettingKey& k, std::string_view value, const std::string& where) {
+        if (value.empty()) return;
+        if (k.valid && !k.valid(value)) {
+            log.write(fmt::format("settings: {}: '{}' is not a valid {}; using the default", where,
+                                  printable(value), k.key));
+            s.values_.erase(k.key);
+            return;
+        }
+        s.values_[k.key] = std::string(value);
+    };
+
+    std::string error;
+    std::optional<std::string> text;
+    // A missing file is the usual case and says nothing.
+    if (!ini.empty() && ::access(ini.c_str(), F_OK) == 0)
+        text = read_file(ini, max_file_bytes, error);
+    if (!error.empty()) log.write("settings: " + printable(error) + "; using the defaults");
+    std::string_view rest = text ? std::string_view(*text) : std::string_view();
+    for (int number = 1; !rest.empty(); ++number) {
+        std::size_t end = rest.find('\n');
+        std::string_view line = trimmed(rest.substr(0, end));
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        if (line.empty() || line.front() == '#' || line.front() == ';') continue;
+        std::string where = fmt::format("{} line {}", ini.filename().string(), number);
+        auto eq = line.find('=');
+        if (eq == std::string_view::npos) {
+            log.write(fmt::format("settings: {}: not key=value; ignored", where));
+            continue;
+        }
+        std::string_view key = trimmed(line.substr(0, eq));
+        const SettingKey* k = find(key);
+        if (!k) {
+            log.write(
+                fmt::format("settings: {}: unknown key '{}'; ignored", where, printable(key)));
+            continue;
+        }
+        take(*k, trimmed(line.substr(eq + 1)), where);
+    }
+    for (const SettingKey& k : keys)
+        if (!k.env.empty())
+            if (const char* v = getenv(k.env.c_str()); v && *v) take(k, v, k.env);
+    return s;
+}
+
+std::string Settings::get(std::string_view key, std::string_view fallback) const {
+    auto it = values_.find(key);
+    return it != values_.end() ? it->second : std::string(fallback);
 }
 
 } // namespace platform

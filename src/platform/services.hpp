@@ -2,8 +2,10 @@
 
 #include "log.hpp"
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,19 +51,40 @@ private:
 
 bool is_web_address(std::string_view url);
 
-// Settings that can change without a rebuild: EDGEWISE_PRIVACY_URL and
-// EDGEWISE_FONT in the environment, or privacy_url= and font= lines in
-// settings.ini beside the profile.
-struct Settings {
-    std::string privacy_url = "https://edgewise.games/privacy";
-    std::string font_path;
-    // EDGEWISE_MUTE=1: no sound, EDGEWISE_REDUCED_MOTION=1: effects fade and
-    // flash but nothing moves, whatever the settings screen says (for tests,
-    // kiosks and recordings).
-    bool mute = false;
-    bool reduced_motion = false;
+// One setting a program reads: its key in the ini file, the environment
+// variable that overrides the file (or empty), and which values are valid
+// (empty: any).
+struct SettingKey {
+    std::string key;
+    std::string env;
+    std::function<bool(std::string_view)> valid;
+};
 
-    static Settings load(const std::filesystem::path& data_dir);
+// Settings that can change without a rebuild, for the keys the caller names:
+// `key=value` lines of an ini file, then environment variables over them.
+// Full-line comments start with `#` or `;`; blanks around keys and values and
+// CRLF line ends are dropped. A bad line or value is logged and left out, so
+// the caller's default holds: settings never stop a start.
+class Settings {
+public:
+    using Getenv = std::function<const char*(const char*)>;
+    // The largest ini file read; a larger one is logged and ignored.
+    static constexpr std::size_t max_file_bytes = 1 << 20;
+
+    // `ini` may be empty: the environment only.
+    static Settings load(const std::filesystem::path& ini, const std::vector<SettingKey>& keys,
+                         Log& log, const Getenv& getenv = default_getenv);
+
+    // The valid value set for the key, or `fallback`.
+    std::string get(std::string_view key, std::string_view fallback = {}) const;
+    bool has(std::string_view key) const { return values_.find(key) != values_.end(); }
+    void set(std::string_view key, std::string value) {
+        values_[std::string(key)] = std::move(value);
+    }
+
+private:
+    static const char* default_getenv(const char* name);
+    std::map<std::string, std::string, std::less<>> values_;
 };
 
 } // namespace platform

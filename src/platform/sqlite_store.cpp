@@ -22,19 +22,21 @@ bool is_bad_file(int rc) {
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
 }
 
-// The file holds something, but not our table: another program's database.
+// The file holds tables, but not our table: another program's database.
+// Tables beside a profile table are the game's own (its history).
 bool foreign_schema(sqlite3* db) {
     sqlite3_stmt* st = nullptr;
-    bool foreign = false;
+    bool tables = false, profile = false;
     if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_schema WHERE type='table'", -1, &st,
                            nullptr) != SQLITE_OK)
         return false;
     while (sqlite3_step(st) == SQLITE_ROW) {
         auto name = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-        if (!name || std::string_view(name) != "profile") foreign = true;
+        tables = true;
+        if (name && std::string_view(name) == "profile") profile = true;
     }
     sqlite3_finalize(st);
-    return foreign;
+    return tables && !profile;
 }
 
 } // namespace

@@ -30,6 +30,14 @@ bool parse_bool(std::string_view s);
 
 std::vector<std::string> split(std::string_view s, char sep);
 
+// The text with every byte that is not part of well-formed UTF-8 (a stray
+// continuation byte, a truncated or overlong sequence, a surrogate, a code
+// point above U+10FFFF) replaced by U+FFFD.
+std::string valid_utf8(std::string_view s);
+// The text as it may be shown in a message on a terminal: valid UTF-8, with
+// control bytes written as \xNN so that none reaches the terminal raw.
+std::string printable(std::string_view s);
+
 namespace detail {
 template <class T> auto fmt_arg(const T& v) {
     if constexpr (std::is_same_v<T, float>)

@@ -35,7 +35,11 @@ std::string colour_text(Color c) {
 
 } // namespace
 
-Controll::Controll(platform::Context& c) : ctx(c), RND(c.random.make()) {}
+Controll::Controll(platform::Context& c) : ctx(c), RND(c.random.make()), history_(history::of(c)) {}
+
+Controll::~Controll() {
+    history_.scene_left(); // history
+}
 
 const std::array<std::array<Controll::MaterialField, 8>, 5>& Controll::palette_fields() {
     static const std::array<std::array<MaterialField, 8>, 5> all{{
@@ -86,6 +90,7 @@ void Controll::scene_start() {
     } catch (const std::exception& e) {
         ctx.store.set_string(profile::Fehler, e.what());
     }
+    history_.game_started(Modus, TimeRun); // history
 }
 
 void Controll::start_steps() {
@@ -105,9 +110,11 @@ void Controll::start_steps() {
     need(StatusAnzeige, "StatusAnzeige").text.clear();
 
     int background = store.get_int(profile::SELECTEDBACKGROUND, 0);
-    if (background >= 0 && background < profile::background_count)
+    if (background >= 0 && background < profile::background_count) {
         need(Hintergrund, "Hintergrund").material =
             this->*background_fields()[static_cast<std::size_t>(background)];
+        BackgroundShown = background;
+    }
 
     const content::Mode& mode = content::mode(Modus);
     Gesammtzeit = TimeLeft = mode.allowance;
@@ -161,7 +168,12 @@ void Controll::show_cues() {
             cues[i]->active = colours;
             if (colours && edges[i]) cues[i]->text = symbol_of(edges[i]->color);
         }
-        if (EdgeOutlines[i]) EdgeOutlines[i]->active = colours;
+        if (auto* outline = EdgeOutlines[i]) {
+            bool colour_edges = Modus != profile::MathMode && edges[i];
+            outline->active =
+                colour_edges && (Cue || look::edge_needs_outline(edges[i]->color, BackgroundShown));
+            outline->color = look::edge_outline(BackgroundShown);
+        }
     }
     if (!Cue_Card) return;
     Cue_Card->active = false;
@@ -181,6 +193,7 @@ void Controll::show_cues() {
 void Controll::COLORNEWCOLOR() {
     RICHTUNG = 0;
     the_card().set_world_position({0, 0, 0});
+    history_.task_shown(std::nullopt); // history
 
     switch (Modus) {
     case profile::ColorMode: {
@@ -201,6 +214,7 @@ void Controll::COLORNEWCOLOR() {
         text.text = ColorNames[static_cast<std::size_t>(row.word - 1)];
         need(ABCtext, "ABCtext").text = row.abc ? "ABC" : "";
         need(Rechteck, "Rechteck").local_scale = row.abc ? hidden : shown;
+        history_.task_shown(row.face == row.word); // history: ink is the face's colour
         break;
     }
     case profile::MathMode: {
@@ -291,6 +305,7 @@ void Controll::swipe_input() {
     auto& c = the_card();
     c.set_world_position(c.world_position() + movement(direction) * ctx.time.delta);
     RICHTUNG = direction;
+    history_.swipe_decided(); // history
     Move_X = 0;
     Move_Y = 0;
 }
@@ -323,6 +338,8 @@ void Controll::CheckInput() {
             auto i = static_cast<std::size_t>(RICHTUNG - 1);
             right = need(edges[i], names[i]).color == AntwortFarbe;
         }
+        history_.answered(right ? history::Outcome::Right : history::Outcome::Wrong,
+                          Gesammtzeit); // history
         if (right) {
             content::emit(ctx, content::event::right, RICHTUNG);
             Pointscoins();
@@ -338,6 +355,7 @@ void Controll::CheckInput() {
             SetReviveText();
         }
     } else if (RICHTUNG == 0 && known) {
+        history_.answered(history::Outcome::Late, Gesammtzeit); // history
         Lost = true;
         content::emit(ctx, content::event::late, answer_edge(*this));
         if (!TimeRun) need(Revive_I, "Revive_I").local_scale = revive_panel_scale;
@@ -390,6 +408,7 @@ void Controll::frame() {
         ctx.store.set_string(profile::Fehler2, e.what());
         ctx.log.write("Fehler bei Update");
     }
+    history_.frame(ctx.time.delta, ctx.input); // history
 }
 
 void Controll::frame_steps() {
@@ -509,6 +528,8 @@ void Controll::LOST() {
         hunderter += won.hundreds;
     }
 
+    // Before the profile writes, so a browser's save after them takes the game too.
+    history_.game_over(Punkte, GewonneneXP); // history
     profile::write_number(store, profile::NBXP,
                           profile::read_number(store, profile::NBXP, profile::defaults::NBXP) -
                               GewonneneXP);
@@ -570,6 +591,7 @@ void Controll::REVIVE() {
     // Doubling stops at the int limit: past it the price would wrap to free.
     ReviveCost = ReviveCost > std::numeric_limits<int>::max() / 2 ? std::numeric_limits<int>::max()
                                                                   : ReviveCost * 2;
+    history_.revived(); // history
     need(Revive_I, "Revive_I").local_scale = hidden;
     need(Revive_BB, "Revive_BB").local_scale = hidden;
     Lost = false;

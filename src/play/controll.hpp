@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <history/history.hpp>
 #include <memory>
 #include <platform/behaviour.hpp>
 #include <platform/context.hpp>
@@ -17,6 +18,7 @@ public:
     using MaterialField = const platform::Material* Controll::*;
 
     explicit Controll(platform::Context& ctx);
+    ~Controll() override; // history: a game left unfinished is kept
 
     platform::Context& ctx;
     // The task card this controller is attached to; it flies to the edges.
@@ -164,7 +166,10 @@ public:
     platform::Text3D* Cue_LEFT = nullptr;
     platform::Text3D* Cue_RIGHT = nullptr;
     platform::Text3D* Cue_Card = nullptr;
+    // Outlines behind the edge bars: with the cue, and wherever a colour would
+    // not stand out from the background on its own.
     std::array<platform::SpriteRenderer*, 4> EdgeOutlines{};
+    int BackgroundShown = 0;
     // Seconds left of a Time-Run, beside the time bar.
     platform::Text* TimeRunClock = nullptr;
     // The summary's own lines: this game's points and the coins it earned.
@@ -206,6 +211,9 @@ private:
     void show_cues();
     void show_hud();
     std::string_view symbol_of(platform::Color c) const;
+
+    // Told what happens; never read back (history).
+    history::History& history_;
 };
 
 } // namespace play

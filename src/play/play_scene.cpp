@@ -35,7 +35,7 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
     s.clear_color = theme::backdrop;
     auto c = std::make_unique<Controll>(ctx);
     Controll& k = *c;
-    content::SceneBuilder ui{s};
+    content::SceneBuilder ui{s, content::text_scale(ctx.store)};
 
     // Materials: the twelve backgrounds and the five palettes.
     for (int n = 0; n < 12; ++n)
@@ -353,7 +353,7 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
     k.AnzahlText = &ui.text("AnzahlText", nullptr, {40, -270}, {200, 70}, "", 56, theme::ink, true);
 
     auto& next = s.add<platform::Button>("continue_B");
-    next.local_position = {0, -500};
+    next.local_position = {0, -380};
     next.size = {420, 110};
     next.picture = &go;
     next.color = theme::good;

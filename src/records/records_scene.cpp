@@ -27,7 +27,7 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
     auto controller = std::make_unique<scoreS>(ctx);
     scoreS* c = controller.get();
 
-    content::SceneBuilder ui{*scene};
+    content::SceneBuilder ui{*scene, content::text_scale(ctx.store)};
     const Picture& rounded_panel = ui.picture(Shape::RoundRect, theme::panel);
     ui.image(
         "Backdrop", nullptr, {0, 0}, {platform::canvas_width, platform::canvas_height},
@@ -41,7 +41,7 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
 
     // Each line's scene text is the label the controller appends its value to.
     auto line = [&](platform::Object* parent, const char* name, float y, const char* label) {
-        return &ui.text(name, parent, {0, y}, {640, 52}, label, 36, theme::ink, false,
+        return &ui.text(name, parent, {20, y}, {600, 52}, label, 36, theme::ink, false,
                         platform::Align::Left);
     };
 
@@ -57,6 +57,10 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
             std::string name = "Rekord" + profile::mode_code(mode.digit, time_run);
             c->record_lines[static_cast<std::size_t>(mode.digit)][time_run ? 1 : 0] =
                 line(&best, name.c_str(), y, content::record_label(mode, time_run).c_str());
+            // The mode's own icon and colour, as on its menu tile and in the shop.
+            ui.image(name + "Icon", &best, {-318, y}, {46, 46},
+                     ui.picture(Shape::RoundRect, platform::rgb(mode.fill), theme::ink,
+                                std::string(mode.glyph)));
         }
     const auto& lines = c->record_lines;
     c->Rekord00 = lines[0][0];
@@ -78,6 +82,12 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
     c->Level = line(&totals, "Level", -112, "Level: ");
     c->Level->bold = true;
     ui.image("LevelStar", &totals, {290, -112}, {60, 60}, ui.picture(Shape::Star, theme::accent));
+
+    // Statistics: below the totals.
+    auto& stats = ui.button("StatsButton", nullptr, {0, -625}, {440, 100},
+                            &ui.picture(Shape::RoundRect, theme::accent));
+    stats.bind("statspressed", [c] { c->statspressed(); });
+    ui.text("StatsLabel", &stats, {0, 0}, {420, 80}, "Statistics", 44, theme::backdrop, true);
 
     scene->set_controller(std::move(controller));
     return scene;

@@ -44,4 +44,8 @@ void scoreS::backpressed() {
     ctx.scenes.load(content::scene::menu.index);
 }
 
+void scoreS::statspressed() {
+    ctx.scenes.load(content::scene::stats.name);
+}
+
 } // namespace records

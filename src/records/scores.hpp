@@ -40,6 +40,8 @@ public:
 
     void backpressed();
     void ValueChange() {}
+    // The statistics screen, drawn from the history.
+    void statspressed();
 };
 
 } // namespace records

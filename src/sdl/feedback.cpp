@@ -21,6 +21,12 @@ void Feedback::frame(const std::vector<platform::PresentationEvent>& events, flo
     renderer.set_fade(now_.fade);
 }
 
+bool Feedback::animating() const {
+    // A finger pulling the card moves nothing in the scene, but the card moves on screen.
+    return !effects_.idle() || now_.card_offset.sqr_length() > 0 ||
+           game_.input().drag().sqr_length() > 0;
+}
+
 void Feedback::draw(Renderer& renderer) {
     renderer.draw_effects(now_);
 }

@@ -21,6 +21,7 @@ public:
     void frame(const std::vector<platform::PresentationEvent>& events, float dt,
                Renderer& renderer) override;
     void draw(Renderer& renderer) override;
+    bool animating() const override;
 
 private:
     shell::Game& game_;

@@ -1,7 +1,9 @@
 #include "front.hpp"
 
 #include <SDL_ttf.h>
+#include <filesystem>
 #include <platform/input.hpp>
+#include <shell/frame_signature.hpp>
 
 namespace sdl {
 
@@ -33,14 +35,26 @@ bool ttf_opens(const std::string& bytes) {
 }
 } // namespace
 
+namespace {
+// The fonts installed with the game (share/edgewise/fonts beside its bin/),
+// else the system's.
+std::string font_dir() {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    auto installed = exe.parent_path().parent_path() / "share/edgewise/fonts/";
+    if (!ec && std::filesystem::exists(installed / "DejaVuSans.ttf", ec)) return installed.string();
+    return "/usr/share/fonts/truetype/dejavu/";
+}
+} // namespace
+
 FontChoice load_fonts(const std::string& configured) {
-    return choose_fonts(configured, "/usr/share/fonts/truetype/dejavu/", ttf_opens);
+    return choose_fonts(configured, font_dir(), ttf_opens);
 }
 
 Front::Front(SDL_Window* window, SDL_Renderer* renderer, FontFiles fonts, shell::Game& game,
              platform::EventQueue& events, std::function<std::string()> notice)
     : window_(window), renderer_(renderer, std::move(fonts)), game_(game), events_(events),
-      toast_(std::move(notice)) {}
+      toast_(std::move(notice)), sdl_renderer_(renderer) {}
 
 void Front::set_away(Away why, bool on) {
     bool was = paused();
@@ -145,7 +159,27 @@ const platform::Button* Front::pressed_button() const {
     return nullptr;
 }
 
+bool Front::needs_drawing() {
+    std::uint64_t s = shell::frame_signature(game_.scenes());
+    Toast::View toast = toast_.update(0);
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(sdl_renderer_, &w, &h);
+    for (std::uint64_t v :
+         {static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(pressed_button())),
+          static_cast<std::uint64_t>(away_), std::hash<std::string>{}(toast.text),
+          static_cast<std::uint64_t>(toast.compact), static_cast<std::uint64_t>(w),
+          static_cast<std::uint64_t>(h)})
+        s = (s ^ v) * 1099511628211ull;
+    bool fading = !toast.text.empty() && toast.alpha < 1;
+    bool moving = !events_.pending().empty() || (effects_ && effects_->animating());
+    bool draw = redraw_ || fading || moving || s != shown_ || ++kept_ >= 30;
+    if (draw) kept_ = 0;
+    shown_ = s;
+    return draw;
+}
+
 void Front::draw(float dt) {
+    dt += std::exchange(skipped_, 0.0f);
     Toast::View toast = toast_.update(dt);
     std::vector<platform::PresentationEvent> events = events_.take();
     renderer_.begin_frame();

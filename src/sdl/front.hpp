@@ -47,6 +47,8 @@ public:
     virtual void frame(const std::vector<platform::PresentationEvent>& events, float dt,
                        Renderer& renderer) = 0;
     virtual void draw(Renderer& renderer) = 0;
+    // Still moving: the next frame differs even if the scenes do not.
+    virtual bool animating() const { return false; }
 };
 
 // Reasons the game is away; any of them pauses it.
@@ -76,6 +78,13 @@ public:
 
     // Draws one frame into the renderer's target; `dt` is the time it shows.
     void draw(float dt);
+    // Whether the next frame would differ from the one on screen: what the
+    // scenes show, the pressed button, the veil, the notice, the output size,
+    // events to show or effects still moving. Twice a second it says yes all
+    // the same, should anything it does not see have changed.
+    bool needs_drawing();
+    // A frame that was not drawn: its time goes to the next one drawn.
+    void skip(float dt) { skipped_ += dt; }
     void use_effects(Effects* e) { effects_ = e; }
 
     Toast& toast() { return toast_; }
@@ -103,6 +112,10 @@ private:
     bool redraw_ = false;
     std::string veil_title_, veil_line_;
     long pointer_downs_ = 0;
+    SDL_Renderer* sdl_renderer_;
+    float skipped_ = 0;
+    std::uint64_t shown_ = 0; // signature of the frame on screen
+    int kept_ = 0;            // frames it has been kept
 };
 
 } // namespace sdl

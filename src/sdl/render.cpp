@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <content/look.hpp>
+#include <filesystem>
 #include <fmt/format.h>
 #include <sstream>
 

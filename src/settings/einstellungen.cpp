@@ -1,6 +1,7 @@
 #include "einstellungen.hpp"
 
 #include <content/scenes.hpp>
+#include <content/settings.hpp>
 #include <profile/options_reader.hpp>
 
 namespace settings {
@@ -72,11 +73,13 @@ void Einstellungen::CueToggle() {
 }
 void Einstellungen::TextSizeToggle() {
     toggle(profile::opt_textsize, profile::read_options(ctx.store, defaults).large_text);
+    // Scenes size their texts when they are built: build this one again to show it at once.
+    ctx.scenes.load(content::scene::settings.index);
 }
 
 void Einstellungen::PrivacyPress() {
     cancel_reset();
-    ctx.web.open_url(ctx.settings.privacy_url);
+    ctx.web.open_url(content::privacy_url(ctx.settings));
 }
 
 void Einstellungen::say(const platform::ProfileFiles::Result& r) {

@@ -28,7 +28,7 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
     auto controller = std::make_unique<Einstellungen>(ctx, profile::OptionDefaults{});
     Einstellungen* c = controller.get();
 
-    content::SceneBuilder ui{*scene};
+    content::SceneBuilder ui{*scene, content::text_scale(ctx.store)};
     const Picture& row_look = ui.picture(Shape::RoundRect, theme::panel);
     const Picture& button_look = ui.picture(Shape::RoundRect, theme::panel_light);
     const Picture& danger_look = ui.picture(Shape::RoundRect, theme::danger);

@@ -117,6 +117,7 @@ void Autoplay::before_frame(float dt) {
         break;
     case content::scene::records.index:
     case content::scene::settings.index:
+    case content::scene::stats.index:
         if (idle_ > 0.5f) tap_if_in_view("backpressed");
         break;
     }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fmt/format.h>
+#include <platform/text.hpp>
 
 namespace shell {
 
@@ -9,7 +10,8 @@ using namespace platform;
 
 std::string json_string(std::string_view s) {
     std::string out = "\"";
-    for (char c : s) {
+    // JSON is UTF-8: a stored text that is not is shown with U+FFFD.
+    for (char c : valid_utf8(s)) {
         switch (c) {
         case '"':
             out += "\\\"";

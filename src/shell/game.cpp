@@ -16,6 +16,7 @@ Game::Game(platform::Services s)
 }
 
 void Game::tick(float dt) {
+    if (observer_) observer_->before_frame(dt);
     engine_.tick(dt);
     // Whatever loaded or unloaded a scene, the front ends fade to the one now on top.
     const auto& loaded = scenes_.loaded();
@@ -23,6 +24,7 @@ void Game::tick(float dt) {
     if (top != top_serial_ && top != 0)
         content::emit(ctx_, content::event::scene, loaded.back()->build_index());
     top_serial_ = top;
+    if (observer_) observer_->after_frame();
 }
 
 void Game::start(int build_index) {

@@ -16,9 +16,19 @@ public:
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
 
+    // Sees every frame from outside, e.g. to record a run.
+    class FrameObserver {
+    public:
+        virtual ~FrameObserver() = default;
+        virtual void before_frame(float dt) = 0;
+        virtual void after_frame() = 0;
+    };
+
     // Loads the first scene (the menu unless told otherwise).
     void start(int build_index = 0);
     void tick(float dt);
+    // At most one observer; nullptr ends the watch.
+    void observe(FrameObserver* o) { observer_ = o; }
 
     platform::Input& input() { return input_; }
     platform::Engine& engine() { return engine_; }
@@ -34,6 +44,7 @@ private:
     platform::Context ctx_;
     platform::Engine engine_;
     unsigned long top_serial_ = 0; // the scene in view after the last frame
+    FrameObserver* observer_ = nullptr;
 };
 
 // The per-user data folder: $XDG_DATA_HOME/Edgewise/Edgewise/ or

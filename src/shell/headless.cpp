@@ -3,22 +3,49 @@
 // ends that never run headless (the browser) leave it out.
 #include "autoplay.hpp"
 #include "dump.hpp"
+#include "replay.hpp"
 #include "script.hpp"
 #include "session.hpp"
 #include "trace.hpp"
 
 #include <cstdio>
-#include <fstream>
+#include <history/database.hpp>
+#include <platform/files.hpp>
+#include <platform/text.hpp>
 #include <sstream>
 
 namespace shell {
 
 namespace {
-bool write_file(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    return static_cast<bool>(out);
+void complain(const std::string& what) {
+    std::fprintf(stderr, "edgewise: %s\n", what.c_str());
+}
+
+// Far above any script a person or a tool writes; it stops an endless
+// device such as /dev/zero.
+constexpr std::size_t max_script_bytes = std::size_t{1} << 30;
+} // namespace
+
+namespace {
+// The history as CSV, written through a temporary file, so a failed export
+// never leaves half a file.
+int export_history(const Options& o) {
+    if (o.profile == ":memory:") {
+        complain("a memory profile has no history to export");
+        return 2;
+    }
+    std::filesystem::path profile =
+        o.profile.empty() ? default_data_dir() / "profile.db" : std::filesystem::path(o.profile);
+    std::ostringstream csv;
+    std::string why;
+    if (history::export_csv(profile, csv, why))
+        why = platform::write_file_atomically(o.export_history, csv.str());
+    if (!why.empty()) {
+        complain("cannot export the history to " + platform::printable(o.export_history) + ": " +
+                 platform::printable(why));
+        return 1;
+    }
+    return 0;
 }
 
 // One JSON object a line: the frame (counted from 1) and the event.
@@ -31,21 +58,27 @@ void write_events(std::FILE* out, Game& game, platform::EventQueue& queue) {
 } // namespace
 
 int run_headless(const Options& o) {
+    if (!o.export_history.empty()) return export_history(o);
     std::vector<Command> commands;
+    std::string script_name = platform::printable(o.script);
     if (!o.script.empty()) {
-        std::ifstream in(o.script, std::ios::binary);
-        if (!in) {
-            std::fprintf(stderr, "edgewise: cannot read script %s\n", o.script.c_str());
+        std::string error;
+        auto text =
+            platform::read_file(o.script, max_script_bytes, error, platform::Readable::PipesToo);
+        if (!text) {
+            complain("cannot read script " + platform::printable(error));
             return 2;
         }
-        std::stringstream ss;
-        ss << in.rdbuf();
-        auto parsed = parse_script(ss.str());
+        auto parsed = parse_script(*text);
         if (auto* err = std::get_if<std::string>(&parsed)) {
-            std::fprintf(stderr, "edgewise: %s: %s\n", o.script.c_str(), err->c_str());
+            complain(script_name + ": " + *err);
             return 2;
         }
         commands = std::get<std::vector<Command>>(std::move(parsed));
+        if (std::string err = check_waits(commands, o.dt); !err.empty()) {
+            complain(script_name + ": " + err);
+            return 2;
+        }
     }
 
     Session session(o, true, [](const std::string&) { return true; });
@@ -57,21 +90,21 @@ int run_headless(const Options& o) {
         platform::SqliteStore* file = session.sqlite_store();
         trace.reset(std::fopen(o.trace_writes.c_str(), "a"));
         if (!file || !trace) {
-            std::fprintf(stderr,
-                         "edgewise: --trace-writes needs a profile file and a writable %s\n",
-                         o.trace_writes.c_str());
+            complain("--trace-writes needs a profile file and a writable " +
+                     platform::printable(o.trace_writes));
             return 2;
         }
         traced = std::make_unique<TracingStore>(*file, trace.get());
     }
     Game game(traced ? base.with_store(*traced) : base);
+    RecordingFile recording(o, game);
     game.start();
     Driver driver(game, *session.fake_clock(), o.dt);
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> events(nullptr, std::fclose);
     if (!o.events.empty()) {
         events.reset(std::fopen(o.events.c_str(), "w"));
         if (!events) {
-            std::fprintf(stderr, "edgewise: cannot write events %s\n", o.events.c_str());
+            complain("cannot write events " + platform::printable(o.events));
             return 2;
         }
         driver.after_frame = [&] { write_events(events.get(), game, session.presentation()); };
@@ -80,7 +113,7 @@ int run_headless(const Options& o) {
     int code = 0;
     if (!o.script.empty()) {
         if (std::string err = driver.run(commands); !err.empty()) {
-            std::fprintf(stderr, "edgewise: %s: %s\n", o.script.c_str(), err.c_str());
+            complain(script_name + ": " + err);
             code = 2;
         }
     }
@@ -94,12 +127,28 @@ int run_headless(const Options& o) {
     } else if (o.script.empty()) {
         driver.frames(o.frames.value_or(1));
     }
-    if (!o.dump.empty() && !write_file(o.dump, dump_json(game.scenes()))) {
-        std::fprintf(stderr, "edgewise: cannot write dump %s\n", o.dump.c_str());
+    if (std::string err = recording.finish(); !err.empty()) {
+        complain("record: " + platform::printable(err));
         code = code ? code : 1;
     }
+    if (!o.dump.empty()) {
+        if (std::string err = platform::write_file_atomically(o.dump, dump_json(game.scenes()));
+            !err.empty()) {
+            complain("dump: " + platform::printable(err));
+            code = code ? code : 1;
+        }
+    }
+    // Each trace line is flushed as it is written, so a target that takes
+    // nothing (a full disk, /dev/full) shows here: a trace that was not kept
+    // must not look like one that was.
+    if (trace) {
+        if (std::fflush(trace.get()) != 0 || std::ferror(trace.get())) {
+            complain("cannot write the trace " + platform::printable(o.trace_writes));
+            code = code ? code : 1;
+        }
+    }
     if (events && (std::fflush(events.get()) != 0 || std::ferror(events.get()))) {
-        std::fprintf(stderr, "edgewise: cannot write events %s\n", o.events.c_str());
+        complain("cannot write events " + platform::printable(o.events));
         code = code ? code : 1;
     }
     return code;

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <fmt/format.h>
 #include <limits>
 #include <platform/text.hpp>
 
@@ -12,7 +13,9 @@ const char* usage() {
            "HH:MM:SS\"]\n"
            "                [--dt SECONDS] [--script FILE] [--dump FILE] [--screenshot FILE]\n"
            "                [--frames N] [--software] [--autoplay [--reaction S] [--mistakes P]]\n"
-           "                [--trace-writes FILE] [--events FILE]\n";
+           "                [--trace-writes FILE] [--events FILE] [--record FILE]\n"
+           "                [--export-history FILE.csv] [--exit-after-first-frame]\n"
+           "       edgewise --replay FILE [--dump FILE]\n";
 }
 
 namespace {
@@ -24,23 +27,34 @@ float number(const std::string& s) {
         return std::numeric_limits<float>::quiet_NaN();
     }
 }
+
+// Plain digits that fit in T; a number out of its range is no number.
+template <class T> bool whole(const std::string* v, T& out) {
+    if (!v || v->empty()) return false;
+    auto r = std::from_chars(v->data(), v->data() + v->size(), out);
+    return r.ec == std::errc() && r.ptr == v->data() + v->size();
+}
 } // namespace
 
 std::variant<Options, std::string> parse_options(const std::vector<std::string>& args) {
     Options o;
+    std::vector<std::string> seen;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        seen.push_back(a);
         auto value = [&]() -> const std::string* {
             if (i + 1 >= args.size()) return nullptr;
             return &args[++i];
         };
-        auto need = [&](const char* what) { return a + " needs " + what; };
+        auto need = [&](const std::string& what) { return a + " needs " + what; };
         if (a == "--headless")
             o.headless = true;
         else if (a == "--software")
             o.software = true;
         else if (a == "--autoplay")
             o.autoplay = true;
+        else if (a == "--exit-after-first-frame")
+            o.exit_after_first_frame = true;
         else if (a == "--reaction" || a == "--mistakes") {
             const std::string* v = value();
             float f = v ? number(*v) : -1;
@@ -49,8 +63,13 @@ std::variant<Options, std::string> parse_options(const std::vector<std::string>&
             (a == "--reaction" ? o.reaction : o.mistakes) = f;
         } else if (a == "--help" || a == "-h")
             o.help = true;
-        else if (a == "--profile" || a == "--script" || a == "--dump" || a == "--screenshot" ||
-                 a == "--trace-writes" || a == "--events") {
+        else if (a == "--export-history") {
+            const std::string* v = value();
+            if (!v || v->empty()) return need("a path");
+            o.export_history = *v;
+            o.headless = true; // an export never opens a window
+        } else if (a == "--profile" || a == "--script" || a == "--dump" || a == "--screenshot" ||
+                   a == "--trace-writes" || a == "--record" || a == "--replay" || a == "--events") {
             const std::string* v = value();
             if (!v || v->empty()) return need("a path");
             (a == "--profile"      ? o.profile
@@ -58,37 +77,42 @@ std::variant<Options, std::string> parse_options(const std::vector<std::string>&
              : a == "--dump"       ? o.dump
              : a == "--screenshot" ? o.screenshot
              : a == "--events"     ? o.events
+             : a == "--record"     ? o.record
+             : a == "--replay"     ? o.replay
                                    : o.trace_writes) = *v;
         } else if (a == "--seed") {
-            const std::string* v = value();
             std::uint64_t n = 0;
-            if (!v ||
-                std::from_chars(v->data(), v->data() + v->size(), n).ptr != v->data() + v->size() ||
-                v->empty())
-                return need("a whole number");
+            if (!whole(value(), n))
+                return need(fmt::format("a whole number from 0 to {}",
+                                        std::numeric_limits<std::uint64_t>::max()));
             o.seed = n;
         } else if (a == "--frames") {
-            const std::string* v = value();
             long n = 0;
-            if (!v || v->empty() ||
-                std::from_chars(v->data(), v->data() + v->size(), n).ptr != v->data() + v->size() ||
-                n < 0)
-                return need("a whole number of frames");
+            if (!whole(value(), n) || n < 0)
+                return need(fmt::format("a whole number of frames from 0 to {}",
+                                        std::numeric_limits<long>::max()));
             o.frames = n;
         } else if (a == "--dt") {
+            // Longer frames than a second are no frame time a game runs at,
+            // and far longer ones overflow the step counts.
             const std::string* v = value();
             float d = v ? number(*v) : 0;
-            if (!(d > 0)) return need("a positive number of seconds");
+            if (!(d > 0 && d <= 1)) return need("a number of seconds above 0 and at most 1");
             o.dt = d;
         } else if (a == "--now") {
             const std::string* v = value();
             auto d = v ? platform::parse_date(*v) : std::nullopt;
-            if (!d) return need("a date like \"2026-12-24 18:30:00\"");
+            if (!d) return need("a date from the years 1 to 9999 like \"2026-12-24 18:30:00\"");
             o.now = *d;
         } else {
-            return "unknown option " + a;
+            return "unknown option " + platform::printable(a);
         }
     }
+    // A replay brings its own seed, clock, profile and input.
+    if (!o.replay.empty())
+        for (const std::string& a : seen)
+            if (a != "--replay" && a != "--dump" && a != "--headless")
+                return "--replay takes only --dump besides the file, not " + a;
     return o;
 }
 

@@ -22,12 +22,18 @@ struct Options {
     std::string screenshot;
     std::string trace_writes; // headless: report each profile write to this file
     std::string events;       // headless: write every presentation event to this file
+    std::string record;       // write a replay of the run to this file
+    std::string replay;       // play a recorded run headless and compare
+    // Write the history as CSV here and end, without a window.
+    std::string export_history;
     std::optional<long> frames;
     bool software = false;  // desktop: software renderer
     bool autoplay = false;  // a bot plays, after the script if there is one
     float reaction = 0.35f; // autoplay: seconds to answer a task
     float mistakes = 0.05f; // autoplay: share of wrong answers
     bool help = false;
+    // Desktop: end once the first frame is on screen (start benchmarks).
+    bool exit_after_first_frame = false;
 };
 
 // Options, or the message that says what is wrong with them.

@@ -5,6 +5,7 @@
 #include <records/records_scene.hpp>
 #include <settings/settings_scene.hpp>
 #include <shop/shop_scene.hpp>
+#include <stats/stats_scene.hpp>
 #include <stdexcept>
 
 namespace shell {
@@ -28,6 +29,8 @@ std::unique_ptr<platform::Scene> build_scene(int build_index, platform::Context&
         return records::build_scene(ctx);
     case content::scene::settings.index:
         return settings::build_scene(ctx);
+    case content::scene::stats.index:
+        return stats::build_scene(ctx);
     }
     throw std::invalid_argument("no scene with build index " + std::to_string(build_index));
 }

@@ -4,7 +4,9 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
+#include <fmt/format.h>
+#include <limits>
+#include <platform/files.hpp>
 #include <platform/text.hpp>
 #include <sstream>
 
@@ -30,6 +32,23 @@ bool to_float(const std::string& s, float& out) {
 }
 
 } // namespace
+
+std::optional<long> wait_frames(float seconds, float dt) {
+    if (!(seconds >= 0) || !(dt > 0)) return std::nullopt;
+    // Enough frames for the time to have passed, robust to float error.
+    double n = std::ceil(static_cast<double>(seconds) / dt - 1e-6);
+    if (!(n < 0x1p63)) return std::nullopt;
+    return n < 0 ? 0 : static_cast<long>(n);
+}
+
+std::string check_waits(const std::vector<Command>& commands, float dt) {
+    for (const Command& c : commands)
+        if (c.op == Command::Op::WaitSeconds && !wait_frames(c.seconds, dt))
+            return fmt::format("line {}: wait {}s is more frames than a run counts at a frame "
+                               "time of {} s",
+                               c.line, platform::to_text(c.seconds), platform::to_text(dt));
+    return {};
+}
 
 std::variant<std::vector<Command>, std::string> parse_script(std::string_view text) {
     std::vector<Command> out;
@@ -59,10 +78,15 @@ std::variant<std::vector<Command>, std::string> parse_script(std::string_view te
             if (a.back() == 's') {
                 if (!to_float(a.substr(0, a.size() - 1), c.seconds) || c.seconds < 0)
                     return bad("wait needs a number of frames or of seconds like 2.5s");
+                if (!wait_frames(c.seconds, max_dt))
+                    return bad(fmt::format("wait {} is more frames than a run counts", a));
                 c.op = Command::Op::WaitSeconds;
             } else {
                 auto r = std::from_chars(a.data(), a.data() + a.size(), c.frames);
-                if (r.ptr != a.data() + a.size() || c.frames < 0)
+                if (r.ec == std::errc::result_out_of_range)
+                    return bad(fmt::format("wait takes at most {} frames",
+                                           std::numeric_limits<long>::max()));
+                if (r.ec != std::errc() || r.ptr != a.data() + a.size() || c.frames < 0)
                     return bad("wait needs a number of frames or of seconds like 2.5s");
                 c.op = Command::Op::WaitFrames;
             }
@@ -90,7 +114,7 @@ std::variant<std::vector<Command>, std::string> parse_script(std::string_view te
         } else if (op == "quit" && n == 1) {
             c.op = Command::Op::Quit;
         } else {
-            return bad("unknown command or wrong arguments: " + std::string(line));
+            return bad("unknown command or wrong arguments: " + platform::printable(line));
         }
         out.push_back(std::move(c));
         if (end == text.size()) break;
@@ -144,19 +168,18 @@ std::string Driver::run(const std::vector<Command>& commands) {
         case Command::Op::WaitFrames:
             frames(c.frames);
             break;
-        case Command::Op::WaitSeconds: {
-            // Enough frames for the time to have passed, robust to float error.
-            auto n = static_cast<long>(std::ceil(static_cast<double>(c.seconds) / dt_ - 1e-6));
-            frames(n);
+        case Command::Op::WaitSeconds:
+            // check_waits has refused a count that does not fit.
+            frames(wait_frames(c.seconds, dt_).value_or(std::numeric_limits<long>::max()));
             break;
-        }
         case Command::Op::TapButton: {
             platform::Button* b = game_.engine().find_button(c.arg);
             // A button on another shop page lies outside the canvas: a finger can't reach it.
             platform::Vec3 at = b ? b->world_position() : platform::Vec3{};
             bool on_screen = std::fabs(at.x) <= platform::canvas_width / 2 &&
                              std::fabs(at.y) <= platform::canvas_height / 2;
-            if (!b || !on_screen) return fail("no button bound to " + c.arg + " in view");
+            if (!b || !on_screen)
+                return fail("no button bound to " + platform::printable(c.arg) + " in view");
             tap(b->world_position());
             break;
         }
@@ -182,13 +205,11 @@ std::string Driver::run(const std::vector<Command>& commands) {
             game_.input().press_back();
             frame();
             break;
-        case Command::Op::Dump: {
-            std::ofstream out(c.arg, std::ios::binary | std::ios::trunc);
-            out << dump_json(game_.scenes());
-            out.close();
-            if (!out) return fail("cannot write " + c.arg);
+        case Command::Op::Dump:
+            if (std::string err = platform::write_file_atomically(c.arg, dump_json(game_.scenes()));
+                !err.empty())
+                return fail(platform::printable(err));
             break;
-        }
         case Command::Op::Quit:
             quit_ = true;
             return {};

@@ -3,6 +3,7 @@
 #include "game.hpp"
 
 #include <functional>
+#include <optional>
 #include <platform/clock.hpp>
 #include <string>
 #include <variant>
@@ -35,6 +36,14 @@ struct Command {
 
 // The commands of a script, or "line N: what is wrong".
 std::variant<std::vector<Command>, std::string> parse_script(std::string_view text);
+
+// The largest frame time a run takes (--dt).
+inline constexpr float max_dt = 1;
+// The frames `wait Ss` runs at this frame time, or empty when they are more
+// than a run can count.
+std::optional<long> wait_frames(float seconds, float dt);
+// "line N: ..." for the first timed wait whose frames do not fit at `dt`, or empty.
+std::string check_waits(const std::vector<Command>& commands, float dt);
 
 // Drives a game frame by frame: advances the fake clock with frame time and
 // feeds scripted touches through the same input path as a finger.

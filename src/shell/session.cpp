@@ -1,8 +1,10 @@
 #include "session.hpp"
 
 #include <chrono>
+#include <content/settings.hpp>
 #include <cstdio>
 #include <fmt/format.h>
+#include <history/database.hpp>
 
 namespace shell {
 
@@ -49,14 +51,19 @@ Session::Session(const Options& o, bool fake_clock, platform::Web::Opener open_u
     else
         analytics_ = std::make_unique<platform::FileAnalytics>(data_dir_ / "analytics.log");
     web_ = std::make_unique<platform::Web>(log_, std::move(open_url));
-    settings_ = memory ? platform::Settings::load({}) : platform::Settings::load(data_dir_);
+    settings_ = content::load_settings(memory ? std::filesystem::path() : data_dir_, log_);
+    // The history goes where the profile goes: a file only if the profile has one.
+    bool file = !memory && sqlite_store()->persistent();
+    history_ = std::make_unique<history::Keeper>(
+        std::make_unique<history::Database>(file ? profile_path : ":memory:", log_),
+        fake_clock_ ? static_cast<const platform::Clock&>(*fake_clock_) : *clock_);
 }
 
 platform::Services Session::services() {
     const platform::Clock& c =
         fake_clock_ ? static_cast<const platform::Clock&>(*fake_clock_) : *clock_;
-    return {*store_,   c,       *random_,  *analytics_,   *web_,          log_,
-            settings_, *audio_, *haptics_, presentation_, *profile_files_};
+    return {*store_,   c,       *random_,  *analytics_,   *web_,           log_,
+            settings_, *audio_, *haptics_, presentation_, *profile_files_, history_.get()};
 }
 
 std::string Session::notice() const {

@@ -3,6 +3,7 @@
 #include "game.hpp"
 #include "options.hpp"
 
+#include <history/keeper.hpp>
 #include <memory>
 #include <platform/sqlite_store.hpp>
 
@@ -49,6 +50,7 @@ private:
     platform::EventQueue presentation_;
     platform::NoProfileFiles no_profile_files_;
     platform::ProfileFiles* profile_files_ = &no_profile_files_;
+    std::unique_ptr<history::Keeper> history_; // beside the profile, in its file
 };
 
 // Runs without window or GPU; returns the process exit code.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <content/events.hpp>
 #include <content/scenes.hpp>
+#include <content/settings.hpp>
 #include <limits>
 #include <platform/text.hpp>
 #include <profile/encodings.hpp>
@@ -265,7 +266,7 @@ void shop::Coins1000() {
 }
 
 void shop::PrivacyPolicy() {
-    ctx.web.open_url(ctx.settings.privacy_url);
+    ctx.web.open_url(content::privacy_url(ctx.settings));
 }
 
 } // namespace shop

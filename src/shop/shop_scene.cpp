@@ -174,7 +174,7 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
                                                    content::scene::shop.index);
     scene->clear_color = theme::backdrop;
     auto controller = std::make_unique<shop>(ctx);
-    Builder b{{*scene}, controller.get()};
+    Builder b{{*scene, content::text_scale(ctx.store)}, controller.get()};
 
     // Opaque and input-blocking: the shop may lie over a running game.
     auto& backdrop = b.image(

@@ -3,13 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <content/events.hpp>
+#include <content/settings.hpp>
 #include <profile/options_reader.hpp>
 
 namespace sound {
 
 Preferences preferences(const platform::ProfileStore& profile, const platform::Settings& s) {
     profile::Options o = profile::read_options(profile);
-    return {o.sound && !s.mute, o.haptics, o.reduced_motion || s.reduced_motion};
+    return {o.sound && !content::muted(s), o.haptics,
+            o.reduced_motion || content::reduced_motion(s)};
 }
 
 int pulse_ms(std::string_view p) {

@@ -140,6 +140,8 @@ EMSCRIPTEN_KEEPALIVE void edgewise_page_hidden(int hidden) {
     if (!page.front) return;
     page.front->set_away(sdl::Away::Hidden, page.hidden);
     page.audio->pause(page.hidden);
+    // A hidden page may never come back: the game under way goes into the history.
+    if (auto* history = page.session->services().journal; history && page.hidden) history->flush();
     page.storage.request_sync();
 }
 

@@ -52,3 +52,13 @@ TEST(ContentModes, ShopAndRecordsTexts) {
 }
 
 } // namespace
+
+// One icon and one colour per mode wherever the mode is shown.
+TEST(ContentModes, TheShopSellsAModeUnderItsTilesIconAndColour) {
+    for (const content::Mode& m : content::modes) {
+        if (m.unlock.lock < 0) continue;
+        const content::Unlock& sold = content::unlocks()[static_cast<std::size_t>(m.unlock.lock)];
+        EXPECT_EQ(sold.glyph, m.glyph) << m.name;
+        EXPECT_EQ(sold.tint, m.fill) << m.name;
+    }
+}

@@ -478,6 +478,24 @@ TEST_F(Window, PausesWhileHiddenAndGoesOnWhereItStood) {
     EXPECT_EQ(fields["Play/RICHTUNG"], "0");
 }
 
+TEST_F(Window, ArrowKeysAndWasdAnswerATaskLikeASwipe) {
+    if (!have_python()) GTEST_SKIP() << "python3 is not installed";
+    Shot menu = run("wait 5\n", {});
+    // The first game is a tutorial: its task waits as long as it takes. F11
+    // (fullscreen and back is the window manager's) leaves the keys working.
+    struct Case {
+        const char* keys;
+        const char* direction; // RICHTUNG the script's swipe leaves
+    } cases[] = {{"key Right", "3"}, {"key a", "4"}, {"key F11 0.5 key Up", "1"}};
+    for (const Case& c : cases) {
+        std::string dump =
+            play("1.5 click " + window_point(menu, "Menü/ContinueButton") + " 1 click " +
+                 window_point(menu, "Menü/Color") + " 1 " + c.keys + " 0.5 close");
+        auto fields = parse_fields(dump);
+        EXPECT_EQ(fields["Play/RICHTUNG"], c.direction) << c.keys << "\n" << dump;
+    }
+}
+
 // The edge sprites of the play scene, with the direction that swipes to them.
 const std::array<std::pair<const char*, const char*>, 4> edges{{{"spriteRenderer_TOP", "up"},
                                                                 {"spriteRenderer_DOWN", "down"},

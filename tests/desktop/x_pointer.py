@@ -5,6 +5,7 @@
       click X Y     pointer to window pixel X,Y, left button down and up
       drag X Y DX,DY...  left button down at X,Y, the pointer moved to X+DX,Y+DY
                     for each pair in turn, and the button up where it ends
+      key NAME      a key (an X keysym name: Right, a, F11) pressed and released
       unmap | map   hide or show the window, as minimising does
       close         ask the window to close, as its close button does
       SECONDS       wait
@@ -32,6 +33,10 @@ x11.XSendEvent.argtypes = [ctypes.c_void_p, Window, ctypes.c_int, ctypes.c_long,
 x11.XMapWindow.argtypes = [ctypes.c_void_p, Window]
 x11.XUnmapWindow.argtypes = [ctypes.c_void_p, Window]
 x11.XFlush.argtypes = [ctypes.c_void_p]
+x11.XStringToKeysym.restype = ctypes.c_ulong
+x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
+x11.XKeysymToKeycode.restype = ctypes.c_ubyte
+x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
 
 
 class ButtonEvent(ctypes.Structure):
@@ -42,6 +47,14 @@ class ButtonEvent(ctypes.Structure):
                 ("state", ctypes.c_uint), ("button", ctypes.c_uint), ("same_screen", ctypes.c_int)]
 
 
+class KeyEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", Window), ("root", Window),
+                ("subwindow", Window), ("time", ctypes.c_ulong), ("x", ctypes.c_int),
+                ("y", ctypes.c_int), ("x_root", ctypes.c_int), ("y_root", ctypes.c_int),
+                ("state", ctypes.c_uint), ("keycode", ctypes.c_uint), ("same_screen", ctypes.c_int)]
+
+
 class ClientEvent(ctypes.Structure):
     _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
                 ("display", ctypes.c_void_p), ("window", Window), ("message_type", ctypes.c_ulong),
@@ -49,10 +62,12 @@ class ClientEvent(ctypes.Structure):
 
 
 class Event(ctypes.Union):
-    _fields_ = [("button", ButtonEvent), ("client", ClientEvent), ("pad", ctypes.c_long * 24)]
+    _fields_ = [("button", ButtonEvent), ("key", KeyEvent), ("client", ClientEvent),
+                ("pad", ctypes.c_long * 24)]
 
 
-BUTTON_PRESS, BUTTON_RELEASE, CLIENT_MESSAGE = 4, 5, 33
+KEY_PRESS, KEY_RELEASE, BUTTON_PRESS, BUTTON_RELEASE, CLIENT_MESSAGE = 2, 3, 4, 5, 33
+KEY_PRESS_MASK, KEY_RELEASE_MASK = 1 << 0, 1 << 1
 BUTTON_PRESS_MASK, BUTTON_RELEASE_MASK, BUTTON1_MASK = 1 << 2, 1 << 3, 1 << 8
 
 
@@ -126,6 +141,20 @@ def main(actions):
                 x11.XFlush(display)
             time.sleep(0.05)
             button(display, window, root, BUTTON_RELEASE, px, py)
+        elif a == "key":
+            i += 1
+            code = x11.XKeysymToKeycode(display, x11.XStringToKeysym(actions[i].encode()))
+            if not code:
+                sys.exit(f"x_pointer: no key {actions[i]}")
+            for kind in (KEY_PRESS, KEY_RELEASE):
+                e = Event()
+                k = e.key
+                k.type, k.display, k.window, k.root = kind, display, window, root
+                k.keycode, k.same_screen = code, 1
+                mask = KEY_PRESS_MASK if kind == KEY_PRESS else KEY_RELEASE_MASK
+                x11.XSendEvent(display, window, 1, mask, ctypes.byref(e))
+                x11.XFlush(display)
+                time.sleep(0.05)
         elif a == "unmap":
             x11.XUnmapWindow(display, window)
         elif a == "map":

@@ -1,3 +1,5 @@
+#include <cmath>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <platform/clock.hpp>
 
@@ -56,4 +58,49 @@ TEST(Clock, DayArithmeticAndComparison) {
     EXPECT_EQ(a - TimeSpan::days(2), DateTime::from_civil(2026, 12, 29, 12, 0, 0));
     EXPECT_LE(a - TimeSpan::days(1), a - TimeSpan::days(1));
     EXPECT_LT(DateTime::min(), a - TimeSpan::days(2));
+}
+
+// A clock run past the year 9999 once wrote a date that did not read back,
+// so the daily bonus came on every start. What the clock writes stays in the
+// years 1 to 9999.
+TEST(Clock, WritesOnlyDatesThatReadBack) {
+    const DateTime last = DateTime::from_civil(9999, 12, 31, 23, 59, 59);
+    struct Case {
+        DateTime at;
+        const char* text;
+    };
+    const Case cases[] = {
+        {last, "9999-12-31 23:59:59"},
+        {DateTime::max(), "9999-12-31 23:59:59"},
+        {last + TimeSpan::days(400), "9999-12-31 23:59:59"},
+        {DateTime{INT64_MAX}, "9999-12-31 23:59:59"},
+        {DateTime::min() - TimeSpan::seconds(1), "0001-01-01 00:00:00"},
+        {DateTime{INT64_MIN}, "0001-01-01 00:00:00"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(to_text(c.at), c.text) << c.at.us;
+        EXPECT_TRUE(parse_date(to_text(c.at))) << c.at.us;
+    }
+    EXPECT_FALSE(parse_date("10000-01-01 00:00:00"));
+    EXPECT_EQ(DateTime::max() - last, TimeSpan{999'999});
+}
+
+TEST(Clock, FakeClockStaysWithinTheYearsItCanWrite) {
+    FakeClock clock(DateTime::from_civil(9999, 12, 31, 23, 59, 0));
+    for (int i = 0; i < 120 * 60; ++i)
+        clock.advance(TimeSpan::seconds(1.0 / 60));
+    EXPECT_EQ(clock.now(), DateTime::max());
+    clock.advance(TimeSpan{INT64_MAX});
+    EXPECT_EQ(clock.now(), DateTime::max());
+    clock.advance(TimeSpan{INT64_MIN});
+    EXPECT_EQ(clock.now(), DateTime::min());
+    clock.set(DateTime{-5});
+    EXPECT_EQ(clock.now(), DateTime::min());
+}
+
+TEST(Clock, SpansFromSecondsSaturateInsteadOfOverflowing) {
+    EXPECT_EQ(TimeSpan::seconds(1.5).us, 1'500'000);
+    EXPECT_EQ(TimeSpan::seconds(std::nan("")).us, 0);
+    EXPECT_GT(TimeSpan::seconds(1e300).us, INT64_MAX / 2);
+    EXPECT_LT(TimeSpan::seconds(-1e300).us, INT64_MIN / 2);
 }

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <limits>
 #include <platform/engine.hpp>
 #include <string>
 #include <vector>
@@ -186,4 +188,37 @@ TEST(Engine, ScenesOnTopAreHitFirst) {
     w.tap({-80, 0}, {-80, 0});
     EXPECT_EQ(w.pressed, (std::vector<std::string>{"back"}));
     EXPECT_EQ(w.engine.find_button("backpressed"), &back);
+}
+
+// A frame time far too long for a float accumulator to count down once
+// spun the fixed-step loop for ever; whatever a front end passes, a frame
+// ends, runs at most the capped steps, and the next frames step as before.
+TEST(Engine, NoFrameTimeHangsTheFixedSteps) {
+    const float huge = 1e14f;
+    const float cases[] = {huge,
+                           static_cast<float>(1 << 20),
+                           1e38f,
+                           std::numeric_limits<float>::infinity(),
+                           std::numeric_limits<float>::quiet_NaN(),
+                           -1.0f,
+                           1.0f};
+    for (float dt : cases) {
+        World w;
+        w.scenes.load("Menü");
+        w.engine.tick(dt);
+        auto fixed = [&] { return std::count(w.calls.begin(), w.calls.end(), "Menü1:fixed"); };
+        long first = fixed();
+        EXPECT_LE(first, Engine::max_fixed_steps) << dt;
+        if (dt == 1.0f) {
+            EXPECT_EQ(first, 50);
+        }
+        // One second of normal frames afterwards: 50 steps, give or take the remainder.
+        w.calls.clear();
+        for (int i = 0; i < 60; ++i)
+            w.engine.tick(1.0f / 60);
+        if (!(dt < 0)) {
+            EXPECT_GE(fixed(), 49) << dt;
+            EXPECT_LE(fixed(), 51) << dt;
+        }
+    }
 }

@@ -115,3 +115,34 @@ TEST(Text, ParseFloatTakesDecimalNumbersOnly) {
                             ".", "-", "1e", "1e+", "--1"})
         EXPECT_THROW(parse_float(bad), FormatError) << bad;
 }
+
+// A stored text that is not UTF-8 made the dump invalid JSON; every byte
+// outside a well-formed sequence becomes U+FFFD, everything else stays.
+TEST(Text, ValidUtf8ReplacesEachBadByte) {
+    const std::string fffd = "\xef\xbf\xbd";
+    struct Case {
+        std::string in, out;
+    };
+    const Case cases[] = {
+        {"Menü 50", "Menü 50"},
+        {"\xf0\x9f\x8e\xae ok", "\xf0\x9f\x8e\xae ok"}, // four bytes
+        {"a\xff"
+         "b",
+         "a" + fffd + "b"},
+        {"\x80", fffd},                                   // a lone continuation byte
+        {"\xc3", fffd},                                   // cut off at the end
+        {"\xc3(", fffd + "("},                            // cut off in the middle
+        {"\xc0\xaf", fffd + fffd},                        // overlong
+        {"\xe0\x80\xaf", fffd + fffd + fffd},             // overlong, three bytes
+        {"\xed\xa0\x80", fffd + fffd + fffd},             // a surrogate
+        {"\xf4\x90\x80\x80", fffd + fffd + fffd + fffd},  // above U+10FFFF
+        {std::string("a\0b", 3), std::string("a\0b", 3)}, // NUL is valid UTF-8
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::valid_utf8(c.in), c.out) << c.in;
+}
+
+TEST(Text, PrintableEscapesControlBytes) {
+    EXPECT_EQ(platform::printable("--x\x1b[31m\r\n\x7f"), "--x\\x1b[31m\\x0d\\x0a\\x7f");
+    EXPECT_EQ(platform::printable("Menü\xff"), "Menü\xef\xbf\xbd");
+}

@@ -89,7 +89,7 @@ TEST(ColourCue, ASymbolBelongsToAColourWordInEveryPalette) {
     EXPECT_EQ(symbols.size(), symbol_of_word.size()) << "two colours share a symbol";
 }
 
-TEST(ColourCue, OffOrInMathNothingOfTheCueShows) {
+TEST(ColourCue, OffOrInMathNothingOfTheCueShowsAndOutlinesOnlyWhereAColourNeedsOne) {
     struct Case {
         int mode;
         bool cue;
@@ -101,8 +101,14 @@ TEST(ColourCue, OffOrInMathNothingOfTheCueShows) {
         for (const platform::Text3D* e :
              {c.Cue_TOP, c.Cue_DOWN, c.Cue_LEFT, c.Cue_RIGHT, c.Cue_Card})
             EXPECT_FALSE(e->active) << "mode " << k.mode;
-        for (const platform::SpriteRenderer* o : c.EdgeOutlines)
-            EXPECT_FALSE(o->active);
+        const std::array<const platform::SpriteRenderer*, 4> edges{
+            c.spriteRenderer_TOP, c.spriteRenderer_DOWN, c.spriteRenderer_LEFT,
+            c.spriteRenderer_RIGHT};
+        for (std::size_t i = 0; i < 4; ++i) {
+            bool needed = k.mode != profile::MathMode &&
+                          look::edge_needs_outline(edges[i]->color, c.BackgroundShown);
+            EXPECT_EQ(c.EdgeOutlines[i]->active, needed) << "mode " << k.mode << " edge " << i;
+        }
     }
 }
 

@@ -1,7 +1,8 @@
-// Whole games replayed from a fixed seed, start profile and swipe script,
-// through the same script runner as `edgewise --headless --script`. Each
-// fixture under tests/play/replay/ holds the seed, the start profile, the
-// script and the profile the game must leave behind.
+// Whole games replayed from a fixed seed, start profile and input events, as
+// `edgewise --replay` plays a recording. Each fixture under tests/play/replay/
+// is such a recording (the format lives in src/shell/replay.hpp): seed, start
+// profile, every touch with its frame, checksums of the game state and the
+// profile the game must leave behind.
 //
 // To re-record after a deliberate change of the game:
 //   EDGEWISE_RERECORD=1 edgewise_tests --gtest_filter='PlayReplay*'
@@ -12,10 +13,11 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <gtest/gtest.h>
+#include <platform/files.hpp>
 #include <platform/null_platform.hpp>
 #include <shell/game.hpp>
+#include <shell/replay.hpp>
 #include <shell/script.hpp>
 #include <sstream>
 
@@ -25,33 +27,30 @@ using play_testing::right_swipe;
 using play_testing::wrong_swipe;
 
 const std::string fixture_dir = std::string(EDGEWISE_SOURCE_DIR) + "/tests/play/replay/";
-
-struct StartValue {
-    std::string key, kind, value;
-};
+constexpr float frame_time = 1.0f / 60.0f;
 
 struct Scenario {
     const char* name;
     std::uint64_t seed;
-    std::vector<StartValue> start;
+    shell::Replay::Profile start;
     // R<n> n right answers, W a wrong one, T tap REVIVE, L wait for the task
     // time to run out, E let the game end and leave to the menu.
     const char* plan;
 };
 
-std::vector<StartValue> profile_with(int mode, bool time_run, float xp, float nbxp) {
-    return {{"MODUS", "int", std::to_string(mode)},
-            {"TIMERUN", "text", time_run ? "true" : "false"},
-            {"COINS", "int", "120"},
-            {"TOTALCOINS", "int", "400"},
-            {"DIA", "int", "3"},
-            {"XP", "float", platform::to_text(xp)},
-            {"NBXP", "float", platform::to_text(nbxp)},
-            {"LEVEL", "float", "1"},
-            {"LASTMODE", "text", "00"},
-            {"SCORE00", "int", "14"},
-            {"SCORE30", "int", "30"},
-            {"TOTALPOINTS", "int", "77"}};
+shell::Replay::Profile profile_with(int mode, bool time_run, float xp, float nbxp) {
+    return {{"MODUS", mode},
+            {"TIMERUN", std::string(time_run ? "true" : "false")},
+            {"COINS", 120},
+            {"TOTALCOINS", 400},
+            {"DIA", 3},
+            {"XP", xp},
+            {"NBXP", nbxp},
+            {"LEVEL", 1.0f},
+            {"LASTMODE", std::string("00")},
+            {"SCORE00", 14},
+            {"SCORE30", 30},
+            {"TOTALPOINTS", 77}};
 }
 
 const std::vector<Scenario>& scenarios() {
@@ -66,69 +65,30 @@ const std::vector<Scenario>& scenarios() {
     return all;
 }
 
-// The services of a deterministic run: like the binary with --seed and --now.
-struct ReplayRun : platform::NullPlatform {
-    std::unique_ptr<shell::Game> game;
-    std::unique_ptr<shell::Driver> driver;
+play::Controll* controll(shell::Game& game) {
+    auto* s = game.scene(content::scene::play.index);
+    return s ? dynamic_cast<play::Controll*>(s->controller()) : nullptr;
+}
 
-    ReplayRun(std::uint64_t seed, const std::vector<StartValue>& start) {
-        this->seed(seed);
-        for (const auto& v : start) {
-            if (v.kind == "int")
-                store.set_int(v.key, std::stoi(v.value));
-            else if (v.kind == "float")
-                store.set_float(v.key, std::stof(v.value));
-            else
-                store.set_string(v.key, v.value);
-        }
-        game = std::make_unique<shell::Game>(services());
-        driver = std::make_unique<shell::Driver>(*game, clock, 1.0f / 60.0f);
-        game->start(content::scene::play.index);
-    }
-
-    // Runs script lines through the script parser and runner.
-    void run(const std::string& lines) {
-        auto parsed = shell::parse_script(lines);
-        ASSERT_TRUE(std::holds_alternative<std::vector<shell::Command>>(parsed))
-            << std::get<std::string>(parsed);
-        std::string err = driver->run(std::get<std::vector<shell::Command>>(parsed));
-        ASSERT_EQ(err, "");
-    }
-
-    play::Controll* controll() const {
-        auto* s = game->scene(content::scene::play.index);
-        return s ? dynamic_cast<play::Controll*>(s->controller()) : nullptr;
-    }
-
-    std::vector<std::string> profile_lines() const {
-        std::vector<std::string> out;
-        for (const auto& [key, value] : store.values()) {
-            std::string line = "expect " + key + " ";
-            if (auto* i = std::get_if<std::int32_t>(&value))
-                line += "int " + std::to_string(*i);
-            else if (auto* f = std::get_if<float>(&value))
-                line += "float " + platform::to_text(*f);
-            else
-                line += "text " + std::get<std::string>(value);
-            out.push_back(line);
-        }
-        return out;
-    }
-};
-
-// Plays a plan, deciding each swipe from what the screen shows, and returns
-// the script that does the same.
-std::string record(const Scenario& sc) {
-    ReplayRun r(sc.seed, sc.start);
-    std::string script;
+// Plays a plan, deciding each swipe from what the screen shows, through the
+// script runner, and returns the recording of it.
+shell::Replay record(const Scenario& sc) {
+    platform::NullPlatform p;
+    p.seed(sc.seed);
+    shell::load_profile(p.store, sc.start);
+    shell::Game game(p.services());
+    shell::Recorder recorder(game, sc.seed, frame_time, content::scene::play.index);
+    game.start(content::scene::play.index);
+    shell::Driver driver(game, p.clock, frame_time);
     auto emit = [&](const std::string& line) {
-        script += line + "\n";
-        r.run(line);
+        auto parsed = shell::parse_script(line);
+        ASSERT_TRUE(std::holds_alternative<std::vector<shell::Command>>(parsed)) << line;
+        ASSERT_EQ(driver.run(std::get<std::vector<shell::Command>>(parsed)), "") << line;
     };
     emit("wait 1");
     std::istringstream plan(sc.plan);
     for (std::string step; plan >> step;) {
-        play::Controll* c = r.controll();
+        play::Controll* c = controll(game);
         if (!c) {
             ADD_FAILURE() << sc.name << ": the game ended before " << step;
             break;
@@ -159,62 +119,17 @@ std::string record(const Scenario& sc) {
         case 'E':
             emit("wait 2.6s");
             EXPECT_TRUE(c->Gameover) << sc.name;
-            for (int i = 0; i < 10 && r.controll(); ++i)
+            for (int i = 0; i < 10 && controll(game); ++i)
                 emit("tap ToMenü");
             break;
         }
     }
-    EXPECT_EQ(r.controll(), nullptr) << sc.name << ": the game should be left";
-
-    std::ostringstream out;
-    out << "# Replay of a whole game; re-record with EDGEWISE_RERECORD=1 (see replay_test.cpp).\n";
-    out << "# plan: " << sc.plan << "\n";
-    out << "seed " << sc.seed << "\n";
-    for (const auto& v : sc.start)
-        out << "start " << v.key << " " << v.kind << " " << v.value << "\n";
-    out << "script\n" << script << "end\n";
-    for (const auto& line : r.profile_lines())
-        out << line << "\n";
-    return out.str();
-}
-
-struct Fixture {
-    std::uint64_t seed = 0;
-    std::vector<StartValue> start;
-    std::string script;
-    std::vector<std::string> expected;
-};
-
-Fixture read_fixture(const std::string& path) {
-    std::ifstream in(path);
-    Fixture f;
-    bool in_script = false;
-    for (std::string line; std::getline(in, line);) {
-        if (in_script) {
-            if (line == "end")
-                in_script = false;
-            else
-                f.script += line + "\n";
-            continue;
-        }
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream words(line);
-        std::string head;
-        words >> head;
-        if (head == "seed") {
-            words >> f.seed;
-        } else if (head == "start") {
-            StartValue v;
-            words >> v.key >> v.kind;
-            std::getline(words >> std::ws, v.value);
-            f.start.push_back(v);
-        } else if (head == "script") {
-            in_script = true;
-        } else if (head == "expect") {
-            f.expected.push_back(line);
-        }
-    }
-    return f;
+    EXPECT_EQ(controll(game), nullptr) << sc.name << ": the game should be left";
+    shell::Replay r = recorder.replay();
+    r.comments = {
+        "Replay of a whole game; re-record with EDGEWISE_RERECORD=1 (see replay_test.cpp).",
+        std::string("plan: ") + sc.plan};
+    return r;
 }
 
 class PlayReplay : public testing::TestWithParam<Scenario> {};
@@ -224,21 +139,26 @@ TEST_P(PlayReplay, WholeGameEndsWithTheRecordedProfile) {
     std::string path = fixture_dir + sc.name + ".replay";
     const char* rerecord = std::getenv("EDGEWISE_RERECORD");
     if (rerecord && std::string(rerecord) == "1") {
-        std::string text = record(sc);
-        std::ofstream(path, std::ios::trunc) << text;
+        ASSERT_EQ(shell::write_replay(path, record(sc)), "");
     }
-    std::ifstream probe(path);
-    ASSERT_TRUE(probe.good()) << path << " is missing; record it with EDGEWISE_RERECORD=1";
-    Fixture f = read_fixture(path);
-    ASSERT_FALSE(f.expected.empty());
+    std::string error;
+    auto text = platform::read_file(path, 1 << 24, error);
+    ASSERT_TRUE(text) << error << "; record it with EDGEWISE_RERECORD=1";
+    auto parsed = shell::parse_replay(*text);
+    ASSERT_TRUE(std::holds_alternative<shell::Replay>(parsed)) << std::get<std::string>(parsed);
+    const shell::Replay& fixture = std::get<shell::Replay>(parsed);
+    ASSERT_FALSE(fixture.expected.empty());
+    EXPECT_EQ(fixture.seed, sc.seed);
+    EXPECT_EQ(fixture.start, sc.start);
 
-    ReplayRun r(f.seed, f.start);
-    r.run(f.script);
-    EXPECT_EQ(r.controll(), nullptr) << "the script should end in the menu";
-    EXPECT_NE(r.game->scene(content::scene::menu.index), nullptr);
-    EXPECT_EQ(r.profile_lines(), f.expected);
-    EXPECT_FALSE(r.store.has(profile::Fehler));
-    EXPECT_FALSE(r.store.has(profile::Fehler2));
+    shell::ReplayRun r(fixture);
+    shell::ReplayRun::Result res = r.run();
+    EXPECT_EQ(res.first_bad_frame, -1) << "the game state first differs at this frame";
+    EXPECT_EQ(res.first_bad_key, "") << res.end_difference;
+    EXPECT_EQ(controll(r.game()), nullptr) << "the replay should end in the menu";
+    EXPECT_NE(r.game().scene(content::scene::menu.index), nullptr);
+    EXPECT_FALSE(r.platform().store.has(profile::Fehler));
+    EXPECT_FALSE(r.platform().store.has(profile::Fehler2));
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, PlayReplay, testing::ValuesIn(scenarios()),

@@ -1,4 +1,7 @@
+#include <content/scenes.hpp>
+#include <content/settings.hpp>
 #include <gtest/gtest.h>
+#include <map>
 #include <profile/options.hpp>
 #include <settings/einstellungen.hpp>
 #include <support/test_game.hpp>
@@ -63,9 +66,11 @@ TEST(Settings, ATapWritesTheKeyAtOnceAndASecondTapTurnsItBack) {
         g.frame();
         ASSERT_TRUE(g.tap(r.operation));
         EXPECT_EQ(g.store.get_int(r.key, -1), 1 - r.default_value);
+        g.frame();
         EXPECT_EQ(g.text(r.value_text), r.other_shown) << "shown without leaving the screen";
         ASSERT_TRUE(g.tap(r.operation));
         EXPECT_EQ(g.store.get_int(r.key, -1), r.default_value);
+        g.frame();
         EXPECT_EQ(g.text(r.value_text), r.default_shown);
     }
 }
@@ -146,7 +151,39 @@ TEST(Settings, ThePrivacyPageOpensFromHereToo) {
     g.frame();
     ASSERT_TRUE(g.tap("PrivacyPress"));
     ASSERT_EQ(g.opened.size(), 1u);
-    EXPECT_EQ(g.opened[0], g.settings.privacy_url);
+    EXPECT_EQ(g.opened[0], content::privacy_url(g.settings));
+}
+
+// Large text grows a text by the large factor where its box leaves room, and
+// never past the box; every scene is built the same way.
+TEST(Settings, LargeTextGrowsTextsThatHaveRoomAndNoTextBeyondItsBox) {
+    auto fonts = [](bool large, int scene) {
+        SettingsGame g;
+        g.store.set_int(profile::opt_textsize, large ? 1 : 0);
+        g.start(scene);
+        g.frame();
+        std::map<std::string, std::pair<float, platform::Vec3>> out;
+        for (const auto& o : g.game->scene(scene)->objects())
+            if (auto* t = dynamic_cast<const platform::Text*>(o.get()))
+                out[t->name()] = {t->font_size, t->size};
+        return out;
+    };
+    for (const auto& id : content::all_scenes) {
+        SCOPED_TRACE(std::string(id.name));
+        auto normal = fonts(false, id.index), large = fonts(true, id.index);
+        ASSERT_EQ(normal.size(), large.size());
+        int grown = 0;
+        for (const auto& [name, n] : normal) {
+            float l = large.at(name).first;
+            EXPECT_GE(l, n.first) << name << " shrank";
+            EXPECT_LE(l, n.first * profile::large_text_scale + 1e-3f) << name;
+            if (l > n.first * 1.15f) ++grown;
+        }
+        EXPECT_GT(grown, 0) << "no text of the scene grew";
+    }
+    // One that has room: the menu's title.
+    EXPECT_FLOAT_EQ(fonts(true, content::scene::menu.index).at("Title").first,
+                    fonts(false, content::scene::menu.index).at("Title").first * 1.2f);
 }
 
 } // namespace

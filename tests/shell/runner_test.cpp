@@ -51,6 +51,9 @@ TEST(Script, ErrorsNameTheLine) {
         {"up now", "line 1:"},
         {"dump", "line 1:"},
         {"wait 1.5", "line 1:"},
+        {"wait 99999999999999999999", "line 1:"},
+        {"\nwait 1e30s", "line 2:"},
+        {"wait 1e39s", "line 1:"},
     };
     for (const auto& c : cases) {
         auto parsed = shell::parse_script(c.text);
@@ -93,7 +96,12 @@ TEST(Options, ParseAndReject) {
                                                {"--trace-writes"},
                                                {"--events"},
                                                {"--reaction", "-1"},
-                                               {"--mistakes", "1.5"}})
+                                               {"--mistakes", "1.5"},
+                                               {"--dt", "1.5"},
+                                               {"--seed", "18446744073709551616"},
+                                               {"--frames", "99999999999999999999"},
+                                               {"--record"},
+                                               {"--replay", "r.txt", "--frames", "3"}})
         EXPECT_TRUE(std::holds_alternative<std::string>(shell::parse_options(bad))) << bad[0];
 }
 

@@ -1,4 +1,5 @@
 #include <climits>
+#include <content/settings.hpp>
 #include <gtest/gtest.h>
 #include <optional>
 #include <shop/shop.hpp>
@@ -612,14 +613,14 @@ TEST(ShopCoins1000, StopsAtTheLargestBalance) {
 
 TEST(ShopPrivacyPolicy, OpensTheConfiguredAddress) {
     ShopGame g;
-    g.settings.privacy_url = "https://example.org/edgewise-privacy";
+    g.settings.set(content::setting::privacy_url, "https://example.org/edgewise-privacy");
     g.open();
     g.to_page(3);
     ASSERT_TRUE(g.tap("PrivacyPolicy"));
     EXPECT_EQ(g.opened, Names{"https://example.org/edgewise-privacy"});
 
     ShopGame refused;
-    refused.settings.privacy_url = "file:///etc/passwd";
+    refused.settings.set(content::setting::privacy_url, "file:///etc/passwd");
     refused.open();
     ASSERT_TRUE(refused.tap("PrivacyPolicy"));
     EXPECT_TRUE(refused.opened.empty());

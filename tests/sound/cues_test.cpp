@@ -1,4 +1,5 @@
 #include <content/events.hpp>
+#include <content/settings.hpp>
 #include <gtest/gtest.h>
 #include <platform/null_platform.hpp>
 #include <profile/options.hpp>
@@ -126,8 +127,8 @@ TEST(SoundPreferences, TheSettingsScreenAndTheEnvironmentDecide) {
         if (c.haptics >= 0) store.set_int(profile::opt_haptics, c.haptics);
         if (c.motion >= 0) store.set_int(profile::opt_motion, c.motion);
         platform::Settings s;
-        s.mute = c.env_mute;
-        s.reduced_motion = c.env_reduced;
+        if (c.env_mute) s.set(content::setting::mute, "1");
+        if (c.env_reduced) s.set(content::setting::reduced_motion, "1");
         auto p = sound::preferences(store, s);
         EXPECT_EQ(p.sound, c.want.sound);
         EXPECT_EQ(p.haptics, c.want.haptics);

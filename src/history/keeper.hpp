@@ -1,0 +1,50 @@
+#pragma once
+
+#include "database.hpp"
+#include "history.hpp"
+
+#include <deque>
+#include <memory>
+#include <platform/clock.hpp>
+
+namespace history {
+
+// The history of a run: the game under way is held in memory and written in
+// one transaction when it ends, when the play scene goes without an end, or
+// when the run may end (flush). Game time is the sum of the play frames'
+// times, so reaction times are exact in a scripted run.
+class Keeper final : public History {
+public:
+    Keeper(std::unique_ptr<Database> db, const platform::Clock& clock);
+    ~Keeper() override;
+
+    void game_started(int mode, bool time_run) override;
+    void frame(float dt, const platform::Input& input) override;
+    void task_shown(std::optional<bool> congruent) override;
+    void swipe_decided() override;
+    void answered(Outcome o, float allowance_s) override;
+    void revived() override;
+    void game_over(int points, float xp) override;
+    void scene_left() override;
+    void flush() override;
+    VariantHistory variant(int mode, bool time_run, int last_games) override;
+
+    Database& database() { return *db_; }
+    // Games the file did not take yet; retried with the next write.
+    std::size_t waiting() const { return waiting_.size(); }
+
+private:
+    void save_waiting();
+
+    std::unique_ptr<Database> db_;
+    const platform::Clock& clock_;
+    std::optional<Game> current_;
+    std::deque<Game> waiting_;
+    double now_ = 0;
+    std::optional<double> task_at_;
+    bool task_pending_ = false;
+    std::optional<bool> congruent_;
+    std::optional<double> last_down_, decided_down_;
+};
+
+} // namespace history

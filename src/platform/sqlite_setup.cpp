@@ -1,0 +1,25 @@
+#include "sqlite_setup.hpp"
+
+#include <sqlite3.h>
+
+namespace platform {
+
+namespace {
+// The profile is a few pages; the pool holds them and SQLite's own schema
+// pages with room to spare, and SQLite takes the heap once it is full.
+constexpr int page_bytes = 4096;
+constexpr int header_room = 512;
+constexpr int slots = 64;
+alignas(16) unsigned char pool[slots * (page_bytes + header_room)];
+} // namespace
+
+bool configure_sqlite() {
+    int header = 0;
+    if (sqlite3_config(SQLITE_CONFIG_PCACHE_HDRSZ, &header) != SQLITE_OK || header > header_room)
+        return false;
+    int slot = page_bytes + header;
+    return sqlite3_config(SQLITE_CONFIG_PAGECACHE, pool, slot,
+                          static_cast<int>(sizeof pool / static_cast<unsigned>(slot))) == SQLITE_OK;
+}
+
+} // namespace platform

@@ -1,0 +1,163 @@
+#include "statistics.hpp"
+
+#include <cmath>
+#include <content/scenes.hpp>
+#include <fmt/format.h>
+#include <history/history.hpp>
+#include <platform/text.hpp>
+#include <profile/keys.hpp>
+
+namespace stats {
+
+using platform::need;
+
+namespace {
+
+std::string ms(std::optional<double> v) {
+    return v ? fmt::format("{} ms", std::lround(*v)) : "-";
+}
+
+std::string number(double v) {
+    // Medians of whole points end in .5 at most.
+    return std::floor(v) == v ? fmt::format("{}", static_cast<long>(v)) : fmt::format("{:.1f}", v);
+}
+
+} // namespace
+
+Statistics::Statistics(platform::Context& c) : ctx(c) {}
+
+void Statistics::scene_start() {
+    // The last game's mode and variant first: that is what the player just saw.
+    std::string last = ctx.store.get_string(profile::LASTMODE, "00");
+    if (last.size() == 2 && last[0] >= '0' && last[0] <= '3' &&
+        (last[1] == '0' || last[1] == '1')) {
+        Mode = last[0] - '0';
+        TimeRun = last[1] == '1';
+    }
+    refresh();
+}
+
+void Statistics::frame() {
+    if (ctx.input.back_pressed()) backpressed();
+}
+
+void Statistics::ShowMode(int mode) {
+    Mode = mode;
+    refresh();
+}
+
+void Statistics::ShowNormal() {
+    TimeRun = false;
+    refresh();
+}
+
+void Statistics::ShowTimeRun() {
+    TimeRun = true;
+    refresh();
+}
+
+void Statistics::backpressed() {
+    ctx.scenes.load(content::scene::records.name);
+}
+
+void Statistics::refresh() {
+    figures_ = summarize(history::of(ctx).variant(Mode, TimeRun, chart_games));
+    const Figures& f = figures_;
+
+    for (std::size_t m = 0; m < ModeTabs.size(); ++m)
+        need(ModeTabs[m], "ModeTabs").picture = static_cast<int>(m) == Mode ? TabOn : TabOff;
+    need(NormalTab, "NormalTab").picture = TimeRun ? TabOff : TabOn;
+    need(TimeRunTab, "TimeRunTab").picture = TimeRun ? TabOn : TabOff;
+
+    bool empty = f.games == 0;
+    platform::Text& none = need(Empty, "Empty");
+    empty ? platform::show(none) : platform::hide(none);
+    for (platform::Object* o : {FiguresPanel, PointsChart.Panel, ReactionChart.Panel})
+        empty ? platform::hide(need(o, "Panel")) : platform::show(need(o, "Panel"));
+    if (empty) return;
+
+    need(Games, "Games").text = fmt::format("Games played: {}", f.games);
+    need(Best, "Best").text = fmt::format("Best: {}", f.best);
+    need(MedianPoints, "MedianPoints").text =
+        fmt::format("Median, last {}: {}", std::min<std::size_t>(median_games, f.points.size()),
+                    f.median_points ? number(*f.median_points) : "-");
+    need(Accuracy, "Accuracy").text =
+        f.accuracy ? fmt::format("Accuracy: {}%", std::lround(*f.accuracy * 100)) : "Accuracy: -";
+    need(ReactionHeading, "ReactionHeading").text =
+        fmt::format("Reaction times, last {} games", f.points.size());
+    need(ReactionMedian, "ReactionMedian").text = "Median: " + ms(f.reaction_median);
+    need(Reaction90, "Reaction90").text = "90% within: " + ms(f.reaction_p90);
+    platform::Text& interference = need(Interference, "Interference");
+    if (Mode == profile::FontOrColorMode) {
+        platform::show(interference);
+        if (f.interference)
+            interference.text = fmt::format("Interference (word against ink): {:+} ms",
+                                            std::lround(*f.interference));
+        else
+            interference.text = "Interference: n/a (word never matches ink)";
+    } else {
+        platform::hide(interference);
+    }
+
+    std::vector<std::optional<double>> points(f.points.begin(), f.points.end());
+    fill_chart(PointsChart, points, points_range(f.points));
+    fill_chart(ReactionChart, f.reaction, ms_range(f.reaction));
+}
+
+void Statistics::fill_chart(Chart& c, const std::vector<std::optional<double>>& values, Range r) {
+    std::size_t n = values.size();
+    need(c.YTop, "YTop").text = number(r.high);
+    need(c.YBottom, "YBottom").text = number(r.low);
+    need(c.XFirst, "XFirst").text = "1";
+    need(c.XLast, "XLast").text = std::to_string(n);
+    need(c.XCaption, "XCaption").text =
+        n == 1 ? "the last game" : fmt::format("the last {} games, oldest to newest", n);
+
+    std::vector<platform::Vec3> line;
+    for (std::size_t i = 0; i < c.Marks.size(); ++i) {
+        platform::Image& mark = need(c.Marks[i], "Marks");
+        if (i >= n || !values[i]) {
+            platform::hide(mark);
+            continue;
+        }
+        float x = n == 1
+                      ? plot_left + plot_width / 2
+                      : plot_left + plot_width * static_cast<float>(i) / static_cast<float>(n - 1);
+        float y =
+            plot_bottom + plot_height * static_cast<float>((*values[i] - r.low) / (r.high - r.low));
+        mark.local_position = {x, y, 0};
+        platform::show(mark);
+        line.push_back({x, y, 0});
+    }
+
+    // Dots spread evenly along the line through the marks.
+    float length = 0;
+    for (std::size_t i = 1; i < line.size(); ++i)
+        length += std::hypot(line[i].x - line[i - 1].x, line[i].y - line[i - 1].y);
+    float step = std::max(length / static_cast<float>(c.Dots.size()), 3.0f);
+    std::size_t dot = 0;
+    float along = step / 2;
+    for (std::size_t i = 1; i < line.size(); ++i) {
+        platform::Vec3 a = line[i - 1], b = line[i];
+        float seg = std::hypot(b.x - a.x, b.y - a.y);
+        for (; along < seg && dot < c.Dots.size(); along += step) {
+            float t = along / seg;
+            platform::Image& d = need(c.Dots[dot++], "Dots");
+            d.local_position = {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, 0};
+            platform::show(d);
+        }
+        along -= seg;
+    }
+    for (; dot < c.Dots.size(); ++dot)
+        platform::hide(need(c.Dots[dot], "Dots"));
+}
+
+void Statistics::write_fields(platform::Fields& f) const {
+    f.add("Mode", Mode);
+    f.add("TimeRun", TimeRun);
+    f.add("Games", figures_.games);
+    f.add("Best", figures_.best);
+    f.add("Charted", static_cast<int>(figures_.points.size()));
+}
+
+} // namespace stats
