@@ -166,7 +166,8 @@ bool Front::needs_drawing() {
     SDL_GetRendererOutputSize(sdl_renderer_, &w, &h);
     for (std::uint64_t v :
          {static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(pressed_button())),
-          static_cast<std::uint64_t>(away_), std::hash<std::string>{}(toast.text),
+          static_cast<std::uint64_t>(away_),
+          static_cast<std::uint64_t>(std::hash<std::string>{}(toast.text)),
           static_cast<std::uint64_t>(toast.compact), static_cast<std::uint64_t>(w),
           static_cast<std::uint64_t>(h)})
         s = (s ^ v) * 1099511628211ull;

@@ -2,9 +2,9 @@
 
 #include "dump.hpp"
 
-#include <bit>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <fmt/format.h>
 #include <limits>
 #include <platform/files.hpp>
@@ -298,7 +298,12 @@ void StateChecksum::add(std::uint64_t v) {
 
 void StateChecksum::add_frame(Game& game) {
     // Floats by their bits: exact, and far cheaper than their text.
-    auto bits = [](float f) { return static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(f)); };
+    // memcpy, not std::bit_cast: the browser's standard library has none yet.
+    auto bits = [](float f) {
+        std::uint32_t u = 0;
+        std::memcpy(&u, &f, sizeof u);
+        return static_cast<std::uint64_t>(u);
+    };
     for (const auto& [key, value] : game.context().store.values()) {
         add(key);
         add(static_cast<std::uint64_t>(value.index()));
