@@ -8,6 +8,7 @@
 #include <numbers>
 #include <platform/scene.hpp>
 #include <play/controll.hpp>
+#include <profile/keys.hpp>
 
 namespace effects {
 
@@ -56,7 +57,7 @@ Anchors anchors(const platform::SceneManager& scenes) {
     const play::Controll* c = play_controller(scenes);
     if (!c) return a;
     // Math tasks show their answers as numbers; the colour edges are off.
-    bool numbers = c->Modus == 2;
+    bool numbers = c->Modus == profile::MathMode;
     const std::array<const platform::Object*, 4> colour{
         c->spriteRenderer_TOP, c->spriteRenderer_DOWN, c->spriteRenderer_RIGHT,
         c->spriteRenderer_LEFT};
