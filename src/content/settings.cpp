@@ -14,6 +14,10 @@ const std::vector<platform::SettingKey>& setting_keys() {
          [](std::string_view v) { return !v.empty(); }},
         // Written by the window itself: its size and place when it was closed.
         {std::string(setting::window), "", [](std::string_view v) { return !v.empty(); }},
+        {std::string(setting::mute), "EDGEWISE_MUTE",
+         [](std::string_view v) { return v == "0" || v == "1"; }},
+        {std::string(setting::reduced_motion), "EDGEWISE_REDUCED_MOTION",
+         [](std::string_view v) { return v == "0" || v == "1"; }},
     };
     return keys;
 }
@@ -30,6 +34,14 @@ std::string privacy_url(const platform::Settings& s) {
 
 std::string font_path(const platform::Settings& s) {
     return s.get(setting::font);
+}
+
+bool muted(const platform::Settings& s) {
+    return s.get(setting::mute) == "1";
+}
+
+bool reduced_motion(const platform::Settings& s) {
+    return s.get(setting::reduced_motion) == "1";
 }
 
 } // namespace content

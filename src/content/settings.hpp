@@ -20,6 +20,10 @@ inline constexpr std::string_view privacy_url = "privacy_url";
 inline constexpr std::string_view font = "font";
 // The window's size and place, kept by the window between runs.
 inline constexpr std::string_view window = "window";
+// 1: no sound, 1: effects fade and flash but nothing moves, whatever the
+// settings screen says (for tests, kiosks and recordings).
+inline constexpr std::string_view mute = "mute";
+inline constexpr std::string_view reduced_motion = "reduced_motion";
 } // namespace setting
 
 inline constexpr std::string_view default_privacy_url = "https://edgewise.games/privacy";
@@ -33,5 +37,7 @@ platform::Settings load_settings(const std::filesystem::path& data_dir, platform
 std::string privacy_url(const platform::Settings& s);
 // The configured font file, or empty for the built-in choice.
 std::string font_path(const platform::Settings& s);
+bool muted(const platform::Settings& s);
+bool reduced_motion(const platform::Settings& s);
 
 } // namespace content

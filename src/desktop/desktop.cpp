@@ -13,7 +13,10 @@
 #include <fstream>
 #include <optional>
 #include <platform/files.hpp>
+#include <sdl/audio.hpp>
+#include <sdl/feedback.hpp>
 #include <sdl/front.hpp>
+#include <sdl/rumble.hpp>
 #include <shell/dump.hpp>
 #include <shell/game.hpp>
 #include <shell/key_swipes.hpp>
@@ -22,6 +25,7 @@
 #include <shell/session.hpp>
 #include <shell/window_place.hpp>
 #include <sstream>
+#include <utility>
 
 namespace desktop {
 
@@ -158,8 +162,9 @@ struct Sdl {
 
 class Window {
 public:
-    Window(const shell::Options& o, Sdl& sdl, sdl::Front& front, shell::Game& game)
-        : options_(o), sdl_(sdl), front_(front), game_(game) {
+    Window(const shell::Options& o, Sdl& sdl, sdl::Front& front, shell::Game& game,
+           sdl::AudioOut& audio, sdl::Rumble& rumble)
+        : options_(o), sdl_(sdl), front_(front), game_(game), audio_(audio), rumble_(rumble) {
         front_.set_feeding(!scripted());
         front_.set_veil("Paused", "Click the window to play on");
     }
@@ -269,6 +274,8 @@ private:
             default:
                 break;
             }
+            // Nothing sounds while the game is away.
+            audio_.pause(front_.paused());
             break;
         case SDL_KEYDOWN:
             if (e.key.repeat) break;
@@ -283,13 +290,14 @@ private:
             break;
         case SDL_CONTROLLERDEVICEADDED:
             SDL_GameControllerOpen(e.cdevice.which);
+            rumble_.handle(e);
             break;
         case SDL_CONTROLLERBUTTONDOWN:
             if (auto d = pad_direction(e.cbutton.button); d && !scripted() && !paused())
                 keys_.press(*d);
             break;
         default:
-            front_.handle(e);
+            if (!front_.handle(e)) rumble_.handle(e);
             break;
         }
     }
@@ -299,6 +307,8 @@ private:
     sdl::Front& front_;
     shell::Game& game_;
     shell::KeySwipes keys_;
+    sdl::AudioOut& audio_;
+    sdl::Rumble& rumble_;
     bool running_ = true;
     bool screenshot_failed_ = false;
     long frames_ = 0;
@@ -359,6 +369,11 @@ int run(const shell::Options& o) {
         return 1;
     }
     if (!fonts.problem.empty()) session.log().write("font: " + fonts.problem);
+    // Sound and vibration outlive the game, which holds on to them.
+    sdl::AudioOut audio(session.log());
+    sdl::Rumble rumble;
+    session.use_audio(audio);
+    session.use_haptics(rumble);
     // A window the player runs opens where they left it; automated runs
     // always open the same way.
     bool interactive = !scripted && !o.frames && !o.exit_after_first_frame;
@@ -370,13 +385,23 @@ int run(const shell::Options& o) {
     shell::Game game(session.services());
     shell::RecordingFile recording(o, game);
     game.start();
+    sdl::Feedback feedback(game, audio, rumble);
 
     // The profile's notice is asked for every frame: it tells while writes do
     // not reach the file and goes when they do again.
     sdl::Front front(sdl.window, sdl.renderer, std::move(fonts.files), game, session.presentation(),
                      [&session] { return session.notice(); });
     if (!fonts.problem.empty()) front.toast().flash(fonts.problem);
-    Window window(o, sdl, front, game);
+    front.use_effects(&feedback);
+    Window window(o, sdl, front, game, audio, rumble);
+    // The sound card and the controllers are looked for once the first frame
+    // is up: the player sees the game sooner.
+    auto start_devices = [&, started = false]() mutable {
+        if (!window.running() || std::exchange(started, true)) return;
+        audio.open(!sound::preferences(game.context().store, game.context().settings).sound, true);
+        // Automated runs leave the controllers alone, as the window's own input does.
+        if (interactive) rumble.start();
+    };
 
     int code = 0;
     if (scripted) {
@@ -385,12 +410,15 @@ int run(const shell::Options& o) {
         driver.after_frame = [&] {
             window.pump(false);
             window.present(o.dt);
+            start_devices();
             if (!window.running()) driver.stop();
         };
         if (std::string err = driver.run(commands); !err.empty()) {
             complain(o.script + ": " + err);
             code = 2;
         }
+        // The fake clock outruns the sound card: let the last sounds be heard.
+        audio.drain(2000);
     } else {
         // Automated runs with a frame count never pause for focus.
         bool may_pause = !o.frames;
@@ -407,6 +435,7 @@ int run(const shell::Options& o) {
             float dt = front.clock().tick(seconds_now());
             game.tick(dt);
             window.present(dt);
+            start_devices();
             // Controllers after the first frame: looking for them costs start time.
             if (!pads_sought) {
                 pads_sought = true;

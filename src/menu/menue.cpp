@@ -1,6 +1,7 @@
 #include "menue.hpp"
 
 #include <algorithm>
+#include <content/events.hpp>
 #include <content/scenes.hpp>
 #include <limits>
 #include <platform/text.hpp>
@@ -66,6 +67,7 @@ void Menue::bonus_step() {
         Bonusday = read_bonus_day();
         mark_days();
         grant(Bonusday);
+        content::emit(ctx, content::event::daily_bonus, Bonusday + 1);
         ++Bonusday;
         ctx.store.set_int(profile::BonusDay, Bonusday);
     } else if (last >= now + TimeSpan::days(1)) {
@@ -87,6 +89,7 @@ void Menue::grant(int day) {
     if (r.coins > 0) {
         profile::add_int(ctx.store, profile::COINS, r.coins);
         profile::add_int(ctx.store, profile::TOTALCOINS, r.coins);
+        content::emit(ctx, content::event::coins, r.coins);
     }
     if (r.diamonds > 0) profile::add_int(ctx.store, profile::DIA, r.diamonds);
 }

@@ -55,6 +55,7 @@ void Engine::tick(float dt) {
     for (const Tap& tap : input_.taps()) {
         Button* b = button_at(tap.down);
         if (b && b == button_at(tap.up) && b->on_press) {
+            if (pressed) pressed(*b);
             b->on_press();
             scenes_.apply_pending();
         }

@@ -2,6 +2,7 @@
 
 #include "context.hpp"
 
+#include <functional>
 #include <vector>
 
 namespace platform {
@@ -27,6 +28,9 @@ public:
     // The topmost button bound to this operation that a tap at its centre
     // would press, or nullptr.
     Button* find_button(std::string_view operation) const;
+    // Told of every press just before the button's operation runs, for
+    // presentation (a click); it must not change the game.
+    std::function<void(const Button&)> pressed;
 
 private:
     template <class F> void each_scene(F&& f);

@@ -6,11 +6,13 @@
 namespace platform {
 
 float Input::axis(std::string_view name) const {
-    if (touches_.empty()) return 0;
-    const Touch& t = touches_.front();
-    if (name == "Horizontal") return t.delta.x / axis_unit;
-    if (name == "Vertical") return t.delta.y / axis_unit;
+    if (name == "Horizontal") return axes_.x / axis_unit;
+    if (name == "Vertical") return axes_.y / axis_unit;
     return 0;
+}
+
+Vec3 Input::drag() const {
+    return drag_;
 }
 
 Input::Finger* Input::find(int id) {
@@ -71,7 +73,8 @@ void Input::begin_frame() {
         switch (e.ev) {
         case Ev::Down:
             if (f) break;
-            fingers_.push_back({Touch{e.id, e.pos, {}, TouchPhase::Began}, e.pos, e.pos, 0, false});
+            fingers_.push_back(
+                {Touch{e.id, e.pos, {}, TouchPhase::Began}, e.pos, e.pos, 0, false, false, {}});
             began.push_back(e.id);
             break;
         case Ev::Move:
@@ -104,8 +107,20 @@ void Input::begin_frame() {
         } else {
             f.touch.phase = TouchPhase::Stationary;
         }
+        f.axes = {};
+        if (f.past_dead_zone) {
+            f.axes = f.touch.delta;
+        } else if (f.travel >= dead_zone && f.touch.phase == TouchPhase::Moved) {
+            // Only a moving frame passes it: the controllers add the axes then.
+            f.past_dead_zone = true;
+            f.axes = f.touch.position - f.start;
+        }
         touches_.push_back(f.touch);
     }
+    axes_ = fingers_.empty() ? Vec3{} : fingers_.front().axes;
+    drag_ = {};
+    if (!fingers_.empty() && fingers_.front().past_dead_zone && !fingers_.front().lifted)
+        drag_ = fingers_.front().touch.position - fingers_.front().start;
 }
 
 } // namespace platform

@@ -45,14 +45,24 @@ class Input {
 public:
     // Canvas units of finger movement that make one unit on an axis.
     static constexpr float axis_unit = 100;
-    // Further than this and a touch is a drag, not a tap.
-    static constexpr float drag_threshold = 16;
+    // A finger that has not yet moved this far from where it went down is
+    // still a tap: real taps wobble by a few units, and a wobble must not
+    // answer a task. 2.5 % of the canvas width.
+    static constexpr float dead_zone = 20;
+    // Further than this and a touch is a drag, not a tap. The same distance
+    // as the dead zone, so a touch is always one of the two.
+    static constexpr float drag_threshold = dead_zone;
 
     int touch_count() const { return static_cast<int>(touches_.size()); }
     const Touch& touch(int i) const { return touches_.at(static_cast<std::size_t>(i)); }
     // "Horizontal" and "Vertical": the first finger's movement in this frame,
-    // positive to the right and upwards.
+    // positive to the right and upwards, in axis units. Both are 0 while the
+    // finger is inside the dead zone; the frame it leaves it they report the
+    // whole movement since it went down, so the sums lose nothing.
     float axis(std::string_view name) const;
+    // The first finger's offset from where it went down once it has left the
+    // dead zone, else zero (canvas units). For drawing a card that follows it.
+    Vec3 drag() const;
     bool back_pressed() const { return back_; }
     const std::vector<Tap>& taps() const { return taps_; }
 
@@ -78,6 +88,8 @@ private:
         Vec3 last_frame_pos;
         float travel = 0;
         bool lifted = false;
+        bool past_dead_zone = false;
+        Vec3 axes; // this frame's movement as the axes report it
     };
     Finger* find(int id);
 
@@ -85,6 +97,8 @@ private:
     std::vector<Finger> fingers_;
     std::vector<Touch> touches_;
     std::vector<Tap> taps_;
+    Vec3 axes_;
+    Vec3 drag_;
     bool back_ = false;
     bool back_queued_ = false;
     InputObserver* observer_ = nullptr;

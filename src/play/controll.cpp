@@ -1,8 +1,10 @@
 #include "controll.hpp"
 
+#include "answer_edge.hpp"
 #include "rules.hpp"
 
 #include <cmath>
+#include <content/events.hpp>
 #include <content/look.hpp>
 #include <content/modes.hpp>
 #include <content/scenes.hpp>
@@ -339,6 +341,7 @@ void Controll::CheckInput() {
         history_.answered(right ? history::Outcome::Right : history::Outcome::Wrong,
                           Gesammtzeit); // history
         if (right) {
+            content::emit(ctx, content::event::right, RICHTUNG);
             Pointscoins();
         } else {
             if (!TimeRun) {
@@ -348,11 +351,13 @@ void Controll::CheckInput() {
                 the_card().local_position = rest[static_cast<std::size_t>(RICHTUNG - 1)];
             }
             Lost = true;
+            content::emit(ctx, content::event::wrong, answer_edge(*this));
             SetReviveText();
         }
     } else if (RICHTUNG == 0 && known) {
         history_.answered(history::Outcome::Late, Gesammtzeit); // history
         Lost = true;
+        content::emit(ctx, content::event::late, answer_edge(*this));
         if (!TimeRun) need(Revive_I, "Revive_I").local_scale = revive_panel_scale;
         SetReviveText();
     }
@@ -381,6 +386,7 @@ void Controll::Pointscoins() {
     profile::add_int(ctx.store, profile::COINS, coins);
     profile::add_int(ctx.store, profile::TOTALCOINS, coins);
     EarnedCoins += coins;
+    content::emit(ctx, content::event::coins, coins);
 }
 
 void Controll::SetReviveText() {
@@ -409,6 +415,7 @@ void Controll::frame_steps() {
     if (Lost && TimeRun) {
         if (TimeLeft > 5) {
             TimeLeft -= 5;
+            content::emit(ctx, content::event::penalty, 5);
             Lost = false;
             COLORNEWCOLOR();
             return;
@@ -547,6 +554,7 @@ void Controll::LOST() {
 void Controll::LevelUP() {
     auto& store = ctx.store;
     Level += 1;
+    content::emit(ctx, content::event::level_up, static_cast<int>(Level));
     need(LEVELUPTEXT, "LEVELUPTEXT").text = platform::format("↑Level Up({0})↑", Level);
     profile::write_number(store, profile::LEVEL, Level);
     profile::write_number(store, profile::NBXP,
@@ -561,6 +569,7 @@ void Controll::LevelUP() {
         need(AnzahlText, "AnzahlText").text = platform::to_text(coins);
         profile::add_int(store, profile::COINS, coins);
         profile::add_int(store, profile::TOTALCOINS, coins);
+        content::emit(ctx, content::event::coins, coins);
     } else {
         need(Diamanten, "Diamanten").local_scale = shown;
         need(AnzahlText, "AnzahlText").text = platform::to_text(diamonds) + "*";

@@ -184,8 +184,9 @@ void Front::draw(float dt) {
     Toast::View toast = toast_.update(dt);
     std::vector<platform::PresentationEvent> events = events_.take();
     renderer_.begin_frame();
-    renderer_.draw_scenes(game_.scenes(), pressed_button());
     if (effects_) effects_->frame(events, dt, renderer_);
+    renderer_.draw_scenes(game_.scenes(), pressed_button());
+    if (effects_) effects_->draw(renderer_);
     if (paused() && !veil_title_.empty()) renderer_.draw_veil(veil_title_, veil_line_);
     if (!toast.text.empty()) renderer_.draw_toast(toast.text, toast.alpha, toast.compact);
     renderer_.end_frame();

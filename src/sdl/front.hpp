@@ -38,13 +38,15 @@ private:
 FontChoice load_fonts(const std::string& configured);
 
 // Where the front end's effects and sounds hook in: the controllers'
-// presentation events of one drawn frame, drawn over the scenes and under the
-// veil and the toast.
+// presentation events of one drawn frame, taken before the scenes are drawn
+// (so the card can be drawn off its place), then drawn over the scenes and
+// under the veil and the toast.
 class Effects {
 public:
     virtual ~Effects() = default;
     virtual void frame(const std::vector<platform::PresentationEvent>& events, float dt,
                        Renderer& renderer) = 0;
+    virtual void draw(Renderer& renderer) = 0;
     // Still moving: the next frame differs even if the scenes do not.
     virtual bool animating() const { return false; }
 };

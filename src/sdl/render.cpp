@@ -57,6 +57,8 @@ Renderer::Renderer(SDL_Renderer* sdl, FontFiles fonts) : sdl_(sdl), fonts_(std::
 }
 
 Renderer::~Renderer() {
+    for (SDL_Texture* t : {picture_, held_})
+        if (t) SDL_DestroyTexture(t);
     for (auto& [k, c] : textures_)
         SDL_DestroyTexture(c.texture);
     for (auto& [k, c] : texts_)
@@ -83,9 +85,100 @@ void Renderer::begin_frame() {
     box_ = Letterbox::fit(w, h, {in.top * sy, in.right * sx, in.bottom * sy, in.left * sx});
     // Scenes draw into the canvas box; what the kit draws itself may go anywhere.
     shown_ = {0, 0, static_cast<float>(box_.out_w), static_cast<float>(box_.out_h)};
+    if (w != picture_w_ || h != picture_h_) {
+        for (SDL_Texture** t : {&picture_, &held_}) {
+            if (*t) SDL_DestroyTexture(*t);
+            *t = nullptr;
+        }
+        picture_w_ = w;
+        picture_h_ = h;
+        fade_ = 0;
+        picture_drawn_ = false;
+        picture_ = new_picture();
+        no_pictures_ = picture_ == nullptr;
+    }
+    if (picture_) SDL_SetRenderTarget(sdl_, picture_);
+}
+
+SDL_Texture* Renderer::new_picture() const {
+    if (no_pictures_) return nullptr;
+    return SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, picture_w_,
+                             picture_h_);
+}
+
+void Renderer::set_fade(float share) {
+    share = std::clamp(share, 0.0f, 1.0f);
+    // The first frame has nothing before it to fade from.
+    if (share > fade_ && picture_ && picture_drawn_) {
+        // A new fade: nothing is drawn yet this frame, so the picture still
+        // holds the last one. It is kept, and the frames go into another.
+        SDL_Texture* next = held_ ? held_ : new_picture();
+        if (next) {
+            held_ = picture_;
+            picture_ = next;
+            SDL_SetRenderTarget(sdl_, picture_);
+        }
+    }
+    fade_ = share;
+    if (fade_ <= 0 && held_) {
+        SDL_DestroyTexture(held_);
+        held_ = nullptr;
+    }
+}
+
+void Renderer::set_card_offset(const Object* card, Vec3 offset) {
+    card_ = card;
+    card_offset_ = offset;
+}
+
+bool Renderer::under_card(const Object& o) const {
+    for (const Object* p = &o; p; p = p->parent())
+        if (p == card_) return true;
+    return false;
+}
+
+void Renderer::draw_effects(const effects::Frame& f) {
+    float s = box_.scale;
+    SDL_Rect clip{static_cast<int>(std::floor(box_.left)), static_cast<int>(std::floor(box_.top)),
+                  static_cast<int>(std::ceil(canvas_width * s)),
+                  static_cast<int>(std::ceil(canvas_height * s))};
+    SDL_RenderSetClipRect(sdl_, &clip);
+    for (const auto& q : f.quads) {
+        Rect r{box_.px_x(q.box.centre.x), box_.px_y(q.box.centre.y), q.box.size.x * s,
+               q.box.size.y * s};
+        if (q.radius <= 0) {
+            fill(r, q.color);
+            continue;
+        }
+        // Painted white once per size and tinted, so a fading colour paints nothing new.
+        int w = static_cast<int>(std::lround(r.w)), h = static_cast<int>(std::lround(r.h));
+        if (w < 1 || h < 1) continue;
+        if (const Cached* t = round_rect(Color::white(), w, h, std::min(q.radius * s, h / 2.0f)))
+            blit(*t, {r.cx, r.cy, static_cast<float>(w), static_cast<float>(h)}, q.color);
+    }
+    for (const auto& l : f.labels) {
+        // Dark edges keep the label readable on any background.
+        Color edge{0.05f, 0.04f, 0.08f, l.color.a * 0.8f};
+        float px = l.size * s;
+        int outline = std::max(1, static_cast<int>(std::lround(px / 16)));
+        draw_text(l.text, true, px, l.color, box_.px_x(l.centre.x), box_.px_y(l.centre.y), 0,
+                  Anchor::Center, outline, edge);
+    }
+    SDL_RenderSetClipRect(sdl_, nullptr);
 }
 
 void Renderer::end_frame() {
+    if (picture_) {
+        SDL_SetRenderTarget(sdl_, nullptr);
+        SDL_SetTextureBlendMode(picture_, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(sdl_, picture_, nullptr, nullptr);
+        if (held_ && fade_ > 0) {
+            SDL_SetTextureBlendMode(held_, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureAlphaMod(held_, byte(fade_));
+            SDL_RenderCopy(sdl_, held_, nullptr, nullptr);
+        }
+        picture_drawn_ = true;
+    }
     auto stale = [this](std::uint64_t used) { return used + keep_frames < frame_; };
     for (auto* cache : {&textures_, &texts_})
         for (auto it = cache->begin(); it != cache->end();) {
@@ -357,6 +450,7 @@ void Renderer::draw_image(const Image& im, const Rect& r0, bool pressed) {
 Renderer::Rect Renderer::rect_of(const Object& o) const {
     float unit = o.space() == Space::World ? world_unit : 1;
     Vec3 pos = o.world_position();
+    if (card_ && under_card(o)) pos += card_offset_;
     Vec3 ws = o.world_scale();
     float w = o.size.x * ws.x * unit, h = o.size.y * ws.y * unit;
     return {box_.px_x(pos.x * unit),

@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <effects/effects.hpp>
 #include <map>
 #include <platform/engine.hpp>
 #include <platform/scene_manager.hpp>
@@ -41,8 +42,19 @@ public:
     void draw_toast(const std::string& text, float alpha, bool compact = false);
     // The window veiled, with a title and a line below it, while the game waits.
     void draw_veil(const std::string& title, const std::string& line);
-    // Drops cached textures that were not drawn lately.
+    // Drops cached textures that were not drawn lately, and puts the frame on
+    // the screen's target.
     void end_frame();
+
+    // The card drawn this far off its place (world units), its parts with it;
+    // nullptr draws everything where it is.
+    void set_card_offset(const platform::Object* card, platform::Vec3 offset);
+    // Quads and labels over the scenes, in canvas units.
+    void draw_effects(const effects::Frame& f);
+    // How much of the last picture before a scene change still lies over the
+    // new one, 0 to 1. At the start of a fade the picture is the one drawn
+    // the frame before.
+    void set_fade(float share);
 
 private:
     struct Cached {
@@ -84,8 +96,22 @@ private:
                                               int max_lines);
     bool on_screen(const Rect& r) const;
 
+    bool under_card(const platform::Object& o) const;
+    SDL_Texture* new_picture() const;
+
     SDL_Renderer* sdl_;
     FontFiles fonts_;
+    const platform::Object* card_ = nullptr;
+    platform::Vec3 card_offset_;
+    // Frames are drawn into a texture and then put on the screen. A fade
+    // keeps the last one (`held_`) and draws into a new one until it ends;
+    // without target textures frames go straight to the screen, unfaded.
+    SDL_Texture* picture_ = nullptr;
+    SDL_Texture* held_ = nullptr;
+    int picture_w_ = 0, picture_h_ = 0;
+    bool no_pictures_ = false;
+    bool picture_drawn_ = false; // the picture holds a frame
+    float fade_ = 0;
     Letterbox box_;
     Insets safe_points_;
     // Where drawing shows now: nothing outside it is drawn.

@@ -26,11 +26,7 @@ public:
 
     // Loads the first scene (the menu unless told otherwise).
     void start(int build_index = 0);
-    void tick(float dt) {
-        if (observer_) observer_->before_frame(dt);
-        engine_.tick(dt);
-        if (observer_) observer_->after_frame();
-    }
+    void tick(float dt);
     // At most one observer; nullptr ends the watch.
     void observe(FrameObserver* o) { observer_ = o; }
 
@@ -47,6 +43,7 @@ private:
     platform::SceneManager scenes_;
     platform::Context ctx_;
     platform::Engine engine_;
+    unsigned long top_serial_ = 0; // the scene in view after the last frame
     FrameObserver* observer_ = nullptr;
 };
 

@@ -47,6 +47,14 @@ int export_history(const Options& o) {
     }
     return 0;
 }
+
+// One JSON object a line: the frame (counted from 1) and the event.
+void write_events(std::FILE* out, Game& game, platform::EventQueue& queue) {
+    for (const auto& e : queue.take())
+        std::fprintf(out, "{\"frame\": %llu, \"name\": %s, \"value\": %d}\n",
+                     static_cast<unsigned long long>(game.engine().frames()),
+                     json_string(e.name).c_str(), e.value);
+}
 } // namespace
 
 int run_headless(const Options& o) {
@@ -93,6 +101,15 @@ int run_headless(const Options& o) {
     RecordingFile recording(o, game);
     game.start();
     Driver driver(game, *session.fake_clock(), o.dt);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> events(nullptr, std::fclose);
+    if (!o.events.empty()) {
+        events.reset(std::fopen(o.events.c_str(), "w"));
+        if (!events) {
+            complain("cannot write events " + platform::printable(o.events));
+            return 2;
+        }
+        driver.after_frame = [&] { write_events(events.get(), game, session.presentation()); };
+    }
 
     int code = 0;
     if (!o.script.empty()) {
@@ -131,6 +148,10 @@ int run_headless(const Options& o) {
             complain("cannot write the trace " + platform::printable(o.trace_writes));
             code = code ? code : 1;
         }
+    }
+    if (events && (std::fflush(events.get()) != 0 || std::ferror(events.get()))) {
+        complain("cannot write events " + platform::printable(o.events));
+        code = code ? code : 1;
     }
     return code;
 }

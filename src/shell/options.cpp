@@ -13,8 +13,8 @@ const char* usage() {
            "HH:MM:SS\"]\n"
            "                [--dt SECONDS] [--script FILE] [--dump FILE] [--screenshot FILE]\n"
            "                [--frames N] [--software] [--autoplay [--reaction S] [--mistakes P]]\n"
-           "                [--trace-writes FILE] [--record FILE] [--export-history FILE.csv]\n"
-           "                [--exit-after-first-frame]\n"
+           "                [--trace-writes FILE] [--events FILE] [--record FILE]\n"
+           "                [--export-history FILE.csv] [--exit-after-first-frame]\n"
            "       edgewise --replay FILE [--dump FILE]\n";
 }
 
@@ -69,13 +69,14 @@ std::variant<Options, std::string> parse_options(const std::vector<std::string>&
             o.export_history = *v;
             o.headless = true; // an export never opens a window
         } else if (a == "--profile" || a == "--script" || a == "--dump" || a == "--screenshot" ||
-                   a == "--trace-writes" || a == "--record" || a == "--replay") {
+                   a == "--trace-writes" || a == "--record" || a == "--replay" || a == "--events") {
             const std::string* v = value();
             if (!v || v->empty()) return need("a path");
             (a == "--profile"      ? o.profile
              : a == "--script"     ? o.script
              : a == "--dump"       ? o.dump
              : a == "--screenshot" ? o.screenshot
+             : a == "--events"     ? o.events
              : a == "--record"     ? o.record
              : a == "--replay"     ? o.replay
                                    : o.trace_writes) = *v;

@@ -21,6 +21,7 @@ struct Options {
     std::string dump;
     std::string screenshot;
     std::string trace_writes; // headless: report each profile write to this file
+    std::string events;       // headless: write every presentation event to this file
     std::string record;       // write a replay of the run to this file
     std::string replay;       // play a recorded run headless and compare
     // Write the history as CSV here and end, without a window.

@@ -1,6 +1,7 @@
 #include "shop.hpp"
 
 #include <cmath>
+#include <content/events.hpp>
 #include <content/scenes.hpp>
 #include <content/settings.hpp>
 #include <limits>
@@ -180,6 +181,7 @@ void shop::BackgroundPress(int n) {
     }
     if (ctx.store.get_int(profile::COINS, 0) >= offer.price) {
         send_event("BackgroundBuy");
+        content::emit(ctx, content::event::purchase, offer.price);
         ctx.store.set_int(profile::COINS, ctx.store.get_int(profile::COINS, 0) - offer.price);
         label.text.clear();
         select_background(n);
@@ -223,6 +225,7 @@ void shop::FarbeClick(int n) {
     }
     if (ctx.store.get_int(profile::COINS, 0) >= offer.price) {
         send_event("ColorBuy");
+        content::emit(ctx, content::event::purchase, offer.price);
         ctx.store.set_int(profile::COINS, ctx.store.get_int(profile::COINS, 0) - offer.price);
         label.text.clear();
         select_palette(value);
@@ -243,6 +246,7 @@ void shop::ModeBuy(int position) {
     const content::Unlock& offer = content::unlocks().at(p);
     if (ctx.store.get_int(profile::COINS, 0) >= offer.price) {
         send_event(offer.event);
+        content::emit(ctx, content::event::purchase, offer.price);
         show(need(unlock_checks[p], "Modus" + std::to_string(position + 1) + "Check"));
         need(unlock_labels[p], "Mode" + std::to_string(position + 1)).text = offer.shop_label;
         ctx.store.set_int(profile::COINS, ctx.store.get_int(profile::COINS, 0) - offer.price);
@@ -257,6 +261,7 @@ void shop::ModeBuy(int position) {
 void shop::Coins1000() {
     profile::add_int(ctx.store, profile::COINS, 1000);
     profile::add_int(ctx.store, profile::TOTALCOINS, 1000);
+    content::emit(ctx, content::event::coins, 1000);
     CoinsAndDiasUpdate();
 }
 

@@ -1,6 +1,7 @@
 // The game in a browser tab: the SDL kit on the page's canvas, driven by the
 // page's animation frames, the profile in IndexedDB through IDBFS.
 #include "storage.hpp"
+#include "vibrate.hpp"
 
 #include <SDL.h>
 #include <content/scenes.hpp>
@@ -10,6 +11,8 @@
 #include <memory>
 #include <optional>
 #include <play/controll.hpp>
+#include <sdl/audio.hpp>
+#include <sdl/feedback.hpp>
 #include <sdl/front.hpp>
 #include <shell/dump.hpp>
 #include <shell/game.hpp>
@@ -37,7 +40,10 @@ struct Page {
     SDL_Renderer* sdl = nullptr;
     sdl::FontFiles fonts;
     std::optional<shell::Session> session;
+    std::unique_ptr<sdl::AudioOut> audio;
+    web::Vibrate vibrate;
     std::unique_ptr<shell::Game> game;
+    std::unique_ptr<sdl::Feedback> feedback;
     std::unique_ptr<sdl::Front> front;
     web::Storage storage;
     bool persistent = false;
@@ -62,12 +68,17 @@ void start_game(bool persistent) {
     page.session.emplace(o, false, open_in_new_tab);
     if (auto* store = page.session->sqlite_store())
         store->on_saved = [] { page.storage.request_sync(); };
+    page.audio = std::make_unique<sdl::AudioOut>(page.session->log());
+    page.session->use_audio(*page.audio);
+    page.session->use_haptics(page.vibrate);
     page.game = std::make_unique<shell::Game>(page.session->services());
     page.game->start();
+    page.feedback = std::make_unique<sdl::Feedback>(*page.game, *page.audio, page.vibrate);
     // Asked every frame, so the notice shows while writes are not saved and goes when they are.
     page.front = std::make_unique<sdl::Front>(
         page.window, page.sdl, std::move(page.fonts), *page.game, page.session->presentation(),
         [] { return page.persistent ? page.session->notice() : std::string(private_notice); });
+    page.front->use_effects(page.feedback.get());
     page.front->set_away(sdl::Away::Hidden, page.hidden);
     page.front->renderer().set_safe_area(page.safe);
 }
@@ -113,6 +124,11 @@ void frame() {
     float dt = front.clock().tick(emscripten_get_now() / 1000.0);
     while (SDL_PollEvent(&e))
         front.handle(e);
+    // Browsers let a page make sound only after the player touched it.
+    if (!page.audio->is_open() && front.pointer_downs() > 0) {
+        const auto& ctx = page.game->context();
+        page.audio->open(!sound::preferences(ctx.store, ctx.settings).sound, false);
+    }
     page.game->tick(dt);
     report_game_state();
     front.draw(dt);
@@ -182,6 +198,7 @@ EMSCRIPTEN_KEEPALIVE void edgewise_page_hidden(int hidden) {
     page.hidden = hidden != 0;
     if (!page.front) return;
     page.front->set_away(sdl::Away::Hidden, page.hidden);
+    page.audio->pause(page.hidden);
     // A hidden page may never come back: the game under way goes into the history.
     if (auto* history = page.session->services().journal; history && page.hidden) history->flush();
     page.storage.request_sync();

@@ -7,6 +7,7 @@
 #include <content/look.hpp>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -215,9 +216,16 @@ protected:
         std::string errors;
     };
 
-    // Starts the game in a window with this script on a fresh profile.
-    Exit launch(const std::string& script, const std::string& args, const std::string& env = {}) {
+    // Starts the game in a window with this script on a fresh profile, which
+    // `prepare` may fill.
+    Exit launch(const std::string& script, const std::string& args, const std::string& env = {},
+                const std::function<void(platform::ProfileStore&)>& prepare = {}) {
         fresh_profile();
+        if (prepare) {
+            platform::Log log;
+            platform::SqliteStore store(dir / "profile.db", log);
+            prepare(store);
+        }
         ++runs;
         fs::path script_file = dir / ("script" + std::to_string(runs) + ".txt");
         fs::path err = dir / ("stderr" + std::to_string(runs) + ".txt");
@@ -242,12 +250,17 @@ protected:
     }
 
     // The screenshot and dump of the frame the run ended on.
-    Shot run(const std::string& script, const std::string& env = {}, const std::string& args = {}) {
+    Shot run(const std::string& script, const std::string& env,
+             const std::function<void(platform::ProfileStore&)>& prepare) {
+        return run(script, env, std::string(), prepare);
+    }
+    Shot run(const std::string& script, const std::string& env = {}, const std::string& args = {},
+             const std::function<void(platform::ProfileStore&)>& prepare = {}) {
         fs::path png = dir / ("shot" + std::to_string(runs + 1) + ".png");
         fs::path dump = dir / ("dump" + std::to_string(runs + 1) + ".json");
         Exit exit = launch(
             script, "--screenshot '" + png.string() + "' --dump '" + dump.string() + "' " + args,
-            env);
+            env, prepare);
         Shot shot;
         EXPECT_EQ(exit.code, 0) << exit.errors;
         int n = 0;
@@ -709,3 +722,128 @@ TEST_F(Window, TheTimeBarTurnsRedInItsLastThirtyPercent) {
         EXPECT_TRUE(bar.near(m.expected, 16)) << bar;
     }
 }
+
+namespace {
+
+// 16-bit samples the disk audio driver wrote, or none when it wrote no file.
+std::vector<std::int16_t> samples(const fs::path& raw) {
+    std::string bytes = read_all(raw);
+    std::vector<std::int16_t> out(bytes.size() / 2);
+    std::memcpy(out.data(), bytes.data(), out.size() * 2);
+    return out;
+}
+
+int loudest(const std::vector<std::int16_t>& v) {
+    int p = 0;
+    for (auto s : v)
+        p = std::max(p, std::abs(static_cast<int>(s)));
+    return p;
+}
+
+// The tutorial's first task is answered down.
+const std::string right_answer = to_menu + "tap ColorPlay\nwait 10\nswipe down\nwait 10\n";
+
+TEST_F(Window, ARightAnswerSoundsAndMuteKeepsItSilent) {
+    struct Case {
+        const char* what;
+        std::string env;
+        int stored_sound; // the settings screen's choice, -1: never made
+        bool heard;
+    };
+    const Case cases[]{
+        {"sound on", "", -1, true},
+        {"EDGEWISE_MUTE=1", "EDGEWISE_MUTE=1", -1, false},
+        {"sound off on the settings screen", "", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::path raw = dir / ("audio" + std::to_string(runs + 1) + ".raw");
+        Shot shot = run(right_answer,
+                        "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + raw.string() + "' " + c.env,
+                        [&](platform::ProfileStore& s) {
+                            if (c.stored_sound >= 0) s.set_int("opt.sound", c.stored_sound);
+                        });
+        ASSERT_FALSE(shot.rgb.empty());
+        ASSERT_EQ(
+            parse_fields(read_all(dir / ("dump" + std::to_string(runs) + ".json")))["Play/Punkte"],
+            "1")
+            << "the swipe was not a right answer";
+        auto pcm = samples(raw);
+        ASSERT_GT(pcm.size(), 4800u) << "the device played no sound at all, not even silence";
+        if (c.heard)
+            EXPECT_GT(loudest(pcm), 2000);
+        else
+            EXPECT_EQ(loudest(pcm), 0);
+    }
+}
+
+TEST_F(Window, WithoutAnAudioDevicePlaysSilentlyAndSaysSoOnce) {
+    Exit exit = launch(right_answer, "", "SDL_AUDIODRIVER=none-such");
+    EXPECT_EQ(exit.code, 0) << exit.errors;
+    std::size_t first = exit.errors.find("no sound");
+    ASSERT_NE(first, std::string::npos) << exit.errors;
+    EXPECT_EQ(exit.errors.find("no sound", first + 1), std::string::npos) << exit.errors;
+}
+
+TEST_F(Window, AWobblingTapLeavesTheTaskWaitingAndAFlickAnswers) {
+    struct Case {
+        const char* what;
+        const char* touch;
+        const char* richtung;
+        bool lost;
+    };
+    const Case cases[]{
+        {"a tap that wobbles", "down 0 0\nmove 2 1\nmove -1 3\nmove 3 -1\nup\nwait 5\n", "0",
+         false},
+        // Down is right: it answers, and the next task waits.
+        {"a 60-unit flick", "down 0 0\nmove 0 -60\nup\nwait 10\n", "0", false},
+        {"a 60-unit flick the wrong way", "down 0 0\nmove 0 60\nup\nwait 10\n", "1", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        run(to_menu + "tap ColorPlay\nwait 10\n" + c.touch);
+        auto fields = parse_fields(read_all(dir / ("dump" + std::to_string(runs) + ".json")));
+        EXPECT_EQ(fields["Play/RICHTUNG"], c.richtung);
+        EXPECT_EQ(fields["Play/Lost"], c.lost ? "true" : "false");
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Window, AMouseTapThatWobblesTwoPixelsLeavesTheTaskWaiting) {
+    if (!have_python()) GTEST_SKIP() << "python3 is not installed";
+    Shot menu = run("wait 5\n", {});
+    auto played_before = [](platform::ProfileStore& s) {
+        s.set_string("LASTMODE", "00");
+        s.set_int("COINS", 120);
+    };
+    struct Case {
+        const char* what;
+        const char* moves; // window pixels from where the button went down
+        bool decides;
+    };
+    const Case cases[]{
+        {"a 2 px wobble", "1,0 2,1 0,2 -1,1 1,-1", false},
+        // 60 canvas units are 34 pixels in the 450 px wide window.
+        {"a 34 px flick up", "0,-12 0,-24 0,-34", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The card sits at the centre of the 450 x 800 window.
+        std::string dump =
+            play("1.5 click " + window_point(menu, "Menü/ContinueButton") + " 1 click " +
+                     window_point(menu, "Menü/Color") + " 1 drag 225 400 " + c.moves + " 0.3 close",
+                 {}, played_before);
+        auto fields = parse_fields(dump);
+        ASSERT_TRUE(fields.count("Play/RICHTUNG")) << dump.substr(0, 400);
+        // Flying, or judged right or wrong.
+        bool decided = fields["Play/RICHTUNG"] != "0" || fields["Play/Punkte"] == "1" ||
+                       fields["Play/Lost"] == "true";
+        EXPECT_EQ(decided, c.decides) << "RICHTUNG " << fields["Play/RICHTUNG"] << ", Punkte "
+                                      << fields["Play/Punkte"] << ", Lost " << fields["Play/Lost"];
+    }
+}
+
+} // namespace

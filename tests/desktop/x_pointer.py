@@ -3,6 +3,8 @@
 
     x_pointer.py ACTION...
       click X Y     pointer to window pixel X,Y, left button down and up
+      drag X Y DX,DY...  left button down at X,Y, the pointer moved to X+DX,Y+DY
+                    for each pair in turn, and the button up where it ends
       key NAME      a key (an X keysym name: Right, a, F11) pressed and released
       unmap | map   hide or show the window, as minimising does
       close         ask the window to close, as its close button does
@@ -85,6 +87,17 @@ def find(display, w):
     return None
 
 
+def button(display, window, root, kind, x, y):
+    e = Event()
+    b = e.button
+    b.type, b.display, b.window, b.root = kind, display, window, root
+    b.x, b.y, b.button, b.same_screen = x, y, 1, 1
+    b.state = BUTTON1_MASK if kind == BUTTON_RELEASE else 0
+    mask = BUTTON_PRESS_MASK if kind == BUTTON_PRESS else BUTTON_RELEASE_MASK
+    x11.XSendEvent(display, window, 1, mask, ctypes.byref(e))
+    x11.XFlush(display)
+
+
 def main(actions):
     display = x11.XOpenDisplay(None)
     if not display:
@@ -109,15 +122,25 @@ def main(actions):
             x11.XFlush(display)
             time.sleep(0.1)
             for kind in (BUTTON_PRESS, BUTTON_RELEASE):
-                e = Event()
-                b = e.button
-                b.type, b.display, b.window, b.root = kind, display, window, root
-                b.x, b.y, b.button, b.same_screen = x, y, 1, 1
-                b.state = BUTTON1_MASK if kind == BUTTON_RELEASE else 0
-                mask = BUTTON_PRESS_MASK if kind == BUTTON_PRESS else BUTTON_RELEASE_MASK
-                x11.XSendEvent(display, window, 1, mask, ctypes.byref(e))
-                x11.XFlush(display)
+                button(display, window, root, kind, x, y)
                 time.sleep(0.1)
+        elif a == "drag":
+            x, y = int(actions[i + 1]), int(actions[i + 2])
+            i += 2
+            x11.XWarpPointer(display, 0, window, 0, 0, 0, 0, x, y)
+            x11.XFlush(display)
+            time.sleep(0.1)
+            button(display, window, root, BUTTON_PRESS, x, y)
+            px, py = x, y
+            while i + 1 < len(actions) and "," in actions[i + 1]:
+                dx, dy = (int(v) for v in actions[i + 1].split(","))
+                i += 1
+                time.sleep(0.05)
+                px, py = x + dx, y + dy
+                x11.XWarpPointer(display, 0, window, 0, 0, 0, 0, px, py)
+                x11.XFlush(display)
+            time.sleep(0.05)
+            button(display, window, root, BUTTON_RELEASE, px, py)
         elif a == "key":
             i += 1
             code = x11.XKeysymToKeycode(display, x11.XStringToKeysym(actions[i].encode()))

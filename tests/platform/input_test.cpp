@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <platform/input.hpp>
+#include <vector>
 
 using namespace platform;
 
@@ -59,4 +60,92 @@ TEST(Input, SecondFingerAndBackKey) {
     EXPECT_TRUE(in.back_pressed());
     in.begin_frame();
     EXPECT_FALSE(in.back_pressed());
+}
+
+// The first finger's path, one position a frame after it went down at the
+// origin, and what the axes report on the way (canvas units).
+struct DeadZoneCase {
+    const char* what;
+    std::vector<Vec3> path;
+    std::vector<Vec3> reported;
+};
+
+TEST(InputDeadZone, AxesStayZeroUntilTwentyUnitsThenReportEverything) {
+    const DeadZoneCase cases[] = {
+        {"wobble of a tap", {{1, 0}, {-2, 1}, {3, -4}, {0, 2}}, {{}, {}, {}, {}}},
+        {"just inside", {{19.9f, 0}, {0, -19.9f}}, {{}, {}}},
+        {"a drag of exactly twenty", {{20, 0}}, {{20, 0}}},
+        {"crossing reports the whole way since down",
+         {{5, 5}, {15, 10}, {30, 10}, {40, 10}},
+         {{}, {}, {30, 10}, {10, 0}}},
+        {"a flick in one frame", {{0, 60}}, {{0, 60}}},
+        {"out and back still counts as crossed", {{0, 25}, {0, 5}}, {{0, 25}, {0, -20}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Input in;
+        in.pointer_down(0, {0, 0});
+        in.begin_frame();
+        Vec3 sum{};
+        bool crossed = false;
+        for (std::size_t i = 0; i < c.path.size(); ++i) {
+            in.pointer_move(0, c.path[i]);
+            in.begin_frame();
+            Vec3 got{in.axis("Horizontal") * Input::axis_unit,
+                     in.axis("Vertical") * Input::axis_unit};
+            EXPECT_EQ(got, c.reported[i]) << "frame " << i;
+            sum += got;
+            crossed = crossed || !(got == Vec3{});
+        }
+        // Once past the dead zone the sums are the true displacement.
+        EXPECT_EQ(sum, crossed ? c.path.back() : Vec3{});
+    }
+}
+
+TEST(InputDeadZone, AWobbleIsATapAndADragIsNot) {
+    for (float d : {0.0f, 4.0f, 19.5f, 20.0f, 60.0f}) {
+        SCOPED_TRACE(d);
+        Input in;
+        in.pointer_down(0, {100, 100});
+        in.begin_frame();
+        in.pointer_move(0, {100 + d, 100});
+        in.begin_frame();
+        in.pointer_up(0);
+        in.begin_frame();
+        EXPECT_EQ(in.taps().size(), d < Input::dead_zone ? 1u : 0u);
+    }
+}
+
+TEST(InputDeadZone, DragFollowsTheFingerOnlyPastTheDeadZone) {
+    Input in;
+    in.pointer_down(0, {10, 10});
+    in.begin_frame();
+    in.pointer_move(0, {13, 10});
+    in.begin_frame();
+    EXPECT_EQ(in.drag(), Vec3{});
+    in.pointer_move(0, {10, 40});
+    in.begin_frame();
+    EXPECT_EQ(in.drag(), Vec3(0, 30, 0));
+    in.pointer_move(0, {12, 12});
+    in.begin_frame();
+    EXPECT_EQ(in.drag(), Vec3(2, 2, 0)) << "back near the start, the card comes back";
+    in.pointer_up(0);
+    in.begin_frame();
+    EXPECT_EQ(in.drag(), Vec3{});
+}
+
+TEST(InputDeadZone, EachFingerHasItsOwn) {
+    Input in;
+    in.pointer_down(0, {0, 0});
+    in.begin_frame();
+    in.pointer_move(0, {0, 50});
+    in.begin_frame();
+    in.pointer_up(0);
+    in.begin_frame();
+    in.begin_frame();
+    in.pointer_down(1, {0, 0});
+    in.begin_frame();
+    in.pointer_move(1, {3, 0});
+    in.begin_frame();
+    EXPECT_EQ(in.axis("Horizontal"), 0) << "a new touch starts inside its dead zone";
 }

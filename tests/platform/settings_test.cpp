@@ -118,3 +118,28 @@ TEST(GameSettings, ReadmeExampleAndTheGameNames) {
     EXPECT_EQ(content::privacy_url(folder), content::default_privacy_url);
     EXPECT_TRUE(log.contains("EDGEWISE_PRIVACY_URL"));
 }
+
+TEST(GameSettings, MuteAndReducedMotionFromTheFileOrTheEnvironment) {
+    struct Case {
+        const char* file;
+        std::map<std::string, std::string> env;
+        bool muted, reduced;
+    };
+    const Case cases[]{
+        {"", {}, false, false},
+        {"mute=1\nreduced_motion=1\n", {}, true, true},
+        {"mute=1\n", {{"EDGEWISE_MUTE", "0"}}, false, false},
+        {"", {{"EDGEWISE_MUTE", "1"}, {"EDGEWISE_REDUCED_MOTION", "1"}}, true, true},
+        // Only 0 and 1 are values; anything else is logged and left at the default.
+        {"mute=yes\n", {{"EDGEWISE_REDUCED_MOTION", "on"}}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        TempDir dir("settings");
+        std::ofstream(dir / "settings.ini") << c.file;
+        platform::Log log;
+        auto s = content::load_settings(dir.path, log, environment(c.env));
+        EXPECT_EQ(content::muted(s), c.muted);
+        EXPECT_EQ(content::reduced_motion(s), c.reduced);
+    }
+}

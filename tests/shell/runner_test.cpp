@@ -6,7 +6,9 @@
 #include <shell/options.hpp>
 #include <shell/script.hpp>
 #include <sstream>
+#include <support/temp_files.hpp>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -79,6 +81,9 @@ TEST(Options, ParseAndReject) {
     auto traced = shell::parse_options({"--headless", "--trace-writes", "writes.txt"});
     ASSERT_TRUE(std::holds_alternative<shell::Options>(traced));
     EXPECT_EQ(std::get<shell::Options>(traced).trace_writes, "writes.txt");
+    auto events = shell::parse_options({"--headless", "--events", "events.jsonl"});
+    ASSERT_TRUE(std::holds_alternative<shell::Options>(events));
+    EXPECT_EQ(std::get<shell::Options>(events).events, "events.jsonl");
     for (std::vector<std::string> bad :
          std::vector<std::vector<std::string>>{{"--seed"},
                                                {"--seed", "x"},
@@ -89,6 +94,7 @@ TEST(Options, ParseAndReject) {
                                                {"--wat"},
                                                {"--profile"},
                                                {"--trace-writes"},
+                                               {"--events"},
                                                {"--reaction", "-1"},
                                                {"--mistakes", "1.5"},
                                                {"--dt", "1.5"},
@@ -145,4 +151,54 @@ TEST(HeadlessRunner, BadScriptsStopWithTheLineNumber) {
     EXPECT_NE(missing.err.find("line 2"), std::string::npos) << missing.err;
     // The dump still tells where the run stood.
     EXPECT_NE(missing.dump.find("\"scenes\""), std::string::npos);
+}
+
+TEST(HeadlessRunner, AWobblingTapLosesNothingAndAFlickAnswers) {
+    // A new player: the tutorial's first task is answered down.
+    const std::string into_game = "wait 2\ntap ContinuePressed\nwait 2\ntap ColorPlay\nwait 2\n";
+    RunResult wobble =
+        run_binary("--seed 1 --now \"2026-12-23 12:00:00\"",
+                   into_game + "down 0 0\nmove 2 1\nmove -1 3\nmove 3 -1\nup\nwait 3\n");
+    EXPECT_EQ(wobble.code, 0) << wobble.err;
+    EXPECT_NE(wobble.dump.find("\"RICHTUNG\": 0"), std::string::npos);
+    EXPECT_NE(wobble.dump.find("\"Lost\": false"), std::string::npos);
+    EXPECT_NE(wobble.dump.find("\"Punkte\": 0"), std::string::npos);
+
+    RunResult flick = run_binary("--seed 1 --now \"2026-12-23 12:00:00\"",
+                                 into_game + "down 0 0\nmove 0 -60\nup\nwait 6\n");
+    EXPECT_EQ(flick.code, 0) << flick.err;
+    EXPECT_NE(flick.dump.find("\"Punkte\": 1"), std::string::npos);
+    EXPECT_NE(flick.dump.find("\"Lost\": false"), std::string::npos);
+}
+
+TEST(HeadlessRunner, EventsFileHasOneLinePerEventWithItsFrame) {
+    testing_support::TempDir dir("events");
+    std::string path = (dir / "events.jsonl").string();
+    // Menu, tutorial game: a right swipe down, judged three frames after the
+    // lift's frame, then a wrong one (the second task is answered up).
+    RunResult r = run_binary("--seed 1 --now \"2026-12-23 12:00:00\" --events " + path,
+                             "wait 2\ntap ContinuePressed\nwait 2\ntap ColorPlay\nwait 2\n"
+                             "swipe down\nwait 4\nswipe down\nwait 4\n");
+    EXPECT_EQ(r.code, 0) << r.err;
+    std::stringstream ss;
+    ss << std::ifstream(path).rdbuf();
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(ss, line);)
+        lines.push_back(line);
+    const std::vector<std::string> expected{
+        R"({"frame": 1, "name": "coins", "value": 50})",
+        R"({"frame": 1, "name": "daily_bonus", "value": 1})",
+        R"({"frame": 1, "name": "scene", "value": 0})",
+        R"({"frame": 4, "name": "button", "value": 0})",
+        R"({"frame": 8, "name": "button", "value": 0})",
+        R"({"frame": 8, "name": "scene", "value": 1})",
+        R"({"frame": 19, "name": "right", "value": 2})",
+        R"({"frame": 19, "name": "coins", "value": 1})",
+        R"({"frame": 29, "name": "wrong", "value": 1})",
+    };
+    EXPECT_EQ(lines, expected) << ss.str();
+
+    RunResult bad = run_binary("--events /nonexistent-folder/events.jsonl", "wait 1\n");
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_NE(bad.err.find("cannot write events"), std::string::npos) << bad.err;
 }

@@ -239,7 +239,8 @@ TEST(ShopPaging, SwipeDirectionDecidesThePageTurn) {
         {0, -3, 2},                  // straight down
         {-4, 0, 3},                  // flat left
         {4, 0, 1},                   // flat right
-        {0.02f, 0, 1},               // however short
+        {0.2f, 0, 1},                // however short past the dead zone
+        {0.02f, 0, 2},               // a wobble inside it is no swipe
         {0, 0, 2},                   // touch frames that never moved
     };
     for (const Case& c : cases) {
@@ -301,6 +302,25 @@ TEST(ShopPaging, SwipeIsSummedWhileTheFingerMovesAndJudgedWhenItLifts) {
     EXPECT_EQ(g.ctl().Seite, 1);
     EXPECT_EQ(g.ctl().Move_X, 0.0f);
     EXPECT_EQ(g.ctl().touch.phase, platform::TouchPhase::Ended);
+}
+
+TEST(ShopPaging, AWobblingFingerTurnsNoPage) {
+    // Canvas units a frame, each inside the 20-unit dead zone.
+    const std::vector<std::vector<Vec3>> wobbles{
+        {{1, 0}},
+        {{-2, 1}, {2, -1}},
+        {{3, 0}, {-4, 2}, {1, -3}},
+        {{-4, 0}, {-4, 0}, {-4, 0}, {-4, 0}},
+    };
+    for (const auto& w : wobbles) {
+        SCOPED_TRACE(testing::Message() << w.size() << " moves");
+        ShopGame g;
+        g.store.set_string("INGAME", "2");
+        g.open();
+        g.drag(w);
+        EXPECT_EQ(g.ctl().Seite, 2);
+        EXPECT_FLOAT_EQ(g.canvas_x(), -1600);
+    }
 }
 
 TEST(ShopPaging, SecondFingerEndsTheSwipeAtOnce) {

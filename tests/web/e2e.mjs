@@ -706,7 +706,64 @@ async function privateWindowKeepsNothing(browser) {
   await ctx.close();
 }
 
+// A tap that wobbles by 2 px answers nothing; a right answer vibrates once
+// for 10 ms and a wrong one for 40 ms (navigator.vibrate is stubbed).
+async function wobbleAndVibration(browser) {
+  const ctx = await browser.newContext({
+    viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true,
+  });
+  await ctx.addInitScript(() => {
+    window.edgewiseVibrations = [];
+    Object.defineProperty(navigator, 'vibrate', {
+      configurable: true, value: (p) => { window.edgewiseVibrations.push(p); return true; },
+    });
+  });
+  const page = await ctx.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  await page.goto(url);
+  const g = new Game(page, await ctx.newCDPSession(page));
+  await g.started();
+  await g.tap('ContinuePressed');
+  await g.until('bonus panel closed', (d) => !Game.button(d, 'ContinuePressed'));
+  await g.tap('ColorPlay');
+  let d = await g.until('play scene', (d) => Game.field(d, 1, 'Modus') === 0 && cardAtRest(d) && d);
+  const vibrations = () => page.evaluate(() => window.edgewiseVibrations);
+
+  const c = await g.toPage(0, -100);
+  const at = (dx, dy) => [{ x: c.x + dx, y: c.y + dy, id: 5 }];
+  await g.cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: at(0, 0) });
+  for (const [dx, dy] of [[1, 0], [2, 1], [0, 2], [-1, 1], [1, -1]]) {
+    await page.waitForTimeout(20);
+    await g.cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: at(dx, dy) });
+  }
+  await page.waitForTimeout(20);
+  await g.cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await page.waitForTimeout(400);
+  d = await g.dump();
+  check(Game.field(d, 1, 'RICHTUNG') === 0 && Game.field(d, 1, 'Lost') === false &&
+    Game.field(d, 1, 'Punkte') === 0,
+  `a 2 px wobble answered: ${JSON.stringify(Game.top(d).fields)}`);
+  check((await vibrations()).length === 0, 'a wobble vibrated');
+
+  await g.swipe(rightAnswer(d));
+  await g.until('a point', (d) => Game.field(d, 1, 'Punkte') === 1);
+  await page.waitForTimeout(100);
+  check(JSON.stringify(await vibrations()) === '[10]',
+    `a right answer vibrated ${JSON.stringify(await vibrations())}`);
+  await g.shot('11-right-answer');
+
+  d = await g.until('task 2', (d) => cardAtRest(d) && Game.field(d, 1, 'Punkte') === 1 && d);
+  await g.swipe(rightAnswer(d) === 1 ? 2 : 1);
+  await g.until('revive offer', (d) => Game.button(d, 'REVIVE'));
+  check(JSON.stringify(await vibrations()) === '[10,40]',
+    `a wrong answer vibrated ${JSON.stringify(await vibrations())}`);
+  check(errors.length === 0, `page errors: ${errors.join('; ')}`);
+  await ctx.close();
+}
+
 const tests = [
+  ['a 2 px wobble loses nothing; right and wrong answers vibrate 10 and 40 ms', wobbleAndVibration],
   ['a phone plays the tutorial by touch, loses, and keeps coins and record over a reload', phoneGameSurvivesReload],
   ['the manifest has the fields an install needs and its icons load', installable],
   ['offline after the first visit: the game starts, plays, and keeps its coins over a reload', offlineGameKeepsCoins],

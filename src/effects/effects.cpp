@@ -1,0 +1,245 @@
+#include "effects.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <content/events.hpp>
+#include <content/look.hpp>
+#include <menu/menue.hpp>
+#include <numbers>
+#include <platform/scene.hpp>
+#include <play/controll.hpp>
+#include <profile/keys.hpp>
+
+namespace effects {
+
+using platform::Color;
+using platform::Vec3;
+
+namespace {
+
+constexpr float pi = std::numbers::pi_v<float>;
+
+Color with_alpha(Color c, float a) {
+    c.a = std::clamp(a, 0.0f, 1.0f);
+    return c;
+}
+
+// 1 at the start, 0 at the end, eased so it leaves quickly and settles.
+float out(float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    return (1 - t) * (1 - t);
+}
+
+std::optional<Box> box_of(const platform::Object* o) {
+    if (!o || !o->visible()) return std::nullopt;
+    float unit = o->space() == platform::Space::World ? world_unit() : 1;
+    Vec3 p = o->world_position(), s = o->world_scale();
+    return Box{{p.x * unit, p.y * unit, 0},
+               {std::fabs(o->size.x * s.x * unit), std::fabs(o->size.y * s.y * unit), 0}};
+}
+
+const play::Controll* play_controller(const platform::SceneManager& scenes) {
+    for (const auto& s : scenes.loaded())
+        if (auto* c = dynamic_cast<const play::Controll*>(s->controller())) return c;
+    return nullptr;
+}
+
+} // namespace
+
+float world_unit() {
+    return platform::canvas_height / (2 * platform::world_half_height);
+}
+
+Anchors anchors(const platform::SceneManager& scenes) {
+    Anchors a;
+    for (const auto& s : scenes.loaded())
+        if (auto* m = dynamic_cast<const menu::Menue*>(s->controller())) a.coins = box_of(m->COINS);
+    const play::Controll* c = play_controller(scenes);
+    if (!c) return a;
+    // Math tasks show their answers as numbers; the colour edges are off.
+    bool numbers = c->Modus == profile::MathMode;
+    const std::array<const platform::Object*, 4> colour{
+        c->spriteRenderer_TOP, c->spriteRenderer_DOWN, c->spriteRenderer_RIGHT,
+        c->spriteRenderer_LEFT};
+    const std::array<const platform::Object*, 4> number{c->TopText, c->DownText, c->RightText,
+                                                        c->LeftText};
+    for (std::size_t i = 0; i < 4; ++i)
+        a.edges[i + 1] = box_of(numbers ? number[i] : colour[i]);
+    // The whole bar, as long as it is when full: the flash shows what ran out.
+    if (auto bar = box_of(c->ZEITBALKEN))
+        a.bar = Box{{0, bar->centre.y, 0},
+                    {c->ZEITBALKEN->size.x * 1.4f * world_unit(), bar->size.y, 0}};
+    a.points = box_of(c->PunkteAnzeige);
+    a.level_text = box_of(c->LEVELUPTEXT);
+    return a;
+}
+
+const platform::Object* card(const platform::SceneManager& scenes) {
+    const play::Controll* c = play_controller(scenes);
+    return c ? c->card : nullptr;
+}
+
+std::optional<float> seconds_left(const platform::SceneManager& scenes) {
+    const play::Controll* c = play_controller(scenes);
+    if (!c || scenes.count() != 1 || c->Lost || c->Gameover || c->RICHTUNG != 0)
+        return std::nullopt;
+    return c->TimeLeft;
+}
+
+Vec3 card_pull(const platform::SceneManager& scenes, Vec3 drag) {
+    const play::Controll* c = play_controller(scenes);
+    if (!c || scenes.count() != 1 || c->Lost || c->RICHTUNG != 0) return {};
+    Vec3 v = drag * (0.5f / world_unit());
+    float len = std::sqrt(v.sqr_length());
+    if (len > Effects::max_pull) v = v * (Effects::max_pull / len);
+    return v;
+}
+
+void Effects::add(Kind k, float life, Box box, std::string text) {
+    live_.push_back({k, life, box, std::move(text)});
+}
+
+void Effects::on(const platform::PresentationEvent& e, const Anchors& where) {
+    namespace ev = content::event;
+    auto edge = [&](int v) -> std::optional<Box> {
+        if (v < 1 || v > 4) return std::nullopt;
+        return where.edges[static_cast<std::size_t>(v)];
+    };
+    if (e.name == ev::right) {
+        if (auto b = edge(e.value)) add(Kind::EdgePulse, answer_life, *b);
+        if (where.points) add(Kind::Rise, 0.3f, *where.points, "+1");
+    } else if (e.name == ev::wrong) {
+        add(Kind::Flash, 0.2f, {{0, 0, 0}, {platform::canvas_width, platform::canvas_height, 0}});
+        if (!reduced_) add(Kind::Shake, answer_life, {});
+        if (auto b = edge(e.value)) add(Kind::RightEdge, 0.3f, *b);
+    } else if (e.name == ev::late) {
+        if (where.bar) add(Kind::BarFlash, 0.3f, *where.bar);
+        if (auto b = edge(e.value)) add(Kind::RightEdge, 0.3f, *b);
+    } else if (e.name == ev::penalty) {
+        if (where.bar) {
+            // Under the right end of the bar, where the time went.
+            Box b = *where.bar;
+            b.centre = {b.centre.x + b.size.x / 2 - 60, b.centre.y - 62, 0};
+            b.size = {150, 64, 0};
+            add(Kind::Pop, 0.3f, b, "\u22125 s");
+        }
+    } else if (e.name == ev::level_up) {
+        if (where.level_text) add(Kind::Burst, 0.3f, *where.level_text);
+    } else if (e.name == ev::coins) {
+        coins_away_ += e.value;
+    } else if (e.name == ev::scene) {
+        fade_ = 1;
+    }
+    // Coins fly to the menu's counter: at once when it is in view (the daily
+    // bonus), else when the menu comes back after a game.
+    if (coins_away_ > 0 && where.coins) {
+        add(Kind::CoinsFly, 0.3f, *where.coins, "+" + std::to_string(coins_away_));
+        coins_away_ = 0;
+    }
+}
+
+void Effects::advance(float dt, Vec3 pull) {
+    for (Live& l : live_)
+        l.age += dt;
+    std::erase_if(live_, [](const Live& l) { return l.age >= l.life; });
+    fade_ = std::max(0.0f, fade_ - dt / fade_life);
+    // Eases towards the finger in about 50 ms, and back when it returns.
+    float k = 1 - std::exp(-dt / 0.05f);
+    pull_ = pull_ + (pull - pull_) * k;
+    // Close enough is there, so an eased card comes to rest.
+    if ((pull - pull_).sqr_length() < 1e-6f) pull_ = pull;
+}
+
+Frame Effects::frame() const {
+    Frame f;
+    f.card_offset = pull_;
+    f.fade = fade_;
+    const Color glow = Color::white();
+    const Color red{0.9f, 0.1f, 0.12f, 1};
+    const Color green{0.35f, 1, 0.55f, 1};
+    for (const Live& l : live_) {
+        float t = l.age / l.life;
+        float fading = out(t);
+        switch (l.kind) {
+        case Kind::EdgePulse: {
+            Box b = l.box;
+            float grow = reduced_ ? 1 : 1 + 0.25f * std::sin(pi * t);
+            b.size = {b.size.x * grow + 16, b.size.y * grow + 16, 0};
+            f.quads.push_back({b, with_alpha(glow, 0.55f * fading), 18});
+            break;
+        }
+        case Kind::RightEdge: {
+            Box b = l.box;
+            b.size = {b.size.x + 20, b.size.y + 20, 0};
+            // Lit at once and held, so the player sees where the answer was.
+            f.quads.push_back({b, with_alpha(green, 0.7f * (t < 0.7f ? 1 : (1 - t) / 0.3f)), 18});
+            break;
+        }
+        case Kind::Rise: {
+            Vec3 c = l.box.centre + Vec3{l.box.size.x * 0.5f + 30, reduced_ ? 0 : 80 * t, 0};
+            f.labels.push_back({l.text, c, 56, with_alpha(look::theme::accent, 1 - t * t)});
+            break;
+        }
+        case Kind::Flash:
+            f.quads.push_back({l.box, with_alpha(red, 0.35f * fading)});
+            break;
+        case Kind::Shake: {
+            // A few quick swings that die away, sideways only.
+            float swing = 0.18f * (1 - t) * std::sin(6 * pi * t);
+            f.card_offset = f.card_offset + Vec3{swing, 0, 0};
+            break;
+        }
+        case Kind::BarFlash: {
+            // Two blinks.
+            float on = std::sin(2 * pi * t * 2) > 0 ? 1.0f : 0.25f;
+            f.quads.push_back({l.box, with_alpha(red, 0.8f * on * (1 - t)), l.box.size.y / 2});
+            break;
+        }
+        case Kind::Pop: {
+            float size = reduced_ ? 52 : 52 * (1 + 0.35f * out(t * 2));
+            // On a dark plate, readable over the edge below the bar.
+            f.quads.push_back(
+                {l.box, with_alpha(Color{0.05f, 0.04f, 0.08f, 1}, 0.75f * (1 - t * t)), 16});
+            f.labels.push_back({l.text, l.box.centre, size, with_alpha(red, 1 - t * t)});
+            break;
+        }
+        case Kind::CoinsFly: {
+            Vec3 to = l.box.centre;
+            if (!reduced_) {
+                // Five coins from the middle of the screen, one after another.
+                for (int i = 0; i < 5; ++i) {
+                    float ti = std::clamp(t * 1.6f - 0.15f * static_cast<float>(i), 0.0f, 1.0f);
+                    if (ti <= 0 || ti >= 1) continue;
+                    float e = 1 - out(ti);
+                    Vec3 c = Vec3{0, 0, 0} + (to - Vec3{0, 0, 0}) * e;
+                    f.quads.push_back({{c, {26, 26, 0}}, with_alpha(look::theme::coin, 1), 13});
+                }
+            }
+            f.labels.push_back(
+                {l.text, to + Vec3{0, -60, 0}, 44, with_alpha(look::theme::coin, 1 - t * t)});
+            break;
+        }
+        case Kind::Burst: {
+            if (reduced_) {
+                // A halo around the level text instead of sparks.
+                Box b = l.box;
+                b.size = {b.size.x + 48, b.size.y + 48, 0};
+                f.quads.push_back({b, with_alpha(look::theme::accent, 0.5f * fading), 24});
+                break;
+            }
+            // Twelve sparks flying out from the level text.
+            for (int i = 0; i < 12; ++i) {
+                float a = 2 * pi * static_cast<float>(i) / 12;
+                float r = 40 + 260 * (1 - fading);
+                Vec3 c = l.box.centre + Vec3{std::cos(a) * r, std::sin(a) * r * 0.6f, 0};
+                float s = 26 * (1 - 0.5f * t);
+                f.quads.push_back({{c, {s, s, 0}}, with_alpha(look::theme::accent, 1 - t), s / 2});
+            }
+            break;
+        }
+        }
+    }
+    return f;
+}
+
+} // namespace effects

@@ -1,0 +1,80 @@
+#include "audio.hpp"
+
+#include <algorithm>
+#include <string>
+
+namespace sdl {
+
+AudioOut::~AudioOut() {
+    if (device_) SDL_CloseAudioDevice(device_);
+    if (tried_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void AudioOut::open(bool muted, bool replay) {
+    if (tried_) return;
+    tried_ = true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        log_.write(std::string("no sound: ") + SDL_GetError());
+        return;
+    }
+    SDL_AudioSpec want{}, have{};
+    want.freq = 48000;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    // About 11 ms a buffer: a sound starts within a frame of its event.
+    want.samples = 512;
+    want.callback = &AudioOut::fill;
+    want.userdata = this;
+    device_ =
+        SDL_OpenAudioDevice(nullptr, 0, &want, &have,
+                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+    if (!device_) {
+        log_.write(std::string("no sound: ") + SDL_GetError());
+        return;
+    }
+    channels_ = have.channels;
+    bank_ = std::make_unique<sound::Bank>(sound::Bank::synthesise(have.freq));
+    mixer_ = std::make_unique<sound::Mixer>(*bank_);
+    mixer_->set_muted(muted);
+    if (replay)
+        for (sound::Sound s : early_)
+            mixer_->play(s);
+    early_.clear();
+    SDL_PauseAudioDevice(device_, 0);
+}
+
+void AudioOut::fill(void* self, Uint8* stream, int len) {
+    auto* out = static_cast<AudioOut*>(self);
+    std::span<std::int16_t> pcm(reinterpret_cast<std::int16_t*>(stream),
+                                static_cast<std::size_t>(len) / sizeof(std::int16_t));
+    if (out->mixer_)
+        out->mixer_->mix(pcm, out->channels_);
+    else
+        std::fill(pcm.begin(), pcm.end(), 0);
+}
+
+void AudioOut::pause(bool paused) {
+    if (device_) SDL_PauseAudioDevice(device_, paused ? 1 : 0);
+}
+
+void AudioOut::drain(int ms) {
+    if (!device_) return;
+    for (int waited = 0; waited < ms; waited += 10) {
+        SDL_LockAudioDevice(device_);
+        bool busy = mixer_->pending() || mixer_->active() > 0;
+        SDL_UnlockAudioDevice(device_);
+        if (!busy) return;
+        SDL_Delay(10);
+    }
+}
+
+void AudioOut::play(std::string_view sound) {
+    auto s = sound::from_name(sound);
+    if (!s) return;
+    if (mixer_)
+        mixer_->play(*s);
+    else if (!tried_ && early_.size() < 4)
+        early_.push_back(*s);
+}
+
+} // namespace sdl
