@@ -44,4 +44,11 @@ bool reduced_motion(const platform::Settings& s) {
     return s.get(setting::reduced_motion) == "1";
 }
 
+profile::OptionDefaults option_defaults(const platform::Settings& s) {
+    profile::OptionDefaults d;
+    d.sound = !muted(s);
+    d.reduced_motion = reduced_motion(s);
+    return d;
+}
+
 } // namespace content

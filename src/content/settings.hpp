@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <platform/log.hpp>
 #include <platform/services.hpp>
+#include <profile/options.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,9 @@ platform::Settings load_settings(const std::filesystem::path& data_dir, platform
 std::string privacy_url(const platform::Settings& s);
 // The configured font file, or empty for the built-in choice.
 std::string font_path(const platform::Settings& s);
+// The settings screen's defaults: sound and motion as the environment or
+// settings.ini say, the rest as the game ships.
+profile::OptionDefaults option_defaults(const platform::Settings& s);
 bool muted(const platform::Settings& s);
 bool reduced_motion(const platform::Settings& s);
 

@@ -4,6 +4,7 @@
 
 #include <content/look.hpp>
 #include <content/scenes.hpp>
+#include <content/settings.hpp>
 #include <content/ui.hpp>
 
 namespace settings {
@@ -25,7 +26,7 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
     auto scene = std::make_unique<platform::Scene>(std::string(content::scene::settings.name),
                                                    content::scene::settings.index);
     scene->clear_color = theme::backdrop;
-    auto controller = std::make_unique<Einstellungen>(ctx, profile::OptionDefaults{});
+    auto controller = std::make_unique<Einstellungen>(ctx, content::option_defaults(ctx.settings));
     Einstellungen* c = controller.get();
 
     content::SceneBuilder ui{*scene, content::text_scale(ctx.store)};

@@ -9,9 +9,10 @@
 namespace sound {
 
 Preferences preferences(const platform::ProfileStore& profile, const platform::Settings& s) {
-    profile::Options o = profile::read_options(profile);
-    return {o.sound && !content::muted(s), o.haptics,
-            o.reduced_motion || content::reduced_motion(s)};
+    // EDGEWISE_MUTE and EDGEWISE_REDUCED_MOTION only say what a key the
+    // player has not set yet means; the settings screen's choice wins.
+    profile::Options o = profile::read_options(profile, content::option_defaults(s));
+    return {o.sound, o.haptics, o.reduced_motion};
 }
 
 int pulse_ms(std::string_view p) {

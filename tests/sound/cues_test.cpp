@@ -119,7 +119,10 @@ TEST(SoundPreferences, TheSettingsScreenAndTheEnvironmentDecide) {
         {-1, -1, -1, false, false, {true, true, false}},
         {0, 1, 1, false, false, {false, true, true}},
         {1, 0, 0, false, false, {true, false, false}},
-        {1, 1, 0, true, true, {false, true, true}},
+        // The environment only says what a key never set means; a choice on
+        // the settings screen wins over it.
+        {-1, -1, -1, true, true, {false, true, true}},
+        {1, 1, 0, true, true, {true, true, false}},
     };
     for (const Case& c : cases) {
         platform::MemoryStore store;
