@@ -88,7 +88,8 @@ Database::Database(std::filesystem::path path, platform::Log& log, std::span<con
     sqlite3_extended_result_codes(db_, 1);
     // A game over waits at most this long for another writer of the file.
     sqlite3_busy_timeout(db_, 250);
-    exec(db_, "PRAGMA journal_mode=WAL");
+    // The journal is the profile store's choice for the file (a write-ahead
+    // log on the desktop, a rollback journal in the browser): not set here.
     exec(db_, "PRAGMA synchronous=NORMAL");
     if (!upgrade() || !prepare()) {
         log_once(fmt::format("{} keeps no history: {}", path.string(), sqlite3_errmsg(db_)));

@@ -81,14 +81,18 @@ platform::ProfileFiles::Result FileProfileFiles::export_copy() {
         log_.write("profile: export failed: " + why);
         return {false, "Could not export the profile: " + why};
     }
+    last_export_ = to;
     log_.write("profile: exported to " + to.string());
     return {true, "Saved a copy as " + to.filename().string()};
 }
 
+fs::path FileProfileFiles::import_drop() const {
+    return beside(std::string(import_name));
+}
+
 fs::path FileProfileFiles::import_source() const {
     std::error_code ec;
-    if (fs::path p = beside(std::string(import_name)); platform::is_regular_file(p.string()))
-        return p;
+    if (fs::path p = import_drop(); platform::is_regular_file(p.string())) return p;
     fs::path newest;
     for (const auto& e : fs::directory_iterator(profile_.parent_path(), ec)) {
         std::string name = e.path().filename().string();

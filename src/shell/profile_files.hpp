@@ -35,6 +35,10 @@ public:
 
     // Where an import would come from now, or empty.
     std::filesystem::path import_source() const;
+    // The file an import takes before any export: where a player (or a page) puts one.
+    std::filesystem::path import_drop() const;
+    // Where the last export went.
+    const std::filesystem::path& last_export() const { return last_export_; }
 
 private:
     // Copies the profile as the file holds it now to `to`, through a temporary
@@ -48,6 +52,7 @@ private:
     std::filesystem::path profile_;
     const platform::Clock& clock_;
     platform::Log& log_;
+    std::filesystem::path last_export_;
 };
 
 } // namespace shell

@@ -33,6 +33,8 @@ public:
     // A front end's own sound and vibration in place of the silent ones.
     void use_audio(platform::Audio& a) { audio_ = &a; }
     void use_haptics(platform::Haptics& h) { haptics_ = &h; }
+    // A front end's own way with the profile file (the browser's download and picker).
+    void use_profile_files(platform::ProfileFiles& f) { profile_files_ = &f; }
     // What the controllers asked the front end to show since the last take.
     platform::EventQueue& presentation() { return presentation_; }
     // The profile file as a whole, when the profile is a file.

@@ -1,5 +1,6 @@
 // The game in a browser tab: the SDL kit on the page's canvas, driven by the
 // page's animation frames, the profile in IndexedDB through IDBFS.
+#include "profile_files.hpp"
 #include "storage.hpp"
 #include "vibrate.hpp"
 
@@ -42,6 +43,7 @@ struct Page {
     std::optional<shell::Session> session;
     std::unique_ptr<sdl::AudioOut> audio;
     web::Vibrate vibrate;
+    std::unique_ptr<web::ProfileFiles> profile_files;
     std::unique_ptr<shell::Game> game;
     std::unique_ptr<sdl::Feedback> feedback;
     std::unique_ptr<sdl::Front> front;
@@ -71,6 +73,10 @@ void start_game(bool persistent) {
     page.audio = std::make_unique<sdl::AudioOut>(page.session->log());
     page.session->use_audio(*page.audio);
     page.session->use_haptics(page.vibrate);
+    if (auto* files = page.session->file_profile_files()) {
+        page.profile_files = std::make_unique<web::ProfileFiles>(*files);
+        page.session->use_profile_files(*page.profile_files);
+    }
     page.game = std::make_unique<shell::Game>(page.session->services());
     page.game->start();
     page.feedback = std::make_unique<sdl::Feedback>(*page.game, *page.audio, page.vibrate);
@@ -218,6 +224,17 @@ EMSCRIPTEN_KEEPALIVE void edgewise_storage_not_persistent() {
     if (page.front)
         page.front->toast().flash(
             "This browser may clear your saved progress when it runs low on space.");
+}
+
+// The file the player picked for an import is in place: check it, take it,
+// say so, and show the settings it brought.
+EMSCRIPTEN_KEEPALIVE void edgewise_import_ready() {
+    if (!page.profile_files || !page.game) return;
+    auto r = page.profile_files->finish_import();
+    page.front->toast().flash(r.message);
+    page.storage.request_sync();
+    if (page.game->scene(content::scene::settings.index))
+        page.game->scenes().load(content::scene::settings.index);
 }
 
 EMSCRIPTEN_KEEPALIVE void edgewise_sync_done(int ok) {

@@ -615,6 +615,36 @@ async function firstFrameTimes(browser) {
   metrics.warm = warm;
 }
 
+// The settings screen hands the profile to the player as a download and takes
+// one back from the file picker; a reset in between is undone by the import.
+async function profileExportAndImport(browser) {
+  const { ctx, page, g } = await openPhone(browser);
+  const coins = await takeBonus(g);
+  await g.tap('OpenSettings');
+  await g.until('settings', (d) => Game.button(d, 'ExportPress'));
+  const download = page.waitForEvent('download');
+  await g.tap('ExportPress');
+  const file = await (await download).path();
+  const head = fs.readFileSync(file).subarray(0, 16).toString('latin1');
+  check(head === 'SQLite format 3\0', `the download is no SQLite file: ${JSON.stringify(head)}`);
+
+  await g.tap('ResetPress');
+  await g.tap('ResetConfirm');
+  await g.until('reset', (d) => /Started afresh/.test(Game.text(d, 'Status') || ''));
+  const chooser = page.waitForEvent('filechooser');
+  await g.tap('ImportPress');
+  await (await chooser).setFiles(file);
+  // The settings screen is built again with what the import brought: its status line is empty.
+  await g.until('chooser open', (d) => /Choose/.test(Game.text(d, 'Status') || ''));
+  await g.until('imported', (d) => Game.button(d, 'ExportPress') && Game.text(d, 'Status') === '');
+  await page.waitForTimeout(300);
+  await g.tap('backpressed');
+  const d = await g.until('menu', (d) => Game.top(d).index === 0 && Game.text(d, 'COINS') !== undefined && d);
+  check(Number(Game.text(d, 'COINS')) === coins, `after the import the menu shows ${Game.text(d, 'COINS')} coins, not ${coins}`);
+  check(!Game.button(d, 'ContinuePressed'), 'the imported profile lost its daily bonus date');
+  await ctx.close();
+}
+
 // A phone held sideways is asked to turn upright; held upright it is not.
 async function landscapeHint(browser) {
   for (const [w, h, shown] of [[844, 390, true], [390, 844, false]]) {
@@ -775,6 +805,7 @@ const tests = [
   ['mouse clicks and drags, the privacy page in a new tab, Escape as the back key', mouseAndBackKey],
   ['the canvas keeps to the safe area, its background fills the screen', safeAreaKeepsTheCanvasClear],
   ['a phone held sideways is asked to turn upright', landscapeHint],
+  ['the profile goes out as a download and comes back through the file picker', profileExportAndImport],
 ];
 
 const browser = await chromium.launch({ executablePath: findChromium(), headless: true, args: flags });
