@@ -35,10 +35,11 @@ constexpr int close_busy_ms = 500;
 // The write-ahead log is copied back into the file from 16 pages on (about
 // 66 KB) and cut back to the limit, so the file has its full size early
 // and a nearly full disk holds the whole profile. Writes in a burst keep a
-// checkpoint on the side from catching up; the writer itself copies the log
-// back at SQLite's usual 1000 pages.
+// checkpoint on the side from catching up (and so does a busy machine); the
+// writer itself copies the log back once it has 48 pages (about 200 KB), so
+// the log never grows past what a small disk has room for.
 constexpr int wal_pages = 16;
-[[maybe_unused]] constexpr int wal_max_pages = 1000;
+[[maybe_unused]] constexpr int wal_max_pages = 48;
 constexpr int wal_limit_bytes = 160 * 1024;
 // SQLite steps a salvage read of a foreign file may take (a view may be
 // endless), counted in units of the progress handler's period.

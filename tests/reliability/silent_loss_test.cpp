@@ -327,7 +327,7 @@ TEST(ReliabilitySilentLoss, NearlyFullDiskSavesEveryWriteOfAFreshProfile) {
     };
     const Case cases[] = {
         {"about 670 KB free", "700k"},
-        {"about 370 KB free", "400k"},
+        {"about 170 KB free", "200k"},
     };
     TempDir dir("nearlyfull");
     fs::create_directories(dir / "roomy");
