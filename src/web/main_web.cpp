@@ -44,6 +44,7 @@ struct Page {
     std::unique_ptr<sdl::AudioOut> audio;
     web::Vibrate vibrate;
     std::unique_ptr<web::ProfileFiles> profile_files;
+    std::string told; // the last one-off message, for the page's tests
     std::unique_ptr<shell::Game> game;
     std::unique_ptr<sdl::Feedback> feedback;
     std::unique_ptr<sdl::Front> front;
@@ -221,9 +222,8 @@ EMSCRIPTEN_KEEPALIVE void edgewise_storage_done(int ok) {
 }
 
 EMSCRIPTEN_KEEPALIVE void edgewise_storage_not_persistent() {
-    if (page.front)
-        page.front->toast().flash(
-            "This browser may clear your saved progress when it runs low on space.");
+    page.told = "This browser may clear your saved progress when it runs low on space.";
+    if (page.front) page.front->toast().flash(page.told);
 }
 
 // The file the player picked for an import is in place: check it, take it,
@@ -231,6 +231,7 @@ EMSCRIPTEN_KEEPALIVE void edgewise_storage_not_persistent() {
 EMSCRIPTEN_KEEPALIVE void edgewise_import_ready() {
     if (!page.profile_files || !page.game) return;
     auto r = page.profile_files->finish_import();
+    page.told = r.message;
     page.front->toast().flash(r.message);
     page.storage.request_sync();
     if (page.game->scene(content::scene::settings.index))
@@ -262,7 +263,9 @@ EMSCRIPTEN_KEEPALIVE const char* edgewise_view() {
 EMSCRIPTEN_KEEPALIVE const char* edgewise_stats() {
     static std::string out;
     const auto& s = page.storage;
+    // What the player was told: the lasting state, else the last one-off message.
     std::string notice = page.front ? page.front->toast().lasting() : std::string();
+    if (notice.empty()) notice = page.told;
     out = fmt::format(
         R"({{"frames":{},"pointer_downs":{},"storage":"{}","syncs_started":{},"syncs_done":{},"sync_failures":{},"journal":"{}","notice":{}}})",
         page.frames, page.front ? page.front->pointer_downs() : 0,

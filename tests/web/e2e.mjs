@@ -622,9 +622,13 @@ async function profileExportAndImport(browser) {
   const coins = await takeBonus(g);
   await g.tap('OpenSettings');
   await g.until('settings', (d) => Game.button(d, 'ExportPress'));
-  const download = page.waitForEvent('download');
+  const download = page.waitForEvent('download', { timeout: 10000 }).catch(() => null);
   await g.tap('ExportPress');
-  const file = await (await download).path();
+  const said = await g.until('export said', (d) => Game.text(d, 'Status') || false);
+  const got = await download;
+  check(got, `no download; the screen said "${said}"`);
+  if (!got) { await ctx.close(); return; }
+  const file = await got.path();
   const head = fs.readFileSync(file).subarray(0, 16).toString('latin1');
   check(head === 'SQLite format 3\0', `the download is no SQLite file: ${JSON.stringify(head)}`);
 
