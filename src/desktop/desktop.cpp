@@ -16,6 +16,7 @@
 #include <sdl/audio.hpp>
 #include <sdl/feedback.hpp>
 #include <sdl/front.hpp>
+#include <sdl/icon.hpp>
 #include <sdl/rumble.hpp>
 #include <shell/dump.hpp>
 #include <shell/game.hpp>
@@ -87,34 +88,10 @@ std::optional<shell::KeySwipes::Direction> pad_direction(Uint8 b) {
     return std::nullopt;
 }
 
-// Lays `top` onto `base` at x, y (straight alpha both).
-void paste(sdl::Pixels& base, const sdl::Pixels& top, int x0, int y0) {
-    for (int y = 0; y < top.h; ++y)
-        for (int x = 0; x < top.w; ++x) {
-            int bx = x0 + x, by = y0 + y;
-            if (bx < 0 || by < 0 || bx >= base.w || by >= base.h) continue;
-            const std::uint8_t* t = &top.rgba[(static_cast<std::size_t>(y) * top.w + x) * 4];
-            std::uint8_t* b = &base.rgba[(static_cast<std::size_t>(by) * base.w + bx) * 4];
-            float ta = t[3] / 255.0f, ba = b[3] / 255.0f;
-            float a = ta + ba * (1 - ta);
-            for (int c = 0; c < 3; ++c)
-                b[c] = static_cast<std::uint8_t>(
-                    a > 0 ? std::lround((t[c] * ta + b[c] * ba * (1 - ta)) / a) : 0);
-            b[3] = static_cast<std::uint8_t>(std::lround(a * 255));
-        }
-}
-
 // The game's icon, a card between four coloured edges, painted like the game.
 void set_icon(SDL_Window* window) {
     constexpr int n = 64;
-    const auto& colours = look::palettes()[0].colours;
-    sdl::Pixels icon = sdl::paint_round_rect(look::theme::panel_light, n, n, 14);
-    paste(icon, sdl::paint_round_rect(colours[0].ink, 36, 7, 3.5f), 14, 5);
-    paste(icon, sdl::paint_round_rect(colours[2].ink, 36, 7, 3.5f), 14, 52);
-    paste(icon, sdl::paint_round_rect(colours[3].ink, 7, 36, 3.5f), 5, 14);
-    paste(icon, sdl::paint_round_rect(colours[1].ink, 7, 36, 3.5f), 52, 14);
-    paste(icon, sdl::paint_round_rect(look::theme::ink, 28, 28, 5), 18, 18);
-    paste(icon, sdl::paint_round_rect(colours[1].ink, 22, 22, 2), 21, 21);
+    sdl::Pixels icon = sdl::paint_icon(n);
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(icon.rgba.data(), n, n, 32, n * 4,
                                                         SDL_PIXELFORMAT_ABGR8888);
     if (!s) return;

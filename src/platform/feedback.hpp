@@ -1,6 +1,5 @@
 #pragma once
 
-#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,15 +44,14 @@ public:
     void emit(PresentationEvent e) override;
     // The events since the last take, oldest first.
     std::vector<PresentationEvent> take();
-    const std::deque<PresentationEvent>& pending() const { return events_; }
+    const std::vector<PresentationEvent>& pending() const { return events_; }
     // Events dropped because nobody took them in time.
     std::size_t dropped() const { return dropped_; }
 
 private:
     std::size_t capacity_;
     std::size_t dropped_ = 0;
-    // A deque: at the cap the oldest goes from the front for nothing.
-    std::deque<PresentationEvent> events_;
+    std::vector<PresentationEvent> events_;
 };
 
 // Backends for builds and runs without sound or a vibration motor.
