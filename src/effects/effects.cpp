@@ -4,6 +4,7 @@
 #include <cmath>
 #include <content/events.hpp>
 #include <content/look.hpp>
+#include <cstdlib>
 #include <menu/menue.hpp>
 #include <numbers>
 #include <platform/scene.hpp>
@@ -71,6 +72,7 @@ Anchors anchors(const platform::SceneManager& scenes) {
                     {c->ZEITBALKEN->size.x * 1.4f * world_unit(), bar->size.y, 0}};
     a.points = box_of(c->PunkteAnzeige);
     a.level_text = box_of(c->LEVELUPTEXT);
+    a.play_coins = box_of(c->PlayCoins);
     return a;
 }
 
@@ -124,9 +126,18 @@ void Effects::on(const platform::PresentationEvent& e, const Anchors& where) {
             add(Kind::Pop, 0.3f, b, "\u22125 s");
         }
     } else if (e.name == ev::level_up) {
-        if (where.level_text) add(Kind::Burst, 0.3f, *where.level_text);
+        if (where.level_text) {
+            add(Kind::Burst, 0.3f, *where.level_text);
+            // The level counts up from the one left to the one reached.
+            Box above = *where.level_text;
+            above.centre.y += above.size.y / 2 + 44;
+            add(Kind::CountUp, 0.3f, above, std::to_string(e.value));
+        }
     } else if (e.name == ev::coins) {
         coins_away_ += e.value;
+        // In a game the counter ticks where it stands; the menu's flight waits.
+        if (where.play_coins)
+            add(Kind::Tick, 0.25f, *where.play_coins, "+" + std::to_string(e.value));
     } else if (e.name == ev::scene) {
         fade_ = 1;
     }
@@ -193,6 +204,23 @@ Frame Effects::frame() const {
             // Two blinks.
             float on = std::sin(2 * pi * t * 2) > 0 ? 1.0f : 0.25f;
             f.quads.push_back({l.box, with_alpha(red, 0.8f * on * (1 - t)), l.box.size.y / 2});
+            break;
+        }
+        case Kind::CountUp: {
+            int reached = std::atoi(l.text.c_str());
+            bool turned = t >= 0.5f;
+            float size = reduced_ || !turned ? 44 : 44 * (1 + 0.3f * (1 - (t - 0.5f) * 2));
+            f.labels.push_back({"Level " + std::to_string(turned ? reached : reached - 1),
+                                l.box.centre, size, with_alpha(look::theme::accent, fading)});
+            break;
+        }
+        case Kind::Tick: {
+            // The counter's own number swells a moment, and the amount rises by it.
+            Box b = l.box;
+            b.size = {b.size.x + 16 * (1 - t), b.size.y + 16 * (1 - t), 0};
+            f.quads.push_back({b, with_alpha(look::theme::coin, 0.28f * (1 - t)), 12});
+            Vec3 c = l.box.centre + Vec3{0, reduced_ ? -36 : -36 - 30 * t, 0};
+            f.labels.push_back({l.text, c, 34, with_alpha(look::theme::coin, 1 - t * t)});
             break;
         }
         case Kind::Pop: {

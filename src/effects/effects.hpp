@@ -46,7 +46,8 @@ struct Frame {
 struct Anchors {
     std::array<std::optional<Box>, 5> edges; // by answer edge 1 to 4
     std::optional<Box> bar, points, level_text;
-    std::optional<Box> coins; // the menu's coin counter
+    std::optional<Box> coins;      // the menu's coin counter
+    std::optional<Box> play_coins; // the play scene's coin counter
 };
 // The anchors of the play scene and the menu, where they are loaded.
 Anchors anchors(const platform::SceneManager& scenes);
@@ -85,7 +86,19 @@ public:
     void set_reduced_motion(bool r) { reduced_ = r; }
 
 private:
-    enum class Kind { EdgePulse, RightEdge, Rise, Flash, Shake, BarFlash, Pop, Burst, CoinsFly };
+    enum class Kind {
+        EdgePulse,
+        RightEdge,
+        Rise,
+        Flash,
+        Shake,
+        BarFlash,
+        Pop,
+        Burst,
+        CoinsFly,
+        CountUp,
+        Tick
+    };
     struct Live {
         Kind kind;
         float life;

@@ -460,6 +460,7 @@ void Controll::frame_steps() {
 // What the HUD shows of the state the frame step left: the time bar's colour,
 // the Time-Run clock and whether the revive is affordable. Drawing only.
 void Controll::show_hud() {
+    if (PlayCoins) PlayCoins->text = platform::to_text(ctx.store.get_int(profile::COINS, 0));
     if (ZEITBALKEN) {
         float f = Gesammtzeit > 0 ? TimeLeft / Gesammtzeit : 0;
         ZEITBALKEN->color = f < 0.3f ? look::theme::danger : look::theme::accent;

@@ -172,6 +172,8 @@ public:
     int BackgroundShown = 0;
     // Seconds left of a Time-Run, beside the time bar.
     platform::Text* TimeRunClock = nullptr;
+    // The coins the player holds, under the diamonds; it ticks with each right answer.
+    platform::Text* PlayCoins = nullptr;
     // The summary's own lines: this game's points and the coins it earned.
     platform::Text* SummaryPoints = nullptr;
     platform::Text* SummaryCoins = nullptr;

@@ -226,6 +226,13 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
     dia_icon.picture = &diamond;
     dia_icon.color = Color::white();
     auto& dias = ui.text("Dias", nullptr, {330, 548}, {90, 50}, "0", 40, theme::ink, true);
+    // Coins under the diamonds, clear of the right edge bar below them.
+    auto& coin_icon = s.add<platform::Image>("PlayCoinsIcon");
+    coin_icon.local_position = {262, 494};
+    coin_icon.size = {40, 40};
+    coin_icon.picture = &coin;
+    coin_icon.color = Color::white();
+    k.PlayCoins = &ui.text("PlayCoins", nullptr, {336, 494}, {104, 44}, "0", 34, theme::coin, true);
     k.TimeRunClock =
         &ui.text("TimeRunClock", nullptr, {350, 690}, {84, 40}, "", 30, theme::ink, true);
     k.TimeRunClock->align = Align::Right;

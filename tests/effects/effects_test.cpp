@@ -55,9 +55,9 @@ TEST(Effects, EveryAnswerEffectShowsAndEndsWithinThreeHundredMilliseconds) {
         bool quads, label, offset;
     };
     const Case cases[]{
-        {ev::right, 1, true, true, false},     {ev::wrong, 3, true, false, true},
-        {ev::late, 2, true, false, false},     {ev::penalty, 5, true, true, false},
-        {ev::level_up, 2, true, false, false},
+        {ev::right, 1, true, true, false},    {ev::wrong, 3, true, false, true},
+        {ev::late, 2, true, false, false},    {ev::penalty, 5, true, true, false},
+        {ev::level_up, 2, true, true, false},
     };
     Play g;
     auto where = effects::anchors(g.game->scenes());
@@ -157,13 +157,20 @@ TEST(EffectsCardPull, FollowsTheFingerOnlyWhileTheTaskWaitsAndAtMostOneUnit) {
 
 namespace {
 
-TEST(Effects, CoinsEarnedInAGameFlyToTheMenuCounter) {
+TEST(Effects, CoinsTickInTheGameThenFlyToTheMenuCounter) {
     Play g;
     Effects fx(false);
     auto in_game = effects::anchors(g.game->scenes());
     EXPECT_FALSE(in_game.coins);
+    ASSERT_TRUE(in_game.play_coins);
     fx.on(event(ev::coins, 2), in_game);
     fx.on(event(ev::coins, 250), in_game);
+    // In the game the counter ticks where it stands, once for each amount.
+    auto ticks = fx.frame();
+    ASSERT_EQ(ticks.labels.size(), 2u);
+    EXPECT_EQ(ticks.labels[0].text, "+2");
+    EXPECT_EQ(ticks.labels[1].text, "+250");
+    fx.advance(0.3f, {});
     EXPECT_TRUE(fx.frame().labels.empty()) << "no counter to fly to yet";
 
     g.game->scenes().load(content::scene::menu.index);
