@@ -305,9 +305,13 @@ const Renderer::Cached* Renderer::round_rect(Color c, int w, int h, float radius
 }
 
 TTF_Font* Renderer::font(bool bold, int px, int outline) {
-    auto key = std::make_tuple(bold, px, outline);
+    auto key = std::make_pair(bold, outline);
     if (auto it = open_fonts_.find(key); it != open_fonts_.end()) {
         it->second.used = frame_;
+        if (it->second.px != px) {
+            if (TTF_SetFontSize(it->second.font, px) != 0) return nullptr;
+            it->second.px = px;
+        }
         return it->second.font;
     }
     const std::string& bytes = bold && !fonts_.bold.empty() ? fonts_.bold : fonts_.regular;
@@ -317,7 +321,7 @@ TTF_Font* Renderer::font(bool bold, int px, int outline) {
     TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
     if (bold && fonts_.bold.empty()) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
     if (outline > 0) TTF_SetFontOutline(f, outline);
-    open_fonts_[key] = {f, frame_};
+    open_fonts_[key] = {f, frame_, false, px};
     return f;
 }
 

@@ -128,12 +128,15 @@ private:
     std::uint64_t frame_ = 0;
     std::unordered_map<std::string, Cached> textures_;
     std::unordered_map<std::string, Cached> texts_;
+    // One font object per face and outline, set to each size as it is asked
+    // for: opening the face again for every size reads and sets it up anew.
     struct OpenFont {
         TTF_Font* font = nullptr;
         std::uint64_t used = 0;
         bool opaque = false;
+        int px = 0;
     };
-    std::map<std::tuple<bool, int, int>, OpenFont> open_fonts_;
+    std::map<std::pair<bool, int>, OpenFont> open_fonts_;
 };
 
 } // namespace sdl
