@@ -175,6 +175,7 @@ bool Front::needs_drawing() {
     bool moving = !events_.pending().empty() || (effects_ && effects_->animating());
     bool draw = redraw_ || fading || moving || s != shown_ || ++kept_ >= 30;
     if (draw) kept_ = 0;
+    redraw_ = false;
     shown_ = s;
     return draw;
 }
