@@ -460,25 +460,33 @@ void Controll::frame_steps() {
 // What the HUD shows of the state the frame step left: the time bar's colour,
 // the Time-Run clock and whether the revive is affordable. Drawing only.
 void Controll::show_hud() {
-    if (PlayCoins) PlayCoins->text = platform::to_text(ctx.store.get_int(profile::COINS, 0));
+    // Texts are made only when what they show changes, not every frame.
+    if (int coins = ctx.store.get_int(profile::COINS, 0); PlayCoins && coins != ShownCoins) {
+        PlayCoins->text = platform::to_text(coins);
+        ShownCoins = coins;
+    }
     if (ZEITBALKEN) {
         float f = Gesammtzeit > 0 ? TimeLeft / Gesammtzeit : 0;
         ZEITBALKEN->color = f < 0.3f ? look::theme::danger : look::theme::accent;
     }
     if (TimeRunClock) {
         TimeRunClock->active = TimeRun && !Gameover;
-        if (TimeRun) {
-            int s = TimeLeft > 0 ? static_cast<int>(std::ceil(TimeLeft)) : 0;
+        int s = TimeLeft > 0 ? static_cast<int>(std::ceil(TimeLeft)) : 0;
+        if (TimeRun && s != ShownSeconds) {
             TimeRunClock->text =
                 platform::to_text(s / 60) + (s % 60 < 10 ? ":0" : ":") + platform::to_text(s % 60);
             TimeRunClock->color = TimeLeft < 9 ? look::theme::danger : look::theme::ink;
+            ShownSeconds = s;
         }
     }
     if (Gameover && SummaryPoints && SummaryCoins && LevelUpGlow && LEVELUPTEXT) {
-        SummaryPoints->text = platform::to_text(Punkte) + (Punkte == 1 ? " point" : " points");
-        SummaryCoins->text = "+" + platform::to_text(EarnedCoins);
-        platform::show(*SummaryPoints);
-        platform::show(*SummaryCoins);
+        // The game's points and coins are final at game over: written once.
+        if (SummaryPoints->local_scale.x == 0) {
+            SummaryPoints->text = platform::to_text(Punkte) + (Punkte == 1 ? " point" : " points");
+            SummaryCoins->text = "+" + platform::to_text(EarnedCoins);
+            platform::show(*SummaryPoints);
+            platform::show(*SummaryCoins);
+        }
         platform::show(*LevelUpGlow, LEVELUPTEXT->text.empty() ? 0 : 1);
     }
     if (WordPill && ABCtext)

@@ -181,6 +181,8 @@ public:
     // Behind "ABC" when the word counts, the twin of the "COLOR" pill.
     platform::Object* WordPill = nullptr;
     int EarnedCoins = 0;
+    int ShownCoins = -1;   // what PlayCoins shows
+    int ShownSeconds = -1; // what TimeRunClock shows
 
     void scene_start() override;
     void frame() override;
