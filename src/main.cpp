@@ -26,6 +26,10 @@ int main(int argc, char** argv) {
         std::fputs(shell::usage(), stdout);
         return 0;
     }
+    if (options.version) {
+        std::puts("edgewise " EDGEWISE_VERSION);
+        return 0;
+    }
     try {
         if (!options.replay.empty()) return shell::run_replay(options.replay, options.dump);
         // A recording names its seed, so the run it holds can be played again.

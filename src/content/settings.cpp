@@ -4,6 +4,8 @@
 
 namespace content {
 
+const std::string_view default_privacy_url = EDGEWISE_DEFAULT_PRIVACY_URL;
+
 const std::vector<platform::SettingKey>& setting_keys() {
     static const std::vector<platform::SettingKey> keys{
         {std::string(setting::privacy_url), "EDGEWISE_PRIVACY_URL",

@@ -27,7 +27,8 @@ inline constexpr std::string_view mute = "mute";
 inline constexpr std::string_view reduced_motion = "reduced_motion";
 } // namespace setting
 
-inline constexpr std::string_view default_privacy_url = "https://edgewise.games/privacy";
+// Set by the build (EDGEWISE_HOMEPAGE, EDGEWISE_PRIVACY_URL in packaging/identity.cmake).
+extern const std::string_view default_privacy_url;
 
 const std::vector<platform::SettingKey>& setting_keys();
 

@@ -15,7 +15,8 @@ const char* usage() {
            "                [--frames N] [--software] [--autoplay [--reaction S] [--mistakes P]]\n"
            "                [--trace-writes FILE] [--events FILE] [--record FILE]\n"
            "                [--export-history FILE.csv] [--exit-after-first-frame]\n"
-           "       edgewise --replay FILE [--dump FILE]\n";
+           "       edgewise --replay FILE [--dump FILE]\n"
+           "       edgewise --version\n";
 }
 
 namespace {
@@ -63,6 +64,8 @@ std::variant<Options, std::string> parse_options(const std::vector<std::string>&
             (a == "--reaction" ? o.reaction : o.mistakes) = f;
         } else if (a == "--help" || a == "-h")
             o.help = true;
+        else if (a == "--version")
+            o.version = true;
         else if (a == "--export-history") {
             const std::string* v = value();
             if (!v || v->empty()) return need("a path");

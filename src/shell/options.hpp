@@ -32,6 +32,7 @@ struct Options {
     float reaction = 0.35f; // autoplay: seconds to answer a task
     float mistakes = 0.05f; // autoplay: share of wrong answers
     bool help = false;
+    bool version = false; // print the version and end
     // Desktop: end once the first frame is on screen (start benchmarks).
     bool exit_after_first_frame = false;
     bool rollback_journal = false; // the browser's profile: no WAL (not an option)

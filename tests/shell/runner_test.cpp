@@ -1,8 +1,10 @@
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <regex>
 #include <shell/options.hpp>
 #include <shell/script.hpp>
 #include <sstream>
@@ -139,6 +141,23 @@ TEST(HeadlessRunner, RunsAScriptAndDumpsTheMenu) {
     EXPECT_NE(r.dump.find("\"name\": \"Menü\", \"index\": 0"), std::string::npos)
         << r.dump.substr(0, 300);
     EXPECT_NE(r.dump.find("\"fields\": {"), std::string::npos);
+}
+
+TEST(HeadlessRunner, VersionPrintsTheVersionAndRunsNoGame) {
+    FILE* p = popen(EDGEWISE_BINARY " --version", "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buf[256];
+    while (std::fgets(buf, sizeof buf, p))
+        out += buf;
+    int status = pclose(p);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(std::regex_match(out, std::regex("edgewise [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << out;
+
+    // Among the runner's options it still only prints: no game runs, no dump.
+    RunResult r = run_binary("--version", "wait 1\n");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.dump, "");
 }
 
 TEST(HeadlessRunner, BadScriptsStopWithTheLineNumber) {
