@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string_view>
 
 // Every key the game keeps in the profile, and the default its readers pass.
@@ -31,6 +32,30 @@ inline constexpr auto LastBonus = "LastBonus"sv;
 inline constexpr auto Banned = "Banned"sv;
 inline constexpr auto Fehler = "Fehler"sv;
 inline constexpr auto Fehler2 = "Fehler2"sv;
+
+// The one list of the keys above, which the profile loader reads; the eight
+// records keys ("SCORE00" to "SCORE31") are made from the mode codes.
+inline constexpr std::array all_keys{COINS,
+                                     DIA,
+                                     TOTALCOINS,
+                                     TOTALPOINTS,
+                                     MODUS,
+                                     SelectetColor,
+                                     SELECTEDBACKGROUND,
+                                     BonusDay,
+                                     XP,
+                                     NBXP,
+                                     LEVEL,
+                                     LASTMODE,
+                                     TIMERUN,
+                                     BUYEDMODES,
+                                     BUYEDBACKGROUNDS,
+                                     COLORS,
+                                     INGAME,
+                                     LastBonus,
+                                     Banned,
+                                     Fehler,
+                                     Fehler2};
 
 namespace defaults {
 inline constexpr float NBXP = 50;

@@ -7,6 +7,7 @@
 #include <content/look.hpp>
 #include <content/modes.hpp>
 #include <platform/text.hpp>
+#include <stdexcept>
 #include <vector>
 
 namespace shell {
@@ -120,6 +121,11 @@ void Autoplay::before_frame(float dt) {
     case content::scene::stats.index:
         if (idle_ > 0.5f) tap_if_in_view("backpressed");
         break;
+    default:
+        // A new screen needs its own way through here; wandering on blind would
+        // make a soak run report nothing while it stands still.
+        throw std::logic_error("autoplay cannot play the screen \"" + top.name() +
+                               "\" (build index " + std::to_string(top.build_index()) + ")");
     }
 }
 

@@ -1,5 +1,6 @@
 #include "registry.hpp"
 
+#include <array>
 #include <menu/menu_scene.hpp>
 #include <play/play_scene.hpp>
 #include <records/records_scene.hpp>
@@ -10,6 +11,31 @@
 
 namespace shell {
 
+namespace {
+struct Builder {
+    content::SceneId id;
+    std::unique_ptr<platform::Scene> (*build)(platform::Context&);
+};
+
+constexpr std::array builders{
+    Builder{content::scene::menu, &menu::build_scene},
+    Builder{content::scene::play, &play::build_scene},
+    Builder{content::scene::shop, &shop::build_scene},
+    Builder{content::scene::records, &records::build_scene},
+    Builder{content::scene::settings, &settings::build_scene},
+    Builder{content::scene::stats, &stats::build_scene},
+};
+
+// A screen added to the scene table but not here would load as nothing.
+constexpr bool builds_every_scene() {
+    if (builders.size() != content::all_scenes.size()) return false;
+    for (std::size_t i = 0; i < builders.size(); ++i)
+        if (builders[i].id.index != content::all_scenes[i].index) return false;
+    return true;
+}
+static_assert(builds_every_scene(), "every scene of content::all_scenes needs a builder, in order");
+} // namespace
+
 std::vector<platform::SceneEntry> scene_entries() {
     std::vector<platform::SceneEntry> entries;
     for (const auto& id : content::all_scenes)
@@ -18,20 +44,8 @@ std::vector<platform::SceneEntry> scene_entries() {
 }
 
 std::unique_ptr<platform::Scene> build_scene(int build_index, platform::Context& ctx) {
-    switch (build_index) {
-    case content::scene::menu.index:
-        return menu::build_scene(ctx);
-    case content::scene::play.index:
-        return play::build_scene(ctx);
-    case content::scene::shop.index:
-        return shop::build_scene(ctx);
-    case content::scene::records.index:
-        return records::build_scene(ctx);
-    case content::scene::settings.index:
-        return settings::build_scene(ctx);
-    case content::scene::stats.index:
-        return stats::build_scene(ctx);
-    }
+    for (const auto& b : builders)
+        if (b.id.index == build_index) return b.build(ctx);
     throw std::invalid_argument("no scene with build index " + std::to_string(build_index));
 }
 

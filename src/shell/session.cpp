@@ -28,27 +28,7 @@ private:
 platform::KeyFilter profile_keys() {
     using namespace profile;
     platform::KeyFilter k;
-    for (std::string_view key : {COINS,
-                                 DIA,
-                                 TOTALCOINS,
-                                 TOTALPOINTS,
-                                 MODUS,
-                                 SelectetColor,
-                                 SELECTEDBACKGROUND,
-                                 BonusDay,
-                                 XP,
-                                 NBXP,
-                                 LEVEL,
-                                 LASTMODE,
-                                 TIMERUN,
-                                 BUYEDMODES,
-                                 BUYEDBACKGROUNDS,
-                                 COLORS,
-                                 INGAME,
-                                 LastBonus,
-                                 Banned,
-                                 Fehler,
-                                 Fehler2})
+    for (std::string_view key : all_keys)
         k.keys.emplace_back(key);
     for (int mode = 0; mode < mode_count; ++mode)
         for (bool time_run : {false, true})

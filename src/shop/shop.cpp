@@ -170,6 +170,17 @@ void shop::send_event(std::string_view name) {
     }
 }
 
+bool shop::pay(int price, std::string_view event, Page page) {
+    if (ctx.store.get_int(profile::COINS, 0) < price) {
+        jump(pages_from(page, Page::short_of_coins));
+        return false;
+    }
+    send_event(event);
+    content::emit(ctx, content::event::purchase, price);
+    ctx.store.set_int(profile::COINS, ctx.store.get_int(profile::COINS, 0) - price);
+    return true;
+}
+
 void shop::BackgroundPress(int n) {
     auto pos = static_cast<std::size_t>(n - 1);
     platform::Text& label =
@@ -179,19 +190,13 @@ void shop::BackgroundPress(int n) {
         select_background(n);
         return;
     }
-    if (ctx.store.get_int(profile::COINS, 0) >= offer.price) {
-        send_event("BackgroundBuy");
-        content::emit(ctx, content::event::purchase, offer.price);
-        ctx.store.set_int(profile::COINS, ctx.store.get_int(profile::COINS, 0) - offer.price);
-        label.text.clear();
-        select_background(n);
-        ctx.store.set_string(profile::BUYEDBACKGROUNDS,
-                             profile::with_flag(buyedBackgrounds, pos, background_offers.size()));
-        CoinsAndDiasUpdate();
-        buyedBackgrounds = ctx.store.get_string(profile::BUYEDBACKGROUNDS, "");
-    } else {
-        jump(pages_from(Page::backgrounds, Page::short_of_coins));
-    }
+    if (!pay(offer.price, "BackgroundBuy", Page::backgrounds)) return;
+    label.text.clear();
+    select_background(n);
+    ctx.store.set_string(profile::BUYEDBACKGROUNDS,
+                         profile::with_flag(buyedBackgrounds, pos, background_offers.size()));
+    CoinsAndDiasUpdate();
+    buyedBackgrounds = ctx.store.get_string(profile::BUYEDBACKGROUNDS, "");
 }
 
 void shop::Background12Press() {
@@ -223,39 +228,26 @@ void shop::FarbeClick(int n) {
         select_palette(value);
         return;
     }
-    if (ctx.store.get_int(profile::COINS, 0) >= offer.price) {
-        send_event("ColorBuy");
-        content::emit(ctx, content::event::purchase, offer.price);
-        ctx.store.set_int(profile::COINS, ctx.store.get_int(profile::COINS, 0) - offer.price);
-        label.text.clear();
-        select_palette(value);
-        // A stored text with fewer fields gets the missing ones as not bought.
-        if (buyedColors.size() < palette_offers.size())
-            buyedColors.resize(palette_offers.size(), ".");
-        buyedColors[field] = "_";
-        ctx.store.set_string(profile::COLORS, profile::join_palette_fields(buyedColors));
-        CoinsAndDiasUpdate();
-    } else {
-        jump(pages_from(Page::colours, Page::short_of_coins));
-    }
+    if (!pay(offer.price, "ColorBuy", Page::colours)) return;
+    label.text.clear();
+    select_palette(value);
+    // A stored text with fewer fields gets the missing ones as not bought.
+    if (buyedColors.size() < palette_offers.size()) buyedColors.resize(palette_offers.size(), ".");
+    buyedColors[field] = "_";
+    ctx.store.set_string(profile::COLORS, profile::join_palette_fields(buyedColors));
+    CoinsAndDiasUpdate();
 }
 
 void shop::ModeBuy(int position) {
     auto p = static_cast<std::size_t>(position);
     if (profile::flag_set(buyedModes, p)) return;
     const content::Unlock& offer = content::unlocks().at(p);
-    if (ctx.store.get_int(profile::COINS, 0) >= offer.price) {
-        send_event(offer.event);
-        content::emit(ctx, content::event::purchase, offer.price);
-        show(need(unlock_checks[p], "Modus" + std::to_string(position + 1) + "Check"));
-        need(unlock_labels[p], "Mode" + std::to_string(position + 1)).text = offer.shop_label;
-        ctx.store.set_int(profile::COINS, ctx.store.get_int(profile::COINS, 0) - offer.price);
-        buyedModes = profile::with_flag(buyedModes, p, content::unlock_count);
-        ctx.store.set_string(profile::BUYEDMODES, buyedModes);
-        CoinsAndDiasUpdate();
-    } else {
-        jump(pages_from(Page::modes, Page::short_of_coins));
-    }
+    if (!pay(offer.price, offer.event, Page::modes)) return;
+    show(need(unlock_checks[p], "Modus" + std::to_string(position + 1) + "Check"));
+    need(unlock_labels[p], "Mode" + std::to_string(position + 1)).text = offer.shop_label;
+    buyedModes = profile::with_flag(buyedModes, p, content::unlock_count);
+    ctx.store.set_string(profile::BUYEDMODES, buyedModes);
+    CoinsAndDiasUpdate();
 }
 
 void shop::Coins1000() {

@@ -173,6 +173,9 @@ private:
     void FarbeClick(int n);
     // A purchase goes on whatever the analytics sink does.
     void send_event(std::string_view name);
+    // Takes the price when the coins reach it (the event, the feedback, the
+    // coins written); otherwise turns to the short-of-coins page from `page`.
+    bool pay(int price, std::string_view event, Page page);
 
     std::array<platform::Image*, 5> palette_checks() const;
     std::array<platform::Image*, 12> background_checks() const;
