@@ -46,7 +46,7 @@ struct Replay {
     // before it (a minute at 60 fps). A recording has a check every 60
     // frames; a file that asks for more is refused, not played for ever.
     static constexpr long max_gap = 3600;
-    // The most frames a replay runs: a day at 60 fps, a minute or two of replaying.
+    // The most frames a replay runs: a day at 60 fps, some seconds of replaying.
     static constexpr long max_frames = 24L * 60 * 60 * 60;
 
     struct Event {
