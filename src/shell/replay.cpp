@@ -2,7 +2,10 @@
 
 #include "dump.hpp"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <content/scenes.hpp>
 #include <cstdio>
 #include <cstring>
 #include <fmt/format.h>
@@ -107,6 +110,23 @@ std::vector<std::string_view> words(std::string_view line) {
     return out;
 }
 
+// The line after its first word and the one blank that follows it.
+std::string_view after(std::string_view line, std::string_view word) {
+    line.remove_prefix(static_cast<std::size_t>(word.data() - line.data()) + word.size());
+    if (!line.empty()) line.remove_prefix(1);
+    return line;
+}
+
+bool known_scene(int index) {
+    return std::any_of(content::all_scenes.begin(), content::all_scenes.end(),
+                       [&](const content::SceneId& s) { return s.index == index; });
+}
+
+// A touch the game is given must be somewhere: NaN or infinity is no place.
+bool place(std::string_view s, float& out) {
+    return number(s, out) && std::isfinite(out);
+}
+
 // "KEY KIND VALUE": the value is the rest of the line after one blank.
 bool profile_line(std::string_view rest, Replay::Profile& p) {
     auto sp = rest.find(' ');
@@ -180,6 +200,16 @@ std::variant<Replay, std::string> parse_replay(std::string_view text) {
     enum class Part { Version, Head, Events, Tail } part = Part::Version;
     int line_no = 0;
     long last_frame = 0;
+    // A line may lie at most max_gap frames after the one before it.
+    auto within = [&](long frame) {
+        return frame >= last_frame && frame - last_frame <= Replay::max_gap &&
+               frame <= Replay::max_frames;
+    };
+    auto too_far = [](const char* what, long frame) {
+        return fmt::format("{} {} lies more than {} frames after the line before it or past "
+                           "frame {}",
+                           what, frame, Replay::max_gap, Replay::max_frames);
+    };
     while (!text.empty()) {
         std::size_t nl = text.find('\n');
         std::string_view line = text.substr(0, nl);
@@ -198,6 +228,8 @@ std::variant<Replay, std::string> parse_replay(std::string_view text) {
             continue;
         }
         auto w = words(line);
+        // Blanks alone are no line a recording writes.
+        if (w.empty()) return bad("a line of blanks only");
         if (part == Part::Version) {
             int v = 0;
             if (w.size() != 2 || w[0] != "edgewise-replay" || !whole(w[1], v))
@@ -210,18 +242,21 @@ std::variant<Replay, std::string> parse_replay(std::string_view text) {
             continue;
         }
         if (part == Part::Head) {
-            std::string_view rest = line.substr(std::min(line.size(), w[0].size() + 1));
+            std::string_view rest = after(line, w[0]);
             if (w[0] == "seed" && w.size() == 2 && whole(w[1], r.seed)) continue;
             if (w[0] == "dt" && w.size() == 2 && number(w[1], r.dt) && r.dt > 0 && r.dt <= 1)
                 continue;
-            if (w[0] == "scene" && w.size() == 2 && whole(w[1], r.scene)) continue;
+            if (w[0] == "scene" && w.size() == 2 && whole(w[1], r.scene)) {
+                if (known_scene(r.scene)) continue;
+                return bad(fmt::format("there is no scene {}", platform::printable(w[1])));
+            }
             if (w[0] == "now" && w.size() == 3) {
                 std::string_view t = rest;
                 auto dot = t.rfind('.');
                 int us = 0;
                 auto d = platform::parse_date(t.substr(0, dot));
                 if (d && dot != std::string_view::npos && t.size() - dot == 7 &&
-                    whole(t.substr(dot + 1), us)) {
+                    whole(t.substr(dot + 1), us) && us >= 0) {
                     r.now = *d + platform::TimeSpan{us};
                     continue;
                 }
@@ -237,16 +272,18 @@ std::variant<Replay, std::string> parse_replay(std::string_view text) {
             if (w[0] == "end") {
                 if (w.size() != 2 || !whole(w[1], r.frames) || r.frames < last_frame)
                     return bad("end needs the number of frames run");
+                if (!within(r.frames)) return bad(too_far("end", r.frames));
                 part = Part::Tail;
                 continue;
             }
             Replay::Event e;
             bool ok = w.size() >= 2 && whole(w[0], e.frame) && e.frame >= last_frame;
+            if (ok && !within(e.frame)) return bad(too_far("frame", e.frame));
             std::string_view op = ok ? w[1] : "";
             std::size_t n = w.size();
             if (op == "down" || op == "move") {
                 e.kind = op == "down" ? Kind::Down : Kind::Move;
-                ok = n == 5 && whole(w[2], e.id) && number(w[3], e.x) && number(w[4], e.y);
+                ok = n == 5 && whole(w[2], e.id) && place(w[3], e.x) && place(w[4], e.y);
             } else if (op == "up") {
                 e.kind = Kind::Up;
                 ok = n == 3 && whole(w[2], e.id);
@@ -259,7 +296,9 @@ std::variant<Replay, std::string> parse_replay(std::string_view text) {
                 ok = n == 3 && number(w[2], e.dt) && e.dt >= 0 && e.dt <= 1;
             } else if (op == "clock") {
                 e.kind = Kind::Clock;
-                ok = n == 3 && whole(w[2], e.clock_us);
+                ok = n == 3 && whole(w[2], e.clock_us) &&
+                     e.clock_us >= platform::DateTime::min().us &&
+                     e.clock_us <= platform::DateTime::max().us;
             } else if (op == "check") {
                 e.kind = Kind::Check;
                 ok = n == 3 && whole(w[2], e.check, 16);
@@ -271,7 +310,7 @@ std::variant<Replay, std::string> parse_replay(std::string_view text) {
             r.events.push_back(e);
             continue;
         }
-        if (w[0] == "expect" && profile_line(line.substr(7), r.expected)) continue;
+        if (w[0] == "expect" && profile_line(after(line, w[0]), r.expected)) continue;
         return bad("not an expected value: " + platform::printable(line));
     }
     if (part != Part::Tail)

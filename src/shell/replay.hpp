@@ -42,6 +42,12 @@ struct Replay {
     static constexpr int version = 1;
     // Frames between two checksums.
     static constexpr long check_every = 60;
+    // The most frames an event, a check or the end may lie after the line
+    // before it (a minute at 60 fps). A recording has a check every 60
+    // frames; a file that asks for more is refused, not played for ever.
+    static constexpr long max_gap = 3600;
+    // The most frames a replay runs: a day at 60 fps, some seconds of replaying.
+    static constexpr long max_frames = 24L * 60 * 60 * 60;
 
     struct Event {
         enum class Kind { Down, Move, Up, Back, Dt, Clock, Check };

@@ -3,7 +3,8 @@
 #include <charconv>
 #include <cstdio>
 #include <fmt/format.h>
-#include <fstream>
+#include <platform/files.hpp>
+#include <platform/services.hpp>
 #include <sstream>
 #include <system_error>
 #include <unistd.h>
@@ -60,8 +61,25 @@ std::string with_window_place(const std::string& settings, const WindowPlace& p)
     return out;
 }
 
+namespace {
+
+// settings.ini through the same checked read as every other file: a FIFO
+// would hang the window before its first frame, a link to a device would
+// read for ever. Empty when the file is absent; nullopt when it is there
+// and cannot be read.
+std::optional<std::string> settings_text(const std::filesystem::path& settings) {
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(settings, ec))) return "";
+    std::string error;
+    return platform::read_file(settings, platform::Settings::max_file_bytes, error);
+}
+
+} // namespace
+
 std::optional<WindowPlace> read_window_place(const std::filesystem::path& settings) {
-    std::ifstream in(settings);
+    auto text = settings_text(settings);
+    if (!text) return std::nullopt;
+    std::istringstream in(*text);
     std::optional<WindowPlace> found;
     for (std::string l; std::getline(in, l);)
         if (l.starts_with(key)) found = parse_window_place(std::string_view(l).substr(key.size()));
@@ -69,13 +87,10 @@ std::optional<WindowPlace> read_window_place(const std::filesystem::path& settin
 }
 
 bool write_window_place(const std::filesystem::path& settings, const WindowPlace& p) {
-    std::string old;
-    {
-        std::ifstream in(settings, std::ios::binary);
-        std::ostringstream ss;
-        ss << in.rdbuf();
-        old = ss.str();
-    }
+    // What cannot be read is not replaced: the player's other lines are in it.
+    auto read = settings_text(settings);
+    if (!read) return false;
+    const std::string& old = *read;
     std::string text = with_window_place(old, p);
     if (text == old) return true;
     auto part = settings;

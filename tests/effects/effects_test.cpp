@@ -212,3 +212,32 @@ TEST(EffectsSecondsLeft, TheTimeBarsTimeWhileTheTaskWaits) {
 }
 
 } // namespace
+
+// The "−5 s" of a Time-Run penalty starts large and settles at its own size by
+// half its life, then keeps that size while it fades; reduced motion keeps it
+// at that size throughout.
+TEST(Effects, ThePenaltyLabelSettlesAtItsSizeByHalfItsLife) {
+    struct Case {
+        float age; // of the label's 0.3 s
+        float size, reduced_size;
+    };
+    const Case cases[] = {
+        {0.0f, 52 * 1.35f, 52}, {0.075f, 52 * (1 + 0.35f * 0.25f), 52},
+        {0.15f, 52, 52},        {0.2f, 52, 52},
+        {0.25f, 52, 52},        {0.29f, 52, 52},
+    };
+    Play g;
+    auto where = effects::anchors(g.game->scenes());
+    for (bool reduced : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "at " << c.age << (reduced ? " reduced" : ""));
+            Effects fx(reduced);
+            fx.on(event(ev::penalty, 5), where);
+            fx.advance(c.age, {});
+            auto f = fx.frame();
+            ASSERT_EQ(f.labels.size(), 1u);
+            EXPECT_EQ(f.labels[0].text, "\u22125 s");
+            EXPECT_NEAR(f.labels[0].size, reduced ? c.reduced_size : c.size, 1e-3f);
+        }
+    }
+}

@@ -116,6 +116,38 @@ TEST(InputDeadZone, AWobbleIsATapAndADragIsNot) {
     }
 }
 
+// How far the finger went, not where it was lifted, decides: out past the
+// dead zone and back to the start is a drag, in one frame or over several.
+TEST(InputDeadZone, ADragOutPastTheDeadZoneAndBackIsNoTap) {
+    struct Case {
+        const char* what;
+        std::vector<std::vector<Vec3>> frames; // the moves fed before each frame
+        bool tap;
+    };
+    const Case cases[] = {
+        {"out and back over frames", {{{130, 100}}, {{100, 100}}}, false},
+        {"out and back in one frame", {{{130, 100}, {100, 100}}}, false},
+        {"just to the edge and back", {{{120, 100}}, {{100, 100}}}, false},
+        {"out on a slant and back", {{{115, 115}}, {{101, 99}}}, false}, // 21.2 away
+        {"a wobble and back", {{{114, 114}}, {{100, 100}}}, true},       // 19.8 away
+        {"lifted out past the dead zone", {{{130, 100}}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Input in;
+        in.pointer_down(0, {100, 100});
+        in.begin_frame();
+        for (const auto& moves : c.frames) {
+            for (Vec3 m : moves)
+                in.pointer_move(0, m);
+            in.begin_frame();
+        }
+        in.pointer_up(0);
+        in.begin_frame();
+        EXPECT_EQ(in.taps().size(), c.tap ? 1u : 0u);
+    }
+}
+
 TEST(InputDeadZone, DragFollowsTheFingerOnlyPastTheDeadZone) {
     Input in;
     in.pointer_down(0, {10, 10});

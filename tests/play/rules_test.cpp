@@ -3,6 +3,7 @@
 #include <map>
 #include <platform/random.hpp>
 #include <play/rules.hpp>
+#include <stdexcept>
 
 namespace {
 
@@ -39,6 +40,32 @@ TEST(PlayRulesMath, DrawsInOrderAndRedrawsResultsAlreadyTaken) {
         EXPECT_EQ(t.results, c.results);
         EXPECT_EQ(t.layout, c.layout);
         EXPECT_TRUE(d.values.empty()) << "every draw taken, no more";
+    }
+}
+
+// In a sum the second addend is drawn from 0 up to one below the result, so
+// the first is never 0 and the shown sum is always a+b of the result.
+TEST(PlayRulesMath, TheSecondAddendLiesFromZeroToOneBelowTheResult) {
+    struct Case {
+        int result, addend;
+        const char* text; // or null: outside the range asked for
+    };
+    const Case cases[] = {
+        {50, 0, "50+0=?"}, {50, 49, "1+49=?"}, {50, 50, nullptr},     {50, -1, nullptr},
+        {1, 0, "1+0=?"},   {1, 1, nullptr},    {120, 119, "1+119=?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.result << " and " << c.addend);
+        // The wrong results and the layout after them: any that fit.
+        Draws d({0, c.result, c.addend, c.result + 1, c.result + 2, c.result + 3, 0});
+        if (!c.text) {
+            EXPECT_THROW(math_task(d.rnd), std::out_of_range);
+            continue;
+        }
+        MathTask t = math_task(d.rnd);
+        EXPECT_EQ(math_text(t), c.text);
+        EXPECT_EQ(t.number1 + t.number2, c.result);
+        EXPECT_EQ(t.results[0], c.result);
     }
 }
 

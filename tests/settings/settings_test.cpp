@@ -186,4 +186,36 @@ TEST(Settings, LargeTextGrowsTextsThatHaveRoomAndNoTextBeyondItsBox) {
                     fonts(false, content::scene::menu.index).at("Title").first * 1.2f);
 }
 
+// The screen where the player turns large text on shows it at once, and the
+// same as when it is opened again; turned off, it is back to normal.
+TEST(Settings, TurningLargeTextOnOrOffResizesThisScreenAtOnce) {
+    auto sizes = [](const TestGame& g) {
+        std::map<std::string, float> out;
+        for (const auto& o : g.game->scene(content::scene::settings.index)->objects())
+            if (auto* t = dynamic_cast<const platform::Text*>(o.get()))
+                out[t->name()] = t->font_size;
+        return out;
+    };
+    auto opened_with = [&](bool large) {
+        SettingsGame g;
+        g.store.set_int(profile::opt_textsize, large ? 1 : 0);
+        g.open();
+        g.frame();
+        return sizes(g);
+    };
+    const auto normal = opened_with(false), large = opened_with(true);
+    ASSERT_NE(normal, large);
+
+    SettingsGame g;
+    g.open();
+    g.frame();
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on ? "turned on" : "turned off");
+        ASSERT_TRUE(g.tap("TextSizeToggle"));
+        g.frame();
+        EXPECT_EQ(g.text("TextSizeValue"), on ? "Large" : "Normal");
+        EXPECT_EQ(sizes(g), on ? large : normal);
+    }
+}
+
 } // namespace

@@ -56,7 +56,7 @@ TEST(ReplayFormat, EverythingReadsBackExactly) {
     auto dt = event(3, Kind::Dt);
     dt.dt = 0.0999f;
     auto clock = event(3, Kind::Clock);
-    clock.clock_us = 639'000'000'000'000'123;
+    clock.clock_us = 63'900'000'000'000'123; // in 2025: a clock past 9999 is refused
     auto check = event(59, Kind::Check);
     check.check = 0xfedcba9876543210u;
     r.events = {down, move, up, event(3, Kind::Back), dt, clock, check};
@@ -237,4 +237,75 @@ TEST(ReplayBinary, BadUsesAreErrors) {
         EXPECT_EQ(r.exit_code, c.code) << c.args[1] << ": " << r.err;
         EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
     }
+}
+
+// A replay comes with a bug report: whatever its bytes, --replay ends with
+// exit 2 and the line at fault, never a crash, an abort or a run without end.
+TEST(ReplayBinary, HostileFilesAreRefusedNamingTheLine) {
+    Binary b;
+    const std::string head = "edgewise-replay 1\nseed 1\nnow 2026-01-01 00:00:00.000000\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* err;
+    };
+    const Case cases[] = {
+        {"scene 9", head + "scene 9\nevents\nend 5\n", "line 4: there is no scene 9"},
+        {"scene -1", head + "scene -1\nevents\nend 5\n", "line 4: there is no scene -1"},
+        {"scene 2^31-1", head + "scene 2147483647\nevents\nend 5\n", "line 4: there is no scene"},
+        {"blanks in the head", head + "   \nevents\nend 5\n", "line 4: a line of blanks"},
+        {"blanks and CRLF in the events", head + "events\r\n \r\nend 5\r\n",
+         "line 5: a line of blanks"},
+        {"blanks in the tail", head + "events\nend 5\n \n", "line 6: a line of blanks"},
+        {"blanks before the version", "  \nedgewise-replay 1\n", "line 1: a line of blanks"},
+        {"expect alone", head + "events\nend 5\nexpect\n", "line 6: not an expected value"},
+        {"end 2^63-1", head + "events\nend 9223372036854775807\n",
+         "line 5: end 9223372036854775807 lies"},
+        {"end far past the last check", head + "events\n59 check 0\nend 3660\n",
+         "line 6: end 3660 lies"},
+        {"an event far past the one before", head + "events\n10 back\n3611 back\nend 3611\n",
+         "line 6: frame 3611 lies"},
+        {"frames past a day",
+         head + "events\n" +
+             [] {
+                 std::string lines;
+                 for (long f = 3600; f <= shell::Replay::max_frames + 3600; f += 3600)
+                     lines += std::to_string(f) + " back\n";
+                 return lines;
+             }() +
+             "end 5184000\n",
+         "frame 5187600 lies"},
+        {"a touch at NaN", head + "events\n1 down 0 NaN 0\nend 5\n", "line 5: not an event"},
+        {"a touch at infinity", head + "events\n1 move 0 0 -Infinity\nend 5\n",
+         "line 5: not an event"},
+        {"a clock before the first day", head + "events\n1 clock -1\nend 5\n",
+         "line 5: not an event"},
+        {"a clock past the last day", head + "events\n1 clock 9223372036854775807\nend 5\n",
+         "line 5: not an event"},
+        {"a negative microsecond", "edgewise-replay 1\nnow 2026-01-01 00:00:00.-00001\n",
+         "line 2: not a replay line"},
+    };
+    for (const auto& c : cases) {
+        write_file(b.dir / "hostile.txt", c.text);
+        auto r = b.run({"--replay", (b.dir / "hostile.txt").string()});
+        EXPECT_FALSE(r.timed_out) << c.name;
+        EXPECT_EQ(r.exit_code, 2) << c.name << ": " << r.err;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << c.name << ": " << r.err;
+    }
+}
+
+// The bound refuses no recording: a file the recorder wrote, whose end lies
+// a whole check interval past its last check, reads.
+TEST(ReplayFormat, ARecordingOfADayReadsAndOneFrameMoreDoesNot) {
+    shell::Replay r;
+    for (long f = shell::Replay::check_every - 1; f < shell::Replay::max_frames;
+         f += shell::Replay::check_every)
+        r.events.push_back(event(f, Kind::Check));
+    r.frames = shell::Replay::max_frames;
+    EXPECT_TRUE(std::holds_alternative<shell::Replay>(shell::parse_replay(shell::to_text(r))));
+    r.frames += 1;
+    auto parsed = shell::parse_replay(shell::to_text(r));
+    ASSERT_TRUE(std::holds_alternative<std::string>(parsed));
+    EXPECT_NE(std::get<std::string>(parsed).find("end 5184001 lies"), std::string::npos)
+        << std::get<std::string>(parsed);
 }

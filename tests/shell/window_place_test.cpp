@@ -1,10 +1,15 @@
 // The window's place in settings.ini: read back as written, and the player's
 // other settings untouched.
+#include <fcntl.h>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <gtest/gtest.h>
+#include <platform/services.hpp>
 #include <shell/window_place.hpp>
 #include <sstream>
 #include <support/temp_files.hpp>
+#include <sys/stat.h>
 
 namespace {
 
@@ -64,6 +69,52 @@ TEST(WindowPlace, SaysSoWhenTheFileCannotBeWritten) {
     testing_support::TempDir dir("window-place");
     EXPECT_FALSE(
         shell::write_window_place(dir / "no-such-folder" / "settings.ini", {450, 800, 0, 0}));
+}
+
+// settings.ini is read through the checked reader: what is not a regular file
+// of a sane size is no place and is never replaced, and nothing blocks.
+TEST(WindowPlace, ASettingsFileThatIsNoFileGivesNoPlaceAndIsLeftAlone) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+    };
+    const Case cases[] = {
+        {"a FIFO", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }},
+        {"a link to /dev/zero", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }},
+        {"a folder", [](const fs::path& f) { fs::create_directory(f); }},
+        {"a dangling link", [](const fs::path& f) { fs::create_symlink(f.string() + ".gone", f); }},
+        {"a file over the size limit",
+         [](const fs::path& f) {
+             std::ofstream(f) << "window=450x800+1+2\n"
+                              << std::string(platform::Settings::max_file_bytes, '#');
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::TempDir dir("window-place");
+        auto file = dir / "settings.ini";
+        c.make(file);
+        auto kind = fs::symlink_status(file).type();
+        // On a thread, so that a read that blocks fails here instead of
+        // hanging the suite: a writer that opens and closes the FIFO ends it.
+        auto read = std::async(std::launch::async, [&] { return shell::read_window_place(file); });
+        if (read.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+            ADD_FAILURE() << "the read blocked";
+            ::close(::open(file.c_str(), O_WRONLY | O_NONBLOCK));
+        }
+        EXPECT_EQ(read.get(), std::nullopt);
+        auto write = std::async(std::launch::async, [&] {
+            return shell::write_window_place(file, {640, 960, 0, 0});
+        });
+        if (write.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+            ADD_FAILURE() << "the write blocked";
+            ::close(::open(file.c_str(), O_WRONLY | O_NONBLOCK));
+        }
+        EXPECT_FALSE(write.get());
+        EXPECT_EQ(fs::symlink_status(file).type(), kind);
+        EXPECT_FALSE(fs::exists(dir / "settings.ini.part"));
+    }
 }
 
 } // namespace

@@ -126,6 +126,68 @@ TEST(SoundMixer, MorePlaysThanVoicesOrRequestsNeverBlock) {
     EXPECT_NE(a, b);
 }
 
+// Every voice busy: a new sound takes the voice with the least left to play,
+// wherever it sits, and the others play on. The result sounds the same as if
+// that voice had never been there.
+TEST(SoundMixer, ANewSoundReplacesTheVoiceNearestItsEnd) {
+    // Steady levels that add up exactly in any order: Right plays long, Wrong
+    // short, Tick (the newcomer) long.
+    Bank b = steady(1.0f / 128, 1.0f / 16, 400);
+    b.clips[static_cast<std::size_t>(Sound::Wrong)].resize(40);
+    b.clips[static_cast<std::size_t>(Sound::Tick)].assign(400, 1.0f / 64);
+    for (std::size_t short_at : {std::size_t{0}, std::size_t{5}, Mixer::voice_count - 1}) {
+        SCOPED_TRACE(short_at);
+        Mixer busy(b), without(b);
+        for (std::size_t v = 0; v < Mixer::voice_count; ++v) {
+            busy.play(v == short_at ? Sound::Wrong : Sound::Right);
+            if (v != short_at) without.play(Sound::Right);
+        }
+        std::vector<std::int16_t> a(10), c(10);
+        busy.mix(a, 1);
+        without.mix(c, 1);
+        ASSERT_EQ(busy.active(), Mixer::voice_count);
+        busy.play(Sound::Tick);
+        without.play(Sound::Tick);
+        a.assign(100, 0);
+        c.assign(100, 0);
+        busy.mix(a, 1);
+        without.mix(c, 1);
+        EXPECT_EQ(a, c);
+        EXPECT_EQ(busy.active(), Mixer::voice_count);
+    }
+}
+
+// The device may ask for a buffer that ends inside a frame: the frames are
+// mixed, the samples after the last whole frame are silence, not what the
+// buffer held before.
+TEST(SoundMixer, ABufferThatIsNotWholeFramesEndsInSilence) {
+    struct Case {
+        std::size_t samples;
+        int channels;
+    };
+    const Case cases[] = {{7, 2}, {10, 3}, {11, 3}, {8, 2}, {2, 3}};
+    Bank b = steady(0.5f, 0.5f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.samples << " samples of " << c.channels);
+        Mixer m(b);
+        m.play(Sound::Right);
+        std::vector<std::int16_t> out(c.samples, 1234);
+        m.mix(out, c.channels);
+        std::size_t whole =
+            c.samples / static_cast<std::size_t>(c.channels) * static_cast<std::size_t>(c.channels);
+        for (std::size_t i = 0; i < c.samples; ++i) {
+            if (i < whole)
+                EXPECT_EQ(out[i], out[0]) << i;
+            else
+                EXPECT_EQ(out[i], 0) << i;
+        }
+        if (whole) {
+            EXPECT_NE(out[0], 1234);
+            EXPECT_NE(out[0], 0);
+        }
+    }
+}
+
 TEST(SoundMixer, AudioByName) {
     Mixer m(game_bank());
     sound::MixerAudio audio(m);
