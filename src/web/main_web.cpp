@@ -491,10 +491,11 @@ EMSCRIPTEN_KEEPALIVE const char* edgewise_stats() {
     std::string notice = page.front ? page.front->toast().lasting() : std::string();
     if (notice.empty()) notice = page.told;
     out = fmt::format(
-        R"({{"frames":{},"pointer_downs":{},"covered":{},"storage":"{}","syncs_started":{},"syncs_done":{},"sync_failures":{},"journal":"{}","notice":{}}})",
+        R"({{"frames":{},"pointer_downs":{},"covered":{},"storage":"{}","syncs_started":{},"syncs_done":{},"sync_failures":{},"journal":"{}","notice":{},"lasting":{}}})",
         page.frames, page.front ? page.front->pointer_downs() : 0, page.covered,
         s.persistent() ? "indexeddb" : "memory", s.started(), s.done(), s.failures(),
-        web::journal_mode(profile_path), shell::json_string(notice));
+        web::journal_mode(profile_path), shell::json_string(notice),
+        shell::json_string(page.front ? page.front->toast().lasting() : std::string()));
     return out.c_str();
 }
 }

@@ -116,7 +116,7 @@ class Game {
     let d;
     while (Date.now() < end) {
       d = await this.dump();
-      const r = pred(d);
+      const r = await pred(d);
       if (r) return r;
       await this.page.waitForTimeout(50);
     }
@@ -323,7 +323,23 @@ async function phoneGameSurvivesReload(browser) {
   check(await page.evaluate(() => window.persistAsked) === 1, 'persistent storage was not asked for after the first game');
   stats = await g.stats();
   check(/may clear your saved progress/.test(stats.notice), `the refusal was not shown: "${stats.notice}"`);
+  // Said once, on the menu, with what to do, where it can be read.
+  const warning = () => page.evaluate(() => {
+    const k = document.getElementById('keep');
+    return { shown: !k.hidden && k.getBoundingClientRect().height > 0, text: k.textContent, times: window.edgewiseStorageWarnings || 0 };
+  });
+  let w = await warning();
+  check(w.shown && w.times === 1 && /install/i.test(w.text) && /export/i.test(w.text),
+    `the storage warning on the menu: ${JSON.stringify(w)}`);
   await g.shot('7-menu-after-game');
+  await page.locator('#keep-ok').tap();
+  check(!(await warning()).shown, 'the storage warning stayed after OK');
+  // The page names the game for a screen reader and said the lost game's points.
+  check(await page.getByRole('application', { name: /Edgewise/ }).count() === 1, 'the canvas has no accessible name');
+  const said = await page.evaluate(() => window.edgewiseSaid || []);
+  check(said.some((l) => /Lost, 2 points, a new record/.test(l)), `the live region said: ${JSON.stringify(said)}`);
+  check(said.some((l) => /^Menu/.test(l)), `the live region did not name the menu: ${JSON.stringify(said)}`);
+  check(await page.locator('#said[aria-live="polite"]').count() === 1, 'no polite live region');
   await saved(g);
 
   await page.reload();
@@ -336,6 +352,23 @@ async function phoneGameSurvivesReload(browser) {
   check(!Game.button(d, 'ContinuePressed'), 'the daily bonus came again after a reload');
   metrics.journal = (await g.stats()).journal;
   check(metrics.journal === 'delete', `the profile is in ${metrics.journal} mode, not a rollback journal`);
+  check((await warning()).times === 0, 'the storage warning came again after a reload');
+  // The settings screen keeps saying it, until an install makes the browser promise.
+  await g.tap('OpenSettings');
+  await g.until('the warning in the settings', async () => /may clear/.test((await g.stats()).lasting));
+  await g.shot('8b-settings-storage-warning');
+  await g.tap('backpressed');
+  await g.until('menu', async (d) => Game.top(d).index === 0 && (await g.stats()).lasting === '');
+  await page.evaluate(() => {
+    navigator.storage.persist = () => { ++window.persistAsked; return Promise.resolve(true); };
+    window.dispatchEvent(new Event('appinstalled'));
+  });
+  await page.waitForFunction(() => window.edgewisePersisted === true, null, { timeout: 5000 });
+  await g.tap('OpenSettings');
+  await g.until('settings', (d) => Game.top(d).index === 4);
+  await page.waitForTimeout(300);
+  const lasting = (await g.stats()).lasting;
+  check(lasting === '', `after the install the settings still say "${lasting}"`);
   check(g.errors.length === 0, `page errors: ${g.errors.join('; ')}`);
   await ctx.close();
 }
