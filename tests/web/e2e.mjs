@@ -509,6 +509,11 @@ async function newBuildReplacesCache(browser) {
     check(now.version === first.version, 'the page changed build without asking');
     check(now.keys.length === 2, `caches while the new build waits: ${now.keys}`);
     await g.shot('12-update-ready');
+    const pill = await page.evaluate(() => {
+      const e = document.getElementById('update');
+      return { h: e.getBoundingClientRect().height, line: parseFloat(getComputedStyle(e).fontSize) * 1.4 + 20 };
+    });
+    check(pill.h <= pill.line, `the update pill wraps: ${pill.h} px high for one line of ${pill.line}`);
     await page.reload();
     await g.started();
     check((await offlineReady(page)).version === first.version, 'a reload took the new build before it was accepted');
@@ -877,6 +882,18 @@ async function rightAnswerSounds(browser) {
   const outputs = await page.evaluate(() => window.edgewiseAnalysers.length);
   check(outputs > 0, 'nothing was connected to the speakers');
   check(loud > 0.05, `a right answer was not heard: loudest sample ${loud}`);
+  // Hidden, the page is silent; shown, it sounds again.
+  const state = () => page.evaluate(() => Module.edgewiseSound && Module.edgewiseSound.state);
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  await g.until('sound suspended while hidden', async () => (await state()) === 'suspended');
+  await page.evaluate(() => {
+    delete document.hidden;
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  await g.until('sound running when shown', async () => (await state()) === 'running');
 
   // Sound off in the settings: the same answer is silent.
   await saved(g);
