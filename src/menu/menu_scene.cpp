@@ -94,12 +94,12 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
     // Settings, beside the title where no other control is.
     const Picture& gear =
         ui.picture("SettingsPicture", Shape::Circle, theme::panel_light, theme::ink, "\u2699");
-    Button& settings = ui.button("SettingsButton", nullptr, {330, 425}, {96, 96}, &gear);
+    Button& settings = ui.button("SettingsButton", nullptr, {338, 425}, {92, 92}, &gear);
     settings.bind("OpenSettings", [m] { m->OpenSettings(); });
 
     // Title and the record of the last mode played.
-    // Its box ends short of the gear: large text grows only to the box.
-    ui.text("Title", nullptr, {0, 425}, {500, 100}, "Edgewise", 84, theme::ink, true);
+    // A little left of the middle, so grown by large text it keeps clear of the gear.
+    ui.text("Title", nullptr, {-10, 425}, {560, 100}, "Edgewise", 84, theme::ink, true);
     m->HighscoreText =
         &ui.text("HighscoreText", nullptr, {0, 345}, {600, 50}, "Best: ", 38, theme::accent, true);
 
