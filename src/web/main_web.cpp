@@ -157,6 +157,16 @@ void tell_screen_reader(const std::vector<platform::PresentationEvent>& events) 
     say(all);
 }
 
+// What the player must know about keeping the profile: that it is not saved,
+// and on the settings screen that the browser may clear it.
+std::string profile_notice() {
+    if (!page.persistent) return private_notice;
+    std::string n = page.session->notice();
+    if (n.empty() && page.at_risk && top_scene() == content::scene::settings.index)
+        n = at_risk_notice;
+    return n;
+}
+
 // Starts the game once the profile folder is known to be in IndexedDB, or
 // known not to be.
 void start_game(bool persistent) {
@@ -186,16 +196,9 @@ void start_game(bool persistent) {
     page.game->start();
     page.feedback = std::make_unique<sdl::Feedback>(*page.game, *page.audio, page.vibrate);
     // Asked every frame, so the notice shows while writes are not saved and goes when they are.
-    page.front = std::make_unique<sdl::Front>(page.window, page.sdl, std::move(page.fonts),
-                                              *page.game, page.session->presentation(), [] {
-                                                  if (!page.persistent)
-                                                      return std::string(private_notice);
-                                                  std::string n = page.session->notice();
-                                                  if (n.empty() && page.at_risk && page.game &&
-                                                      top_scene() == content::scene::settings.index)
-                                                      n = at_risk_notice;
-                                                  return n;
-                                              });
+    page.front =
+        std::make_unique<sdl::Front>(page.window, page.sdl, std::move(page.fonts), *page.game,
+                                     page.session->presentation(), profile_notice);
     page.front->use_effects(page.feedback.get());
     page.front->set_away(sdl::Away::Hidden, page.hidden);
     page.front->set_away(sdl::Away::Covered, page.covered);
