@@ -62,6 +62,7 @@ struct Page {
     bool at_risk = false;                // the browser would not promise to keep the profile
     std::string said_notice, said_flash; // what the live region last said of the toast
     unsigned long said_summary = 0;      // the play scene whose summary was said
+    int said_screen = -1;                // the screen the live region named last
     bool hidden = false;
     bool covered = false; // the turn-upright cover is up
     shell::KeySwipes keys;
@@ -117,7 +118,11 @@ void tell_screen_reader(const std::vector<platform::PresentationEvent>& events) 
     std::vector<std::string> lines;
     for (const auto& e : events) {
         if (e.name == ev::scene) {
-            lines.push_back(screen_name(e.value));
+            // A screen built again where it was (a setting changed) is no news.
+            if (e.value == page.said_screen) continue;
+            page.said_screen = e.value;
+            // The screen first: what happens on it is said after it.
+            lines.insert(lines.begin(), screen_name(e.value));
             EM_ASM(
                 {
                     if (Module.edgewiseScreen) Module.edgewiseScreen(UTF8ToString($0));
@@ -126,7 +131,7 @@ void tell_screen_reader(const std::vector<platform::PresentationEvent>& events) 
         } else if (e.name == ev::level_up)
             lines.push_back(fmt::format("Level up: level {}", e.value));
         else if (e.name == ev::daily_bonus)
-            lines.push_back("Daily bonus");
+            lines.push_back(fmt::format("Daily bonus, day {}", e.value));
     }
     const auto& loaded = page.game->scenes().loaded();
     const platform::Scene* play = page.game->scene(content::scene::play.index);
