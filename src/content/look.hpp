@@ -53,6 +53,9 @@ inline constexpr platform::Color good = platform::rgb(0x3ecf8e);
 inline constexpr platform::Color danger = platform::rgb(0xe5484d);
 inline constexpr platform::Color locked = platform::rgb(0x5b566b);
 inline constexpr platform::Color coin = platform::rgb(0xf5c542);
+// The coin as every screen draws it: a gold disc, its rim and its mark.
+inline constexpr platform::Color coin_rim = platform::rgb(0xb8860b);
+inline constexpr const char* coin_mark = "$";
 inline constexpr platform::Color diamond = platform::rgb(0x5ad1f0);
 inline constexpr platform::Color backdrop = platform::rgb(0x15121f);
 } // namespace theme

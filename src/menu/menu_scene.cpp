@@ -57,7 +57,8 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
     const Picture& backdrop = ui.picture("MenuBackdrop", Shape::Rect, theme::backdrop,
                                          platform::rgb(0x2a2142), {}, platform::Look::Gradient);
     const Picture& pill = ui.picture("Pill", Shape::RoundRect, theme::panel, theme::panel_light);
-    const Picture& coin = ui.picture("Coin", Shape::Disc, theme::coin, platform::rgb(0xb8860b));
+    const Picture& coin =
+        ui.picture("Coin", Shape::Disc, theme::coin, theme::coin_rim, theme::coin_mark);
     const Picture& diamond =
         ui.picture("Diamond", Shape::Gem, theme::diamond, platform::rgb(0x2a8fb0));
 
@@ -93,11 +94,12 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
     // Settings, beside the title where no other control is.
     const Picture& gear =
         ui.picture("SettingsPicture", Shape::Circle, theme::panel_light, theme::ink, "\u2699");
-    Button& settings = ui.button("SettingsButton", nullptr, {330, 425}, {96, 96}, &gear);
+    Button& settings = ui.button("SettingsButton", nullptr, {338, 425}, {92, 92}, &gear);
     settings.bind("OpenSettings", [m] { m->OpenSettings(); });
 
     // Title and the record of the last mode played.
-    ui.text("Title", nullptr, {0, 425}, {700, 100}, "Edgewise", 84, theme::ink, true);
+    // A little left of the middle, so grown by large text it keeps clear of the gear.
+    ui.text("Title", nullptr, {-10, 425}, {560, 100}, "Edgewise", 84, theme::ink, true);
     m->HighscoreText =
         &ui.text("HighscoreText", nullptr, {0, 345}, {600, 50}, "Best: ", 38, theme::accent, true);
 
@@ -105,9 +107,13 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
     // price in the middle and a padlock above it.
     const Picture& padlock_look = ui.picture("Padlock", Shape::Padlock, theme::ink, theme::ink_dim);
     for (const content::Mode& t : content::modes) {
-        const Picture& normal =
-            ui.picture(std::string(t.tile) + "Picture", Shape::RoundRect, platform::rgb(t.fill),
-                       platform::rgb(t.shade), std::string(t.glyph), platform::Look::Gradient);
+        // A picture's mark is drawn in its second colour: on a gradient that
+        // colour is half the face, so the tile is flat, halfway between the
+        // mode's two colours, and its mark in ink stands out at least 3:1.
+        Color a = platform::rgb(t.fill), z = platform::rgb(t.shade);
+        Color face{(a.r + z.r) / 2, (a.g + z.g) / 2, (a.b + z.b) / 2, 1};
+        const Picture& normal = ui.picture(std::string(t.tile) + "Picture", Shape::RoundRect, face,
+                                           theme::ink, std::string(t.glyph), platform::Look::Plain);
         Button& b = ui.button(std::string(t.tile), nullptr, t.tile_at, {340, 210}, &normal);
         ui.text(std::string(t.tile) + "Label", &b, {0, -76}, {312, 42}, std::string(t.name), 30,
                 theme::ink, true);

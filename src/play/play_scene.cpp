@@ -55,7 +55,7 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
     const Picture& panel = ui.picture("Panel", Shape::RoundRect, Color::white(), theme::accent);
     const Picture& go = ui.picture("ButtonGo", Shape::RoundRect, Color::white(), theme::ink);
     const Picture& coin =
-        ui.picture("Coin", Shape::Disc, theme::coin, platform::rgb(0xb8860b), "$");
+        ui.picture("Coin", Shape::Disc, theme::coin, theme::coin_rim, theme::coin_mark);
     const Picture& diamond =
         ui.picture("Diamond", Shape::Gem, theme::diamond, platform::rgb(0x2a8fb0));
     const Picture& colour_pill = ui.picture("ColourPill", Shape::RoundRect, theme::accent,

@@ -7,7 +7,7 @@ namespace sdl {
 
 AudioOut::~AudioOut() {
     if (device_) SDL_CloseAudioDevice(device_);
-    if (tried_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (tried_ && !pulled_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void AudioOut::open(bool muted, bool replay) {
@@ -33,14 +33,36 @@ void AudioOut::open(bool muted, bool replay) {
         return;
     }
     channels_ = have.channels;
-    bank_ = std::make_unique<sound::Bank>(sound::Bank::synthesise(have.freq));
+    make_mixer(have.freq, muted, replay);
+    SDL_PauseAudioDevice(device_, 0);
+}
+
+void AudioOut::make_mixer(int rate, bool muted, bool replay) {
+    bank_ = std::make_unique<sound::Bank>(sound::Bank::synthesise(rate));
     mixer_ = std::make_unique<sound::Mixer>(*bank_);
     mixer_->set_muted(muted);
     if (replay)
         for (sound::Sound s : early_)
             mixer_->play(s);
     early_.clear();
-    SDL_PauseAudioDevice(device_, 0);
+}
+
+void AudioOut::open_pulled(int rate, bool muted) {
+    if (tried_) return;
+    tried_ = pulled_ = true;
+    channels_ = 1;
+    make_mixer(rate, muted, false);
+}
+
+void AudioOut::pull(std::span<float> out) {
+    if (!mixer_) {
+        std::fill(out.begin(), out.end(), 0.0f);
+        return;
+    }
+    pcm_.resize(out.size());
+    mixer_->mix(pcm_, 1);
+    std::transform(pcm_.begin(), pcm_.end(), out.begin(),
+                   [](std::int16_t v) { return static_cast<float>(v) / 32768.0f; });
 }
 
 void AudioOut::fill(void* self, Uint8* stream, int len) {

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <SDL.h>
+#include <cstdint>
 #include <memory>
 #include <platform/feedback.hpp>
 #include <platform/log.hpp>
 #include <sound/bank.hpp>
 #include <sound/mixer.hpp>
+#include <span>
 #include <vector>
 
 namespace sdl {
@@ -25,7 +27,11 @@ public:
     // same and plays silence. `replay` plays what was asked for before (the
     // window's first frame); the browser's player has not heard those.
     void open(bool muted, bool replay);
-    bool is_open() const { return device_ != 0; }
+    // Where an output of the page's own pulls the sound (the browser's Web
+    // Audio), no SDL device opens: `pull` mixes mono frames at `rate`.
+    void open_pulled(int rate, bool muted);
+    void pull(std::span<float> out);
+    bool is_open() const { return device_ != 0 || pulled_; }
     // Stops the device while the game is away (a hidden page); resumes after.
     void pause(bool paused);
     // Waits until what is playing has been heard, at most `ms`: a scripted
@@ -40,11 +46,14 @@ public:
 
 private:
     static void fill(void* self, Uint8* stream, int len);
+    void make_mixer(int rate, bool muted, bool replay);
 
     platform::Log& log_;
     SDL_AudioDeviceID device_ = 0;
     int channels_ = 2;
     bool tried_ = false;
+    bool pulled_ = false;
+    std::vector<std::int16_t> pcm_; // pull's mix before it becomes floats
     std::unique_ptr<sound::Bank> bank_;
     std::unique_ptr<sound::Mixer> mixer_;
     std::vector<sound::Sound> early_; // asked for before the device was open

@@ -52,7 +52,7 @@ public:
 };
 
 // Reasons the game is away; any of them pauses it.
-enum class Away : unsigned { Minimised = 1, Hidden = 2, Unfocused = 4 };
+enum class Away : unsigned { Minimised = 1, Hidden = 2, Unfocused = 4, Covered = 8 };
 
 class Front {
 public:

@@ -5,24 +5,33 @@
 #include "vibrate.hpp"
 
 #include <SDL.h>
+#include <content/events.hpp>
 #include <content/scenes.hpp>
 #include <cstdio>
+#include <cstdlib>
 #include <emscripten.h>
 #include <fmt/format.h>
 #include <memory>
 #include <optional>
+#include <platform/object.hpp>
 #include <play/controll.hpp>
 #include <sdl/audio.hpp>
 #include <sdl/feedback.hpp>
 #include <sdl/front.hpp>
+#include <sdl/keys.hpp>
 #include <shell/dump.hpp>
 #include <shell/game.hpp>
+#include <shell/key_swipes.hpp>
 #include <shell/session.hpp>
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr const char* profile_path = "/data/profile.db";
+constexpr const char* at_risk_notice =
+    "This browser may clear your saved progress when it runs low on space: install Edgewise "
+    "from the browser's menu, or export your profile now and then.";
 constexpr const char* private_notice = "This browser keeps no saved data here (private mode?); "
                                        "progress lasts until the page is closed.";
 
@@ -50,8 +59,15 @@ struct Page {
     std::unique_ptr<sdl::Front> front;
     web::Storage storage;
     bool persistent = false;
+    bool at_risk = false;                // the browser would not promise to keep the profile
+    std::string said_notice, said_flash; // what the live region last said of the toast
+    unsigned long said_summary = 0;      // the play scene whose summary was said
+    int said_screen = -1;                // the screen the live region named last
     bool hidden = false;
-    sdl::Insets safe; // CSS pixels
+    bool covered = false; // the turn-upright cover is up
+    shell::KeySwipes keys;
+    std::vector<float> sound_out; // one Web Audio buffer, handed to the page
+    sdl::Insets safe;             // CSS pixels
     long frames = 0;
     bool playing = false;
     bool game_over = false;
@@ -59,9 +75,112 @@ struct Page {
 
 Page page;
 
+int top_scene() {
+    const auto& loaded = page.game->scenes().loaded();
+    return loaded.empty() ? -1 : loaded.back()->build_index();
+}
+
+// Says a line in the page's polite live region, for a screen reader.
+void say(const std::string& line) {
+    if (line.empty()) return;
+    EM_ASM(
+        {
+            if (Module.edgewiseSay) Module.edgewiseSay(UTF8ToString($0));
+        },
+        line.c_str());
+}
+
+// The screens by the names a player calls them.
+std::string screen_name(int index) {
+    namespace sc = content::scene;
+    for (auto [id, spoken] : {std::pair{sc::menu, "Menu"},
+                              {sc::play, "Game"},
+                              {sc::shop, "Shop"},
+                              {sc::records, "Records"},
+                              {sc::settings, "Settings"},
+                              {sc::stats, "Statistics"}})
+        if (id.index == index) return spoken;
+    return {};
+}
+
+// A text the player sees now, or empty.
+std::string shown_text(const platform::Scene& scene, std::string_view name) {
+    const auto* t = dynamic_cast<const platform::Text*>(scene.find(name));
+    return t && t->visible() ? t->text : std::string();
+}
+
+// What a sighted player sees change, for the live region: the screen shown,
+// a game's outcome once its summary is up, a level reached, the notices.
+// Read from the frame's presentation events, the summary's texts on screen
+// and the toast; nothing here changes the game.
+void tell_screen_reader(const std::vector<platform::PresentationEvent>& events) {
+    namespace ev = content::event;
+    std::vector<std::string> lines;
+    for (const auto& e : events) {
+        if (e.name == ev::scene) {
+            // A screen built again where it was (a setting changed) is no news.
+            if (e.value == page.said_screen) continue;
+            page.said_screen = e.value;
+            // The screen first: what happens on it is said after it.
+            lines.insert(lines.begin(), screen_name(e.value));
+            EM_ASM(
+                {
+                    if (Module.edgewiseScreen) Module.edgewiseScreen(UTF8ToString($0));
+                },
+                screen_name(e.value).c_str());
+        } else if (e.name == ev::level_up)
+            lines.push_back(fmt::format("Level up: level {}", e.value));
+        else if (e.name == ev::daily_bonus)
+            lines.push_back(fmt::format("Daily bonus, day {}", e.value));
+    }
+    const auto& loaded = page.game->scenes().loaded();
+    const platform::Scene* play = page.game->scene(content::scene::play.index);
+    if (play && !loaded.empty() && loaded.back().get() == play &&
+        play->serial != page.said_summary) {
+        std::string points = shown_text(*play, "SummaryPoints");
+        if (!points.empty()) {
+            page.said_summary = play->serial;
+            std::string outcome = shown_text(*play, "StatusAnzeige");
+            std::string line = outcome.empty() ? points : outcome + ", " + points;
+            if (!shown_text(*play, "Highscore").empty()) line += ", a new record";
+            // The level-up of this game's XP comes in the same frame: after the outcome.
+            lines.insert(lines.begin(), line);
+        }
+    }
+    const sdl::Toast& toast = page.front->toast();
+    if (toast.lasting() != page.said_notice) {
+        page.said_notice = toast.lasting();
+        lines.push_back(page.said_notice);
+    }
+    if (toast.flashed() != page.said_flash) {
+        page.said_flash = toast.flashed();
+        lines.push_back(page.said_flash);
+    }
+    std::string all;
+    for (const auto& l : lines)
+        if (!l.empty()) all += (all.empty() ? "" : ". ") + l;
+    say(all);
+}
+
+// What the player must know about keeping the profile: that it is not saved,
+// and on the settings screen that the browser may clear it.
+std::string profile_notice() {
+    if (!page.persistent) return private_notice;
+    std::string n = page.session->notice();
+    if (n.empty() && page.at_risk && top_scene() == content::scene::settings.index)
+        n = at_risk_notice;
+    return n;
+}
+
 // Starts the game once the profile folder is known to be in IndexedDB, or
 // known not to be.
 void start_game(bool persistent) {
+    // The browser's "reduce motion" is what the motion setting means until
+    // the player sets it, as EDGEWISE_REDUCED_MOTION is on the desktop.
+    if (EM_ASM_INT({
+            return !!(window.matchMedia && matchMedia("(prefers-reduced-motion: reduce)").matches);
+        }))
+        setenv("EDGEWISE_REDUCED_MOTION", "1", 0);
     shell::Options o;
     o.profile = persistent ? profile_path : ":memory:";
     // Every save copies the folder to IndexedDB: without a write-ahead log
@@ -82,11 +201,12 @@ void start_game(bool persistent) {
     page.game->start();
     page.feedback = std::make_unique<sdl::Feedback>(*page.game, *page.audio, page.vibrate);
     // Asked every frame, so the notice shows while writes are not saved and goes when they are.
-    page.front = std::make_unique<sdl::Front>(
-        page.window, page.sdl, std::move(page.fonts), *page.game, page.session->presentation(),
-        [] { return page.persistent ? page.session->notice() : std::string(private_notice); });
+    page.front =
+        std::make_unique<sdl::Front>(page.window, page.sdl, std::move(page.fonts), *page.game,
+                                     page.session->presentation(), profile_notice);
     page.front->use_effects(page.feedback.get());
     page.front->set_away(sdl::Away::Hidden, page.hidden);
+    page.front->set_away(sdl::Away::Covered, page.covered);
     page.front->renderer().set_safe_area(page.safe);
 }
 
@@ -123,21 +243,27 @@ void frame() {
     }
     sdl::Front& front = *page.front;
     if (front.paused()) {
-        // Touches from before the page went away must not arrive later.
+        // Touches and keys from before the page went away must not arrive later.
         while (SDL_PollEvent(&e)) {
         }
+        page.keys.cancel(page.game->input());
         return;
     }
     float dt = front.clock().tick(emscripten_get_now() / 1000.0);
-    while (SDL_PollEvent(&e))
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+            if (auto d = sdl::key_direction(e.key.keysym.scancode)) {
+                page.keys.press(*d);
+                continue;
+            }
+        }
         front.handle(e);
-    // Browsers let a page make sound only after the player touched it.
-    if (!page.audio->is_open() && front.pointer_downs() > 0) {
-        const auto& ctx = page.game->context();
-        page.audio->open(!sound::preferences(ctx.store, ctx.settings).sound, false);
     }
+    page.keys.step(page.game->input());
     page.game->tick(dt);
     report_game_state();
+    // The toast's lines are polled as the frame is drawn: said the frame after.
+    tell_screen_reader(page.session->presentation().pending());
     front.draw(dt);
     SDL_RenderPresent(page.sdl);
     if (++page.frames == 1)
@@ -196,6 +322,81 @@ void watch_safe_area() {
     });
 }
 
+// Browsers let a page start sound only inside a touch's or a key's own
+// handler: the first one makes the page's AudioContext, and the game's mixer
+// at its rate fills a script processor's buffers. The context is suspended
+// while the game is away (hidden, or under the turn-upright cover).
+void start_sound_on_first_touch() {
+    EM_ASM({
+        var ctx = null;
+        var away = false;
+        function start() {
+            if (!ctx) {
+                var AC = window.AudioContext || window.webkitAudioContext;
+                if (!AC) return;
+                try {
+                    ctx = new AC({latencyHint : "interactive"});
+                } catch (e) {
+                    console.warn("edgewise: no sound: " + e);
+                    ctx = false;
+                    return;
+                }
+                var frames = 1024;
+                // Before the game is up there is nothing to play yet.
+                if (!Module._edgewise_sound_open(ctx.sampleRate, frames)) {
+                    ctx.close();
+                    ctx = null;
+                    return;
+                }
+                var node = ctx.createScriptProcessor(frames, 0, 1);
+                node.onaudioprocess = function(ev) {
+                    var out = ev.outputBuffer.getChannelData(0);
+                    var at = Module._edgewise_sound_fill(out.length) >> 2;
+                    out.set(HEAPF32.subarray(at, at + out.length));
+                };
+                node.connect(ctx.destination);
+                Module.edgewiseSound = ctx;
+            }
+            if (ctx && ctx.state == "suspended" && !away) ctx.resume();
+        }
+        document.addEventListener("pointerdown", start, true);
+        document.addEventListener("touchend", start, true);
+        document.addEventListener("keydown", start, true);
+        Module.edgewiseSoundAway = function(now) {
+            away = now;
+            if (!ctx) return;
+            if (now)
+                ctx.suspend();
+            else
+                ctx.resume();
+        };
+    });
+}
+
+// The turn-upright cover is the page's CSS alone; whenever it may have come
+// or gone, the game is told whether it shows.
+void watch_cover() {
+    EM_ASM({
+        var cover = document.getElementById("rotate");
+        if (!cover) return;
+        function tell() {
+            Module._edgewise_page_covered(getComputedStyle(cover).display != "none" ? 1 : 0);
+        }
+        window.addEventListener("resize", tell);
+        window.addEventListener("orientationchange", tell);
+        tell();
+    });
+}
+
+// The game is away or back: the sound follows.
+void sound_away() {
+    EM_ASM(
+        {
+            if (Module.edgewiseSoundAway) Module.edgewiseSoundAway(!!$0);
+        },
+        page.hidden || page.covered);
+}
+
 } // namespace
 
 // Hooks for the page and the browser test.
@@ -205,10 +406,34 @@ EMSCRIPTEN_KEEPALIVE void edgewise_page_hidden(int hidden) {
     page.hidden = hidden != 0;
     if (!page.front) return;
     page.front->set_away(sdl::Away::Hidden, page.hidden);
-    page.audio->pause(page.hidden);
+    sound_away();
     // A hidden page may never come back: the game under way goes into the history.
     if (auto* history = page.session->services().journal; history && page.hidden) history->flush();
     page.storage.request_sync();
+}
+
+// The turn-upright cover shows or goes: under it the game stands still as
+// when the page is hidden.
+EMSCRIPTEN_KEEPALIVE void edgewise_page_covered(int covered) {
+    page.covered = covered != 0;
+    sound_away();
+    if (page.front) page.front->set_away(sdl::Away::Covered, page.covered);
+}
+
+// The page's AudioContext runs at `rate`; returns false without a game to play.
+EMSCRIPTEN_KEEPALIVE int edgewise_sound_open(int rate, int frames) {
+    if (!page.audio || rate <= 0 || frames <= 0) return 0;
+    const auto& ctx = page.game->context();
+    page.audio->open_pulled(rate, !sound::preferences(ctx.store, ctx.settings).sound);
+    page.sound_out.assign(static_cast<std::size_t>(frames), 0.0f);
+    return 1;
+}
+
+// The next `frames` samples, in memory the page copies them from.
+EMSCRIPTEN_KEEPALIVE float* edgewise_sound_fill(int frames) {
+    page.sound_out.resize(static_cast<std::size_t>(frames));
+    page.audio->pull(page.sound_out);
+    return page.sound_out.data();
 }
 
 EMSCRIPTEN_KEEPALIVE void edgewise_safe_area(double top, double right, double bottom, double left) {
@@ -221,9 +446,16 @@ EMSCRIPTEN_KEEPALIVE void edgewise_storage_done(int ok) {
     page.storage.mounted(ok != 0);
 }
 
+// The browser will not promise to keep the profile: the page says so once,
+// and the settings screen says it for as long as it holds.
 EMSCRIPTEN_KEEPALIVE void edgewise_storage_not_persistent() {
-    page.told = "This browser may clear your saved progress when it runs low on space.";
-    if (page.front) page.front->toast().flash(page.told);
+    page.at_risk = true;
+    page.told = at_risk_notice;
+}
+
+// It promises now (after an install, say).
+EMSCRIPTEN_KEEPALIVE void edgewise_storage_persistent() {
+    page.at_risk = false;
 }
 
 // The file the player picked for an import is in place: check it, take it,
@@ -267,10 +499,11 @@ EMSCRIPTEN_KEEPALIVE const char* edgewise_stats() {
     std::string notice = page.front ? page.front->toast().lasting() : std::string();
     if (notice.empty()) notice = page.told;
     out = fmt::format(
-        R"({{"frames":{},"pointer_downs":{},"storage":"{}","syncs_started":{},"syncs_done":{},"sync_failures":{},"journal":"{}","notice":{}}})",
-        page.frames, page.front ? page.front->pointer_downs() : 0,
+        R"({{"frames":{},"pointer_downs":{},"covered":{},"storage":"{}","syncs_started":{},"syncs_done":{},"sync_failures":{},"journal":"{}","notice":{},"lasting":{}}})",
+        page.frames, page.front ? page.front->pointer_downs() : 0, page.covered,
         s.persistent() ? "indexeddb" : "memory", s.started(), s.done(), s.failures(),
-        web::journal_mode(profile_path), shell::json_string(notice));
+        web::journal_mode(profile_path), shell::json_string(notice),
+        shell::json_string(page.front ? page.front->toast().lasting() : std::string()));
     return out.c_str();
 }
 }
@@ -287,6 +520,8 @@ int main() {
     page.fonts = std::move(fonts.files);
     web::install_page_hooks();
     watch_safe_area();
+    start_sound_on_first_touch();
+    watch_cover();
     emscripten_set_main_loop(frame, 0, 0);
     return 0;
 }

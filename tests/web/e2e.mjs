@@ -116,7 +116,7 @@ class Game {
     let d;
     while (Date.now() < end) {
       d = await this.dump();
-      const r = pred(d);
+      const r = await pred(d);
       if (r) return r;
       await this.page.waitForTimeout(50);
     }
@@ -323,7 +323,23 @@ async function phoneGameSurvivesReload(browser) {
   check(await page.evaluate(() => window.persistAsked) === 1, 'persistent storage was not asked for after the first game');
   stats = await g.stats();
   check(/may clear your saved progress/.test(stats.notice), `the refusal was not shown: "${stats.notice}"`);
+  // Said once, on the menu, with what to do, where it can be read.
+  const warning = () => page.evaluate(() => {
+    const k = document.getElementById('keep');
+    return { shown: !k.hidden && k.getBoundingClientRect().height > 0, text: k.textContent, times: window.edgewiseStorageWarnings || 0 };
+  });
+  let w = await warning();
+  check(w.shown && w.times === 1 && /install/i.test(w.text) && /export/i.test(w.text),
+    `the storage warning on the menu: ${JSON.stringify(w)}`);
   await g.shot('7-menu-after-game');
+  await page.locator('#keep-ok').tap();
+  check(!(await warning()).shown, 'the storage warning stayed after OK');
+  // The page names the game for a screen reader and said the lost game's points.
+  check(await page.getByRole('application', { name: /Edgewise/ }).count() === 1, 'the canvas has no accessible name');
+  const said = await page.evaluate(() => window.edgewiseSaid || []);
+  check(said.some((l) => /Lost, 2 points, a new record/.test(l)), `the live region said: ${JSON.stringify(said)}`);
+  check(said.some((l) => /^Menu/.test(l)), `the live region did not name the menu: ${JSON.stringify(said)}`);
+  check(await page.locator('#said[aria-live="polite"]').count() === 1, 'no polite live region');
   await saved(g);
 
   await page.reload();
@@ -336,6 +352,23 @@ async function phoneGameSurvivesReload(browser) {
   check(!Game.button(d, 'ContinuePressed'), 'the daily bonus came again after a reload');
   metrics.journal = (await g.stats()).journal;
   check(metrics.journal === 'delete', `the profile is in ${metrics.journal} mode, not a rollback journal`);
+  check((await warning()).times === 0, 'the storage warning came again after a reload');
+  // The settings screen keeps saying it, until an install makes the browser promise.
+  await g.tap('OpenSettings');
+  await g.until('the warning in the settings', async () => /may clear/.test((await g.stats()).lasting));
+  await g.shot('8b-settings-storage-warning');
+  await g.tap('backpressed');
+  await g.until('menu', async (d) => Game.top(d).index === 0 && (await g.stats()).lasting === '');
+  await page.evaluate(() => {
+    navigator.storage.persist = () => { ++window.persistAsked; return Promise.resolve(true); };
+    window.dispatchEvent(new Event('appinstalled'));
+  });
+  await page.waitForFunction(() => window.edgewisePersisted === true, null, { timeout: 5000 });
+  await g.tap('OpenSettings');
+  await g.until('settings', (d) => Game.top(d).index === 4);
+  await page.waitForTimeout(300);
+  const lasting = (await g.stats()).lasting;
+  check(lasting === '', `after the install the settings still say "${lasting}"`);
   check(g.errors.length === 0, `page errors: ${g.errors.join('; ')}`);
   await ctx.close();
 }
@@ -476,6 +509,11 @@ async function newBuildReplacesCache(browser) {
     check(now.version === first.version, 'the page changed build without asking');
     check(now.keys.length === 2, `caches while the new build waits: ${now.keys}`);
     await g.shot('12-update-ready');
+    const pill = await page.evaluate(() => {
+      const e = document.getElementById('update');
+      return { h: e.getBoundingClientRect().height, line: parseFloat(getComputedStyle(e).fontSize) * 1.4 + 20 };
+    });
+    check(pill.h <= pill.line, `the update pill wraps: ${pill.h} px high for one line of ${pill.line}`);
     await page.reload();
     await g.started();
     check((await offlineReady(page)).version === first.version, 'a reload took the new build before it was accepted');
@@ -796,7 +834,167 @@ async function wobbleAndVibration(browser) {
   await ctx.close();
 }
 
+
+// Every node that reaches the page's speakers also feeds an analyser here,
+// and the loudest sample since the last reset is kept.
+function listenToSpeakers() {
+  window.edgewisePeak = 0;
+  window.edgewiseAnalysers = [];
+  const connect = AudioNode.prototype.connect;
+  AudioNode.prototype.connect = function (dest, ...rest) {
+    const r = connect.call(this, dest, ...rest);
+    if (dest instanceof AudioDestinationNode) {
+      const a = this.context.createAnalyser();
+      a.fftSize = 2048;
+      connect.call(this, a);
+      window.edgewiseAnalysers.push(a);
+    }
+    return r;
+  };
+  const buf = new Float32Array(2048);
+  setInterval(() => {
+    for (const a of window.edgewiseAnalysers) {
+      a.getFloatTimeDomainData(buf);
+      for (const v of buf) window.edgewisePeak = Math.max(window.edgewisePeak, Math.abs(v));
+    }
+  }, 15);
+}
+
+const arrowOf = { 1: 'ArrowUp', 2: 'ArrowDown', 3: 'ArrowRight', 4: 'ArrowLeft' };
+
+// One right answer from a fresh task; returns the loudest sample heard from
+// just before it until 600 ms after.
+async function rightAnswerHeard(g, points) {
+  const d = await g.until(`task after ${points} points`, (d) => cardAtRest(d) && Game.field(d, 1, 'Punkte') === points && d);
+  await g.page.evaluate(() => { window.edgewisePeak = 0; });
+  await g.swipe(rightAnswer(d));
+  await g.until(`point ${points + 1}`, (d) => Game.field(d, 1, 'Punkte') === points + 1);
+  await g.page.waitForTimeout(600);
+  return g.page.evaluate(() => window.edgewisePeak);
+}
+
+async function rightAnswerSounds(browser) {
+  const { ctx, page, g } = await openPhone(browser, listenToSpeakers);
+  await takeBonus(g);
+  await g.tap('ColorPlay');
+  await g.until('play scene', (d) => Game.field(d, 1, 'Modus') === 0 && cardAtRest(d));
+  const loud = await rightAnswerHeard(g, 0);
+  const outputs = await page.evaluate(() => window.edgewiseAnalysers.length);
+  check(outputs > 0, 'nothing was connected to the speakers');
+  check(loud > 0.05, `a right answer was not heard: loudest sample ${loud}`);
+  // Hidden, the page is silent; shown, it sounds again.
+  const state = () => page.evaluate(() => Module.edgewiseSound && Module.edgewiseSound.state);
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  await g.until('sound suspended while hidden', async () => (await state()) === 'suspended');
+  await page.evaluate(() => {
+    delete document.hidden;
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  await g.until('sound running when shown', async () => (await state()) === 'running');
+
+  // Sound off in the settings: the same answer is silent.
+  await saved(g);
+  await page.reload();
+  await g.started();
+  await g.until('menu', (d) => Game.top(d).index === 0 && Game.button(d, 'OpenSettings'));
+  await g.tap('OpenSettings');
+  await g.until('settings', (d) => Game.field(d, 4, 'Sound') !== undefined);
+  await g.tap('SoundToggle');
+  await g.until('sound off', (d) => Game.field(d, 4, 'Sound') === false);
+  await g.tap('backpressed');
+  await g.until('menu', (d) => Game.top(d).index === 0 && Game.button(d, 'ColorPlay'));
+  await g.tap('ColorPlay');
+  await g.until('play scene', (d) => Game.field(d, 1, 'Modus') === 0 && cardAtRest(d));
+  const quiet = await rightAnswerHeard(g, 0);
+  check(quiet === 0, `with sound off a right answer was heard: loudest sample ${quiet}`);
+  check(g.errors.length === 0, `page errors: ${g.errors.join('; ')}`);
+  await ctx.close();
+}
+
+// Arrow keys and W A S D answer as swipes do, with the canvas focused from the start.
+async function keysPlay(browser) {
+  const { ctx, page, g } = await openPhone(browser);
+  check(await page.evaluate(() => document.activeElement && document.activeElement.id) === 'canvas',
+    'the canvas does not have the keyboard focus');
+  await takeBonus(g);
+  await g.tap('ColorPlay');
+  const letterOf = { 1: 'w', 2: 's', 3: 'd', 4: 'a' };
+  for (const [points, keyOf] of [[0, arrowOf], [1, letterOf]]) {
+    const d = await g.until(`task after ${points} points`, (d) => Field(d, 'Modus') === 0 && cardAtRest(d) && Field(d, 'Punkte') === points && rightAnswer(d) && d);
+    const key = keyOf[rightAnswer(d)];
+    await page.keyboard.press(key);
+    await g.until(`${key} answered`, (d) => Field(d, 'Punkte') === points + 1);
+  }
+  await ctx.close();
+}
+const Field = (d, name) => Game.field(d, 1, name);
+
+// Turned sideways mid-task the game stands still behind the cover, which
+// takes the touches; upright again, the task goes on.
+async function sidewaysStandsStill(browser) {
+  const { ctx, page, g } = await openPhone(browser);
+  await takeBonus(g);
+  await g.tap('ColorPlay');
+  let d = await g.until('a task', (d) => Field(d, 'Modus') === 0 && cardAtRest(d) && d);
+  const right = rightAnswer(d);
+  await page.setViewportSize({ width: 844, height: 390 });
+  await g.until('covered', async () => (await g.stats()).covered);
+  const before = Field(await g.dump(), 'TimeLeft');
+  const frames = (await g.stats()).frames;
+  // A swipe where the card was: the cover is there now.
+  await g.swipe(right);
+  await page.waitForTimeout(1500);
+  await g.shot('13-sideways-cover');
+  d = await g.dump();
+  check(Field(d, 'TimeLeft') === before, `sideways the task's time ran from ${before} to ${Field(d, 'TimeLeft')}`);
+  check((await g.stats()).frames === frames, 'the game drew frames behind the cover');
+  check(Field(d, 'Punkte') === 0 && Field(d, 'RICHTUNG') === 0 && Field(d, 'Lost') === false,
+    `a swipe behind the cover answered: ${JSON.stringify(Game.top(d).fields)}`);
+  await page.setViewportSize({ width: 390, height: 844 });
+  await g.until('uncovered', async () => !(await g.stats()).covered);
+  await g.until('time runs again', (d) => Field(d, 'TimeLeft') < before);
+  d = await g.until('card at rest', (d) => cardAtRest(d) && d);
+  await g.swipe(rightAnswer(d));
+  await g.until('answered upright', (d) => Field(d, 'Punkte') === 1);
+  await ctx.close();
+}
+
+// The browser's "reduce motion" is a fresh profile's motion setting; a
+// stored choice wins over it.
+async function reducedMotionByDefault(browser) {
+  for (const [media, want] of [['reduce', true], ['no-preference', false]]) {
+    const ctx = await browser.newContext({ ...phone, reducedMotion: media });
+    const page = await ctx.newPage();
+    await page.goto(url);
+    const g = new Game(page, await ctx.newCDPSession(page));
+    await g.started();
+    await takeBonus(g);
+    await g.tap('OpenSettings');
+    let d = await g.until('settings', (d) => Game.field(d, 4, 'ReducedMotion') !== undefined && d);
+    check(Game.field(d, 4, 'ReducedMotion') === want,
+      `under prefers-reduced-motion: ${media} the motion setting is ${Game.text(d, 'MotionValue')}`);
+    if (want) {
+      await g.tap('MotionToggle');
+      await g.until('full motion chosen', (d) => Game.field(d, 4, 'ReducedMotion') === false);
+      await saved(g);
+      await page.reload();
+      await g.started();
+      await g.tap('OpenSettings');
+      d = await g.until('settings again', (d) => Game.field(d, 4, 'ReducedMotion') !== undefined && d);
+      check(Game.field(d, 4, 'ReducedMotion') === false, 'the stored choice of full motion did not win over the browser\'s');
+    }
+    await ctx.close();
+  }
+}
+
 const tests = [
+  ['a right answer is heard, and with sound off it is not', rightAnswerSounds],
+  ['arrow keys and W A S D answer tasks, the canvas has the focus', keysPlay],
+  ['sideways the game stands still behind the cover, which takes the touches', sidewaysStandsStill],
+  ['prefers-reduced-motion is a fresh profile\'s motion setting, a stored choice wins', reducedMotionByDefault],
   ['a 2 px wobble loses nothing; right and wrong answers vibrate 10 and 40 ms', wobbleAndVibration],
   ['a phone plays the tutorial by touch, loses, and keeps coins and record over a reload', phoneGameSurvivesReload],
   ['the manifest has the fields an install needs and its icons load', installable],
