@@ -1,24 +1,67 @@
 #include "keeper.hpp"
 
 #include <cmath>
+#include <fmt/format.h>
+#include <sqlite3.h>
 
 namespace history {
 
 namespace {
-// A file that takes nothing must not grow the run's memory without end.
-constexpr std::size_t max_waiting = 64;
+
+// What stands in the way, in the player's words.
+const char* reason(int rc) {
+    switch (rc & 0xff) {
+    case SQLITE_FULL:
+        return "the disk is full";
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return "another program is using the profile file";
+    case SQLITE_READONLY:
+        return "the profile file is read-only";
+    case SQLITE_CANTOPEN:
+        return "the profile file cannot be opened";
+    default:
+        return "the profile file cannot be written";
+    }
+}
+
 } // namespace
 
 Keeper::Keeper(std::unique_ptr<Database> db, const platform::Clock& clock)
     : db_(std::move(db)), clock_(clock) {}
 
 Keeper::~Keeper() {
-    scene_left();
+    // The last chance for the games that wait: a tool holding the file for
+    // a moment must not cost them.
+    db_->wait_for_writers(last_try_busy_ms);
+    flush();
 }
 
-void Keeper::save_waiting() {
+std::string Keeper::notice() const {
+    if (waiting_.empty()) return {};
+    return fmt::format("Games are not being added to the statistics: {}. They are kept and saved "
+                       "as soon as the file takes them.",
+                       reason(db_->error()));
+}
+
+bool Keeper::save_waiting() {
     while (!waiting_.empty() && db_->save(waiting_.front()))
         waiting_.pop_front();
+    return waiting_.empty();
+}
+
+void Keeper::keep(Game&& g) {
+    if (waiting_.size() < max_waiting_games) {
+        waiting_.push_back(std::move(g));
+        return;
+    }
+    if (!dropped_logged_) {
+        dropped_logged_ = true;
+        db_->log().write(
+            fmt::format("history: {} games wait for the file already; this one and later "
+                        "ones are not kept",
+                        max_waiting_games));
+    }
 }
 
 void Keeper::game_started(int mode, bool time_run) {
@@ -79,9 +122,9 @@ void Keeper::game_over(int points, float xp) {
     current_->points = points;
     current_->xp = static_cast<double>(xp);
     current_->ended = platform::to_text(clock_.now());
-    save_waiting();
-    if (!db_->save(*current_) && waiting_.size() < max_waiting)
-        waiting_.push_back(std::move(*current_));
+    // Behind games the file did not take, this one waits without a try of
+    // its own: one game over costs at most one short wait.
+    if (!save_waiting() || !db_->save(*current_)) keep(std::move(*current_));
     current_.reset();
 }
 
@@ -92,9 +135,8 @@ void Keeper::scene_left() {
 }
 
 void Keeper::flush() {
-    save_waiting();
     // A game without an answer is not worth a row.
-    if (current_ && !current_->answers.empty()) db_->save(*current_);
+    if (save_waiting() && current_ && !current_->answers.empty()) db_->save(*current_);
 }
 
 void Keeper::forget() {
