@@ -421,3 +421,69 @@ TEST(HistoryDatabase, ATriggerAddedWhileTheGameRunsNeverFiresOnTheNextSave) {
                   "0");
     }
 }
+
+// Texts go out quoted where RFC 4180 needs it and never as a formula;
+// numbers stored as numbers, negative ones too, stay numbers.
+TEST(HistoryDatabase, ExportQuotesFieldsAndNeutralisesFormulas) {
+    struct Case {
+        const char* what;
+        const char* change; // on game 1 or its first answer
+        int field;          // 0-based, in the first data line
+        const char* written;
+    };
+    const Case cases[] = {
+        {"a comma", "UPDATE games SET started = 'a,b'", 1, "\"a,b\""},
+        {"quotes", "UPDATE games SET started = 'say \"hi\"'", 1, "\"say \"\"hi\"\"\""},
+        {"a newline", "UPDATE games SET ended = 'two' || char(10) || 'lines'", 2, "\"two\nlines\""},
+        {"a formula", "UPDATE games SET started = '=1+2'", 1, "\"'=1+2\""},
+        {"a plus", "UPDATE games SET started = '+1'", 1, "\"'+1\""},
+        {"a minus in a text", "UPDATE games SET ended = '-1'", 2, "\"'-1\""},
+        {"an at", "UPDATE games SET started = '@SUM(A1)'", 1, "\"'@SUM(A1)\""},
+        {"a tab", "UPDATE games SET started = char(9) || 'x'", 1, "\"'\tx\""},
+        {"a carriage return", "UPDATE games SET started = char(13) || 'x'", 1, "\"'\rx\""},
+        {"a formula with quotes", "UPDATE games SET started = '=\"x\"'", 1, "\"'=\"\"x\"\"\""},
+        {"a negative number", "UPDATE games SET mode = -3", 3, "-3"},
+        {"a negative real", "UPDATE games SET xp = -1.5", 10, "-1.5"},
+        {"a text in a number's column", "UPDATE answers SET reaction_ms = '-2+3' WHERE n = 1", 13,
+         "\"'-2+3\""},
+        {"a plain text stays bare", "UPDATE games SET started = 'today'", 1, "today"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        fs::path p = dir / "profile.db";
+        {
+            platform::Log log;
+            Database db(p, log);
+            history::Game g = a_game(1, 1);
+            ASSERT_TRUE(db.save(g));
+        }
+        sql(p, c.change);
+        std::vector<std::string> fields = {"1",
+                                           "2026-12-23 12:00:00",
+                                           "2026-12-23 12:00:09",
+                                           "1",
+                                           "0",
+                                           "1",
+                                           "1",
+                                           "0",
+                                           "1",
+                                           "0",
+                                           "2.0",
+                                           "1",
+                                           "right",
+                                           "400",
+                                           "3000",
+                                           ""};
+        fields[static_cast<std::size_t>(c.field)] = c.written;
+        std::string line;
+        for (const auto& f : fields)
+            line += (line.empty() ? "" : ",") + f;
+        std::ostringstream out;
+        std::string why;
+        ASSERT_TRUE(history::export_csv(p, out, why)) << why;
+        std::string csv = out.str();
+        std::string first = csv.substr(csv.find('\n') + 1, line.size() + 1);
+        EXPECT_EQ(first, line + "\n");
+    }
+}
