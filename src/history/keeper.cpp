@@ -103,8 +103,10 @@ void Keeper::answered(Outcome o, float allowance_s) {
     a.outcome = o;
     a.allowance_ms = static_cast<int>(std::lround(static_cast<double>(allowance_s) * 1000));
     a.congruent = congruent_;
-    // A finger that went down before the task was there did not react to it.
-    if (o != Outcome::Late && decided_down_ && task_at_ && *decided_down_ >= *task_at_)
+    // A finger that went down before the task was there did not react to
+    // it; one down in the frame the task appeared in went down before that
+    // frame was shown, so it did not either.
+    if (o != Outcome::Late && decided_down_ && task_at_ && *decided_down_ > *task_at_)
         a.reaction_ms = static_cast<int>(std::lround((*decided_down_ - *task_at_) * 1000));
     current_->answers.push_back(a);
     (o == Outcome::Right   ? current_->right
