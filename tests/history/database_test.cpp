@@ -381,6 +381,10 @@ TEST(HistoryDatabase, ForeignHistoryTablesAreKeptAsideWithTheGamesThatReadCopied
             EXPECT_EQ(db.variant(2, false, 5).games, 1);
         }
         ASSERT_FALSE(lines.empty());
+        // Tables that read as ours are taken as they are, not copied.
+        EXPECT_NE(lines[0].find(c.aside.empty() ? "took the history tables" : "kept the old ones"),
+                  std::string::npos)
+            << lines[0];
         platform::SqliteStore store(p, log);
         EXPECT_EQ(store.moved_aside().empty(), c.store_takes_it) << store.notice();
         EXPECT_EQ(store.get_int("COINS"), 321);
