@@ -1,6 +1,7 @@
 #include "history_support.hpp"
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <history/database.hpp>
@@ -43,6 +44,10 @@ void make_profile(const fs::path& p) {
 }
 
 const char* profile_rows = "SELECT key, kind, value FROM profile ORDER BY key";
+
+void write_file_bytes(const fs::path& p, const std::string& bytes) {
+    std::ofstream(p, std::ios::binary) << bytes;
+}
 
 } // namespace
 
@@ -490,4 +495,70 @@ TEST(HistoryDatabase, ExportQuotesFieldsAndNeutralisesFormulas) {
         std::string first = csv.substr(csv.find('\n') + 1, line.size() + 1);
         EXPECT_EQ(first, line + "\n");
     }
+}
+
+// A profile that cannot be written: its games are read, nothing is written,
+// not even the tables of a file that has none.
+TEST(HistoryDatabase, ReadOnlyAccessShowsTheGamesAndWritesNothing) {
+    TempDir dir;
+    fs::path p = dir / "profile.db", bare = dir / "bare.db";
+    make_profile(p);
+    make_profile(bare);
+    {
+        platform::Log log;
+        Database db(p, log);
+        for (int points : {3, 5}) {
+            history::Game g = a_game(0, points);
+            ASSERT_TRUE(db.save(g));
+        }
+    }
+    for (const fs::path& file : {p, bare}) {
+        SCOPED_TRACE(file.filename().string());
+        auto schema = rows(file, "SELECT sql FROM sqlite_schema ORDER BY name");
+        auto games = file == p ? "2" : "error: no such table: games";
+        platform::Log log;
+        Database db(file, log, Database::Access::ReadOnly);
+        EXPECT_TRUE(db.read_only());
+        EXPECT_EQ(db.variant(0, false, 10).games, file == p ? 2 : 0);
+        history::Game g = a_game();
+        EXPECT_FALSE(db.save(g));
+        EXPECT_FALSE(db.clear());
+        EXPECT_EQ(one(file, "SELECT count(*) FROM games"), games);
+        EXPECT_EQ(rows(file, "SELECT sql FROM sqlite_schema ORDER BY name"), schema);
+    }
+}
+
+// The history of another file (a profile moved aside, an imported one)
+// comes after the games here, in its order, with its answers, under new ids.
+TEST(HistoryDatabase, CopiesTheGamesOfAnotherFileAfterItsOwn) {
+    TempDir dir;
+    fs::path here = dir / "profile.db", other = dir / "other.db";
+    platform::Log log;
+    {
+        Database db(other, log);
+        for (int mode : {1, 2}) {
+            history::Game g = a_game(mode);
+            ASSERT_TRUE(db.save(g));
+        }
+        history::Game unfinished = a_game(3, 1);
+        unfinished.ended.reset();
+        ASSERT_TRUE(db.save(unfinished));
+    }
+    sql(other, "CREATE TRIGGER t AFTER INSERT ON games BEGIN SELECT 1; END");
+    Database db(here, log);
+    history::Game mine = a_game(0);
+    ASSERT_TRUE(db.save(mine));
+    std::string why;
+    EXPECT_EQ(db.copy_games_from(other, why), 3) << why;
+    EXPECT_EQ(rows(here, "SELECT id, mode, ended IS NULL FROM games ORDER BY id"),
+              (std::vector<std::string>{"1|0|0", "2|1|0", "3|2|0", "4|3|1"}));
+    EXPECT_EQ(rows(here, "SELECT game, count(*) FROM answers GROUP BY game"),
+              (std::vector<std::string>{"1|3", "2|3", "3|3", "4|2"}));
+    EXPECT_EQ(db.copy_games_from(dir / "no-history.db", why), std::nullopt);
+    make_profile(dir / "plain.db");
+    EXPECT_EQ(db.copy_games_from(dir / "plain.db", why), 0) << why;
+    write_file_bytes(dir / "garbage.db", std::string(4096, 'x'));
+    EXPECT_EQ(db.copy_games_from(dir / "garbage.db", why), std::nullopt);
+    EXPECT_NE(why.find("not a database"), std::string::npos) << why;
+    EXPECT_EQ(one(here, "SELECT count(*) FROM games"), "4");
 }
