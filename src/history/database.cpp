@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <fmt/format.h>
+#include <limits>
 #include <ostream>
 #include <platform/files.hpp>
 #include <sqlite3.h>
@@ -25,7 +26,22 @@ constexpr Migration steps_of_this_build[] = {
         "allowance_ms INTEGER NOT NULL, congruent INTEGER, PRIMARY KEY (game, n)) WITHOUT ROWID;"
         // The statistics screen reads one mode and variant, newest first.
         "CREATE INDEX games_by_variant ON games(mode, time_run, id);"},
+    // Totals per mode and variant over the finished games up to `upto`, so
+    // the statistics screen reads a row and the few games after it, not
+    // every game ever played.
+    {2, "CREATE TABLE game_totals(mode INTEGER NOT NULL, time_run INTEGER NOT NULL, "
+        "games INTEGER NOT NULL, best INTEGER NOT NULL, right INTEGER NOT NULL, "
+        "wrong INTEGER NOT NULL, late INTEGER NOT NULL, upto INTEGER NOT NULL, "
+        "PRIMARY KEY (mode, time_run)) WITHOUT ROWID;"
+        "INSERT INTO game_totals SELECT mode, time_run, count(*), max(points), sum(right), "
+        "sum(wrong), sum(late), max(id) FROM games WHERE ended IS NOT NULL "
+        "GROUP BY mode, time_run;"},
 };
+constexpr const char* fill_totals_sql =
+    "DELETE FROM game_totals; INSERT INTO game_totals SELECT mode, time_run, count(*), "
+    "max(points), sum(right), sum(wrong), sum(late), max(id) FROM games WHERE ended IS NOT NULL "
+    "GROUP BY mode, time_run";
+constexpr const char* totals_columns = "mode, time_run, games, best, right, wrong, late, upto";
 // What tables that read as ours but carry no version (rebuilt by a tool
 // from a text dump) lack of the current schema.
 constexpr const char* adopt_sql =
@@ -38,6 +54,15 @@ constexpr const char* answer_columns = "game, n, outcome, reaction_ms, allowance
 
 // A connection waits this long at start for a tool that holds the file.
 constexpr int open_busy_ms = 2000;
+
+struct Statement {
+    sqlite3_stmt* st = nullptr;
+    Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &st, nullptr); }
+    ~Statement() { sqlite3_finalize(st); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    explicit operator bool() const { return st != nullptr; }
+};
 
 bool exec(sqlite3* db, const std::string& sql) {
     return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
@@ -56,6 +81,10 @@ bool reads_as_games(sqlite3* db, const std::string& table) {
 
 bool reads_as_answers(sqlite3* db, const std::string& table) {
     return prepares(db, fmt::format("SELECT {} FROM \"{}\" LIMIT 0", answer_columns, table));
+}
+
+bool reads_as_totals(sqlite3* db, const std::string& table) {
+    return prepares(db, fmt::format("SELECT {} FROM \"{}\" LIMIT 0", totals_columns, table));
 }
 
 // Whether the schema holds an object of that name, of that type or (with
@@ -289,6 +318,20 @@ void Database::open_read_only(const fs::path& path) {
     std::string why;
     db_ = open_to_read(path, why);
     if (!db_) log_once(fmt::format("cannot read {}: {}", path.string(), why));
+    totals_ = db_ && has_table(db_, "game_totals") && reads_as_totals(db_, "game_totals");
+}
+
+// Sound tables of ours: the totals are used if they read as ours, made if
+// they are missing.
+bool Database::use_totals() {
+    if (has_table(db_, "game_totals")) {
+        totals_ = reads_as_totals(db_, "game_totals");
+        return true;
+    }
+    if (!exec(db_, "BEGIN IMMEDIATE")) return false;
+    if (refill_totals() && exec(db_, "COMMIT")) return true;
+    exec(db_, "ROLLBACK");
+    return false;
 }
 
 void Database::wait_for_writers(int ms) {
@@ -314,8 +357,26 @@ bool Database::sound(std::string* why) {
     if (!has_table(db_, "games") || !has_table(db_, "answers")) return no("a table is missing");
     if (!reads_as_games(db_, "games") || !reads_as_answers(db_, "answers"))
         return no("they have other columns");
-    if (has_trigger_on(db_, "games") || has_trigger_on(db_, "answers"))
+    if (has_trigger_on(db_, "games") || has_trigger_on(db_, "answers") ||
+        has_trigger_on(db_, "game_totals"))
         return no("another program added a trigger to them");
+    return true;
+}
+
+// The totals made again from the games, in the caller's transaction; a
+// totals table that is not ours is left alone and not used.
+bool Database::refill_totals() {
+    totals_ = false;
+    if (!has_table(db_, "game_totals")) {
+        // Only this build's steps know the table.
+        if (steps_.data() != migrations().data() || !exec(db_, steps_of_this_build[1].sql))
+            return !has(db_, "game_totals");
+    } else if (!reads_as_totals(db_, "game_totals")) {
+        return true;
+    } else if (!exec(db_, fill_totals_sql)) {
+        return false;
+    }
+    totals_ = true;
     return true;
 }
 
@@ -337,21 +398,27 @@ bool Database::run_steps(int from) {
 // that read correctly are copied over; an aside table left with nothing in
 // it (no row, no trigger) goes. The profile table is never named here.
 bool Database::make_tables(const std::string& why) {
-    bool games = has_table(db_, "games"), answers = has_table(db_, "answers");
-    std::string games_aside, answers_aside;
-    if (games || answers) {
+    bool games = has_table(db_, "games"), answers = has_table(db_, "answers"),
+         totals = has_table(db_, "game_totals");
+    std::string games_aside, answers_aside, totals_aside;
+    if (games || answers || totals) {
         int n = 1;
         while (has(db_, fmt::format("games_bad_{}", n)) ||
-               has(db_, fmt::format("answers_bad_{}", n)))
+               has(db_, fmt::format("answers_bad_{}", n)) ||
+               has(db_, fmt::format("game_totals_bad_{}", n)))
             ++n;
         games_aside = fmt::format("games_bad_{}", n);
         answers_aside = fmt::format("answers_bad_{}", n);
+        totals_aside = fmt::format("game_totals_bad_{}", n);
         // Renamed as they are: a trigger or view elsewhere that names them
         // (broken or not) must not stop the rename.
         exec(db_, "PRAGMA legacy_alter_table=ON");
         bool ok =
             (!games || exec(db_, fmt::format("ALTER TABLE games RENAME TO {}", games_aside))) &&
-            (!answers || exec(db_, fmt::format("ALTER TABLE answers RENAME TO {}", answers_aside)));
+            (!answers ||
+             exec(db_, fmt::format("ALTER TABLE answers RENAME TO {}", answers_aside))) &&
+            (!totals ||
+             exec(db_, fmt::format("ALTER TABLE game_totals RENAME TO {}", totals_aside)));
         exec(db_, "PRAGMA legacy_alter_table=OFF");
         // An index holds nothing of its own; ours would not let the new one be made.
         if (!ok || !exec(db_, "DROP INDEX IF EXISTS games_by_variant")) return false;
@@ -360,7 +427,8 @@ bool Database::make_tables(const std::string& why) {
         if (!exec(db_, m.sql)) return false;
     int latest = steps_.empty() ? 0 : steps_.back().to;
     if (!exec(db_, fmt::format("PRAGMA user_version={}", latest))) return false;
-    if (!games && !answers) return true;
+    totals_ = has_table(db_, "game_totals");
+    if (!games && !answers && !totals) return true;
 
     // Rows of each aside table that the new tables did not take.
     std::unordered_map<std::string, long long> left;
@@ -382,12 +450,17 @@ bool Database::make_tables(const std::string& why) {
             left[answers_aside] -= sqlite3_changes(db_);
         }
     }
+    if (!refill_totals()) return false;
+    // Totals of ours are worked out from the games again: nothing is lost.
+    if (totals && reads_as_totals(db_, totals_aside) && !has_trigger_on(db_, totals_aside) &&
+        !exec(db_, fmt::format("DROP TABLE {}", totals_aside)))
+        return false;
     // An aside table whose every row was copied and that runs nothing holds
     // nothing the new tables lack.
     std::string kept;
-    for (const std::string& t : {games_aside, answers_aside}) {
+    for (const std::string& t : {games_aside, answers_aside, totals_aside}) {
         if (!has_table(db_, t)) continue;
-        if (left[t] == 0 && !has_trigger_on(db_, t)) {
+        if (t != totals_aside && left[t] == 0 && !has_trigger_on(db_, t)) {
             if (!exec(db_, fmt::format("DROP TABLE {}", t))) return false;
         } else {
             kept += (kept.empty() ? "" : " and ") + t;
@@ -403,11 +476,11 @@ bool Database::upgrade() {
     int v = version();
     int latest = steps_.empty() ? 0 : steps_.back().to;
     bool any = has(db_, "games") || has(db_, "answers");
-    if (v == 0 && !any) return run_steps(0);
+    if (v == 0 && !any) return run_steps(0) && use_totals();
     std::string why;
     if (v == 0 && sound(&why)) {
         // A history rebuilt from a text dump loses its version, not its games.
-        bool ok = exec(db_, "BEGIN IMMEDIATE") && exec(db_, adopt_sql) &&
+        bool ok = exec(db_, "BEGIN IMMEDIATE") && exec(db_, adopt_sql) && refill_totals() &&
                   exec(db_, fmt::format("PRAGMA user_version={}", latest)) && exec(db_, "COMMIT");
         if (ok) {
             log_.write("history: took the history tables of a file without a version as ours");
@@ -421,7 +494,7 @@ bool Database::upgrade() {
     else if (v < latest && !run_steps(v))
         why = fmt::format("the upgrade from version {} failed: {}", v, sqlite3_errmsg(db_));
     else if (sound(&why))
-        return true;
+        return use_totals();
     if (!exec(db_, "BEGIN IMMEDIATE")) return false;
     if (make_tables(why) && exec(db_, "COMMIT")) return true;
     exec(db_, "ROLLBACK");
@@ -489,6 +562,16 @@ bool Database::write(Game& g) {
         failed("the history tables cannot be made again");
         return false;
     }
+    // What the row held before, if the game was counted in the totals already.
+    std::optional<Counts> before;
+    if (g.id && g.ended && totals_) {
+        Statement old(db_, "SELECT points, right, wrong, late FROM games WHERE id = ?1 AND ended "
+                           "IS NOT NULL");
+        sqlite3_bind_int64(old.st, 1, g.id);
+        if (old.st && sqlite3_step(old.st) == SQLITE_ROW)
+            before = Counts{1, sqlite3_column_int64(old.st, 0), sqlite3_column_int64(old.st, 1),
+                            sqlite3_column_int64(old.st, 2), sqlite3_column_int64(old.st, 3)};
+    }
     sqlite3_stmt* st = insert_game_;
     sqlite3_reset(st);
     if (g.id)
@@ -533,6 +616,10 @@ bool Database::write(Game& g) {
         }
         sqlite3_reset(ins);
     }
+    if (g.ended && totals_ && !count(g, id, before)) {
+        failed("cannot count the game in the totals");
+        return false;
+    }
     sqlite3_reset(fold_);
     sqlite3_bind_int(fold_, 1, kept_games - 1);
     sqlite3_bind_int64(fold_, 2, id);
@@ -547,6 +634,74 @@ bool Database::write(Game& g) {
     }
     g.id = id;
     return true;
+}
+
+// The finished game `g`, just written as `id`, in its variant's totals.
+// A game after the row's `upto` comes in with any others after it that the
+// row lacks (written by a build without totals); one at or before it
+// replaces what the row counted of it.
+bool Database::count(const Game& g, std::int64_t id, const std::optional<Counts>& before) {
+    Counts row;
+    std::int64_t upto = 0;
+    {
+        Statement st(db_, "SELECT games, best, right, wrong, late, upto FROM game_totals WHERE "
+                          "mode = ?1 AND time_run = ?2");
+        if (!st) return false;
+        sqlite3_bind_int(st.st, 1, g.mode);
+        sqlite3_bind_int(st.st, 2, g.time_run ? 1 : 0);
+        int rc = sqlite3_step(st.st);
+        if (rc == SQLITE_ROW) {
+            row = {sqlite3_column_int64(st.st, 0), sqlite3_column_int64(st.st, 1),
+                   sqlite3_column_int64(st.st, 2), sqlite3_column_int64(st.st, 3),
+                   sqlite3_column_int64(st.st, 4)};
+            upto = sqlite3_column_int64(st.st, 5);
+        } else if (rc != SQLITE_DONE) {
+            return false;
+        }
+    }
+    if (id > upto) {
+        std::optional<Counts> tail = counts_after(g.mode, g.time_run, upto, &upto);
+        if (!tail) return false;
+        row.add(*tail);
+    } else {
+        if (before) row.remove(*before);
+        row.add({1, g.points, g.right, g.wrong, g.late});
+    }
+    Statement put(db_, "INSERT OR REPLACE INTO game_totals(mode, time_run, games, best, right, "
+                       "wrong, late, upto) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+    if (!put) return false;
+    sqlite3_bind_int(put.st, 1, g.mode);
+    sqlite3_bind_int(put.st, 2, g.time_run ? 1 : 0);
+    sqlite3_bind_int64(put.st, 3, row.games);
+    sqlite3_bind_int64(put.st, 4, row.best);
+    sqlite3_bind_int64(put.st, 5, row.right);
+    sqlite3_bind_int64(put.st, 6, row.wrong);
+    sqlite3_bind_int64(put.st, 7, row.late);
+    sqlite3_bind_int64(put.st, 8, upto);
+    return sqlite3_step(put.st) == SQLITE_DONE;
+}
+
+// The finished games of a variant after `after` (all of them without it),
+// through the variant's index; `last` gets the newest one's id.
+std::optional<Database::Counts> Database::counts_after(int mode, bool time_run,
+                                                       std::optional<std::int64_t> after,
+                                                       std::int64_t* last) {
+    Statement st(db_, after ? "SELECT count(*), coalesce(max(points), 0), coalesce(sum(right), 0), "
+                              "coalesce(sum(wrong), 0), coalesce(sum(late), 0), max(id) FROM games "
+                              "WHERE mode = ?1 AND time_run = ?2 AND id > ?3 AND ended IS NOT NULL"
+                            : "SELECT count(*), coalesce(max(points), 0), coalesce(sum(right), 0), "
+                              "coalesce(sum(wrong), 0), coalesce(sum(late), 0), max(id) FROM games "
+                              "WHERE mode = ?1 AND time_run = ?2 AND ended IS NOT NULL");
+    if (!st) return std::nullopt;
+    sqlite3_bind_int(st.st, 1, mode);
+    sqlite3_bind_int(st.st, 2, time_run ? 1 : 0);
+    if (after) sqlite3_bind_int64(st.st, 3, *after);
+    if (sqlite3_step(st.st) != SQLITE_ROW) return std::nullopt;
+    if (last && sqlite3_column_type(st.st, 5) != SQLITE_NULL)
+        *last = sqlite3_column_int64(st.st, 5);
+    return Counts{sqlite3_column_int64(st.st, 0), sqlite3_column_int64(st.st, 1),
+                  sqlite3_column_int64(st.st, 2), sqlite3_column_int64(st.st, 3),
+                  sqlite3_column_int64(st.st, 4)};
 }
 
 bool Database::save(Game& g) {
@@ -569,7 +724,8 @@ bool Database::save(Game& g) {
 bool Database::clear() {
     if (!db_ || read_only_) return false;
     bool ok = exec(db_, "BEGIN IMMEDIATE") && exec(db_, "DELETE FROM answers") &&
-              exec(db_, "DELETE FROM games") && exec(db_, "COMMIT");
+              exec(db_, "DELETE FROM games") &&
+              (!totals_ || exec(db_, "DELETE FROM game_totals")) && exec(db_, "COMMIT");
     if (!ok) {
         std::string why = sqlite3_errmsg(db_);
         if (!sqlite3_get_autocommit(db_)) exec(db_, "ROLLBACK");
@@ -581,24 +737,15 @@ bool Database::clear() {
 VariantHistory Database::variant(int mode, bool time_run, int last_games) {
     VariantHistory h;
     if (!db_) return h;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_,
-                           "SELECT count(*), coalesce(max(points), 0), coalesce(sum(right), 0), "
-                           "coalesce(sum(wrong), 0), coalesce(sum(late), 0) FROM games "
-                           "WHERE mode = ?1 AND time_run = ?2 AND ended IS NOT NULL",
-                           -1, &st, nullptr) == SQLITE_OK) {
-        sqlite3_bind_int(st, 1, mode);
-        sqlite3_bind_int(st, 2, time_run ? 1 : 0);
-        if (sqlite3_step(st) == SQLITE_ROW) {
-            h.games = sqlite3_column_int(st, 0);
-            h.best = sqlite3_column_int(st, 1);
-            h.right = sqlite3_column_int64(st, 2);
-            h.wrong = sqlite3_column_int64(st, 3);
-            h.late = sqlite3_column_int64(st, 4);
-        }
+    if (std::optional<Counts> c = totals(mode, time_run)) {
+        h.games = static_cast<int>(std::min<long long>(c->games, std::numeric_limits<int>::max()));
+        h.best = static_cast<int>(std::clamp<long long>(c->best, std::numeric_limits<int>::min(),
+                                                        std::numeric_limits<int>::max()));
+        h.right = c->right;
+        h.wrong = c->wrong;
+        h.late = c->late;
     }
-    sqlite3_finalize(st);
-    st = nullptr;
+    sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db_,
                            "SELECT id, points FROM games WHERE mode = ?1 AND time_run = ?2 "
                            "AND ended IS NOT NULL ORDER BY id DESC LIMIT ?3",
@@ -632,6 +779,42 @@ VariantHistory Database::variant(int mode, bool time_run, int last_games) {
     }
     sqlite3_finalize(st);
     return h;
+}
+
+// A variant's totals: its row and the finished games after the row's
+// `upto`, normally none or a few. Totals that cannot be trusted (none kept,
+// or games gone that they count: an older build cleared the history) are
+// worked out from every game.
+std::optional<Database::Counts> Database::totals(int mode, bool time_run) {
+    bool whole = !totals_;
+    if (!whole) {
+        Statement st(db_, "SELECT (SELECT max(upto) FROM game_totals) > "
+                          "coalesce((SELECT max(id) FROM games), 0)");
+        whole = !st || sqlite3_step(st.st) != SQLITE_ROW || sqlite3_column_int(st.st, 0) != 0;
+        if (whole && !read_only_ && exec(db_, "BEGIN IMMEDIATE")) {
+            bool ok = refill_totals() && exec(db_, "COMMIT");
+            if (!ok && !sqlite3_get_autocommit(db_)) exec(db_, "ROLLBACK");
+            whole = !ok;
+        }
+    }
+    if (whole) return counts_after(mode, time_run, std::nullopt, nullptr);
+    Counts row;
+    std::int64_t upto = 0;
+    Statement st(db_, "SELECT games, best, right, wrong, late, upto FROM game_totals WHERE "
+                      "mode = ?1 AND time_run = ?2");
+    if (!st) return std::nullopt;
+    sqlite3_bind_int(st.st, 1, mode);
+    sqlite3_bind_int(st.st, 2, time_run ? 1 : 0);
+    if (sqlite3_step(st.st) == SQLITE_ROW) {
+        row = {sqlite3_column_int64(st.st, 0), sqlite3_column_int64(st.st, 1),
+               sqlite3_column_int64(st.st, 2), sqlite3_column_int64(st.st, 3),
+               sqlite3_column_int64(st.st, 4)};
+        upto = sqlite3_column_int64(st.st, 5);
+    }
+    std::optional<Counts> tail = counts_after(mode, time_run, upto, nullptr);
+    if (!tail) return std::nullopt;
+    row.add(*tail);
+    return row;
 }
 
 std::optional<int> Database::copy_games_from(const fs::path& other, std::string& why) {
@@ -721,7 +904,7 @@ std::optional<int> Database::copy_games_from(const fs::path& other, std::string&
     sqlite3_bind_int64(fold_, 2, last);
     ok = sqlite3_step(fold_) == SQLITE_DONE;
     sqlite3_reset(fold_);
-    if (!ok || !exec(db_, "COMMIT")) return done(std::nullopt);
+    if (!ok || !refill_totals() || !exec(db_, "COMMIT")) return done(std::nullopt);
     return done(copied);
 }
 

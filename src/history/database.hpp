@@ -2,6 +2,7 @@
 
 #include "history.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -83,7 +84,31 @@ public:
     std::optional<int> copy_games_from(const std::filesystem::path& other, std::string& why);
 
 private:
+    // A variant's counts: finished games, the best points, the answers.
+    struct Counts {
+        long long games = 0, best = 0, right = 0, wrong = 0, late = 0;
+        void add(const Counts& c) {
+            if (c.games) best = games ? std::max(best, c.best) : c.best;
+            games += c.games;
+            right += c.right;
+            wrong += c.wrong;
+            late += c.late;
+        }
+        // The best stays: a game's points only grow while it is saved again.
+        void remove(const Counts& c) {
+            games -= c.games;
+            right -= c.right;
+            wrong -= c.wrong;
+            late -= c.late;
+        }
+    };
     void open_read_only(const std::filesystem::path& path);
+    bool use_totals();
+    bool refill_totals();
+    bool count(const Game& g, std::int64_t id, const std::optional<Counts>& before);
+    std::optional<Counts> counts_after(int mode, bool time_run, std::optional<std::int64_t> after,
+                                       std::int64_t* last);
+    std::optional<Counts> totals(int mode, bool time_run);
     bool prepare();
     void finalize();
     bool sound(std::string* why = nullptr);
@@ -102,6 +127,8 @@ private:
     sqlite3_stmt* insert_answer_ = nullptr;
     sqlite3_stmt* fold_ = nullptr;
     bool read_only_ = false;
+    // The file keeps totals this build can use.
+    bool totals_ = false;
     // PRAGMA schema_version when the tables were last found sound.
     std::optional<int> schema_seen_;
     int error_ = 0;

@@ -1,6 +1,7 @@
 #include "history_support.hpp"
 
 #include <algorithm>
+#include <fmt/format.h>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
@@ -95,24 +96,46 @@ TEST(HistoryDatabase, SavingAGameAgainUpdatesItsRow) {
 TEST(HistoryDatabase, UpgradesFromNoHistoryAndFromVersionOne) {
     const history::Migration with_device[] = {history::migrations()[0],
                                               {2, "ALTER TABLE games ADD COLUMN device TEXT"}};
+    const int latest = history::migrations().back().to;
+    // A file as the first build with a history wrote it.
+    auto version_one = [](const fs::path& p) {
+        platform::Log log;
+        Database v1(p, log, history::migrations().first(1));
+        for (int points : {2, 5}) {
+            history::Game g = a_game(0, points);
+            ASSERT_TRUE(v1.save(g));
+        }
+        history::Game unfinished = a_game(0, 9);
+        unfinished.ended.reset();
+        ASSERT_TRUE(v1.save(unfinished));
+    };
     struct Case {
         const char* what;
         std::function<void(const fs::path&)> before;
         std::span<const history::Migration> steps;
         int version;
         const char* games;
+        std::vector<std::string> totals; // mode|time_run|games|best|right|wrong|late|upto
     };
     const Case cases[] = {
-        {"a profile without a history becomes version 1", [](const fs::path&) {},
-         history::migrations(), 1, "0"},
-        {"version 1 with a game becomes a test version 2 and keeps the game",
-         [](const fs::path& p) {
-             platform::Log log;
-             Database v1(p, log);
-             history::Game g = a_game();
-             ASSERT_TRUE(v1.save(g));
-         },
-         with_device, 2, "1"},
+        {"a profile without a history becomes the latest version",
+         [](const fs::path&) {},
+         history::migrations(),
+         latest,
+         "0",
+         {}},
+        {"version 1 with games gets the totals of its finished games",
+         version_one,
+         history::migrations(),
+         latest,
+         "3",
+         {"0|0|2|5|7|0|2|2"}},
+        {"version 1 with games becomes a test version 2 and keeps the games",
+         version_one,
+         with_device,
+         2,
+         "3",
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -130,9 +153,11 @@ TEST(HistoryDatabase, UpgradesFromNoHistoryAndFromVersionOne) {
         EXPECT_EQ(one(p, "PRAGMA user_version"), std::to_string(c.version));
         EXPECT_EQ(one(p, "SELECT count(*) FROM games"), c.games);
         EXPECT_EQ(rows(p, profile_rows), profile);
-        if (c.version == 2) {
-            EXPECT_EQ(one(p, "SELECT count(*) FROM answers"), "3");
-            EXPECT_EQ(one(p, "SELECT device IS NULL FROM games"), "1");
+        if (c.steps.data() == with_device) {
+            EXPECT_EQ(one(p, "SELECT count(*) FROM answers"), "19");
+            EXPECT_EQ(one(p, "SELECT count(*) FROM games WHERE device IS NULL"), "3");
+        } else {
+            EXPECT_EQ(rows(p, "SELECT * FROM game_totals"), c.totals);
         }
         // The game itself still takes the file as its profile.
         platform::SqliteStore store(p, log);
@@ -165,7 +190,7 @@ TEST(HistoryDatabase, TablesThatAreNotOursAreMadeAgainAndTheProfileStays) {
         platform::Log log;
         Database db(p, log);
         ASSERT_TRUE(db.open());
-        EXPECT_EQ(db.version(), 1);
+        EXPECT_EQ(db.version(), history::migrations().back().to);
         history::Game g = a_game();
         ASSERT_TRUE(db.save(g));
         EXPECT_EQ(one(p, "SELECT count(*) FROM games"), "1");
@@ -369,7 +394,7 @@ TEST(HistoryDatabase, ForeignHistoryTablesAreKeptAsideWithTheGamesThatReadCopied
         {
             Database db(p, log);
             ASSERT_TRUE(db.open());
-            EXPECT_EQ(db.version(), 1);
+            EXPECT_EQ(db.version(), history::migrations().back().to);
             EXPECT_EQ(one(p, "SELECT count(*) FROM games"), c.games);
             EXPECT_EQ(one(p, "SELECT count(*) FROM answers"), c.answers);
             EXPECT_EQ(rows(p, "SELECT name FROM sqlite_schema WHERE type = 'table' AND name LIKE "
@@ -561,4 +586,108 @@ TEST(HistoryDatabase, CopiesTheGamesOfAnotherFileAfterItsOwn) {
     EXPECT_EQ(db.copy_games_from(dir / "garbage.db", why), std::nullopt);
     EXPECT_NE(why.find("not a database"), std::string::npos) << why;
     EXPECT_EQ(one(here, "SELECT count(*) FROM games"), "4");
+}
+
+// The statistics screen reads its variant's totals row and the games after
+// it, never every game: however the games came (saved twice, written by a
+// build without totals, cleared by one), the totals are those of the
+// finished games.
+TEST(HistoryDatabase, TotalsAreThoseOfTheFinishedGamesHoweverTheyCame) {
+    struct Case {
+        const char* what;
+        std::function<void(Database&, const fs::path&)> play;
+        const char* games_best_right; // of mode 0, normal
+    };
+    const Case cases[] = {
+        {"three games",
+         [](Database& db, const fs::path&) {
+             for (int points : {4, 9, 2}) {
+                 history::Game g = a_game(0, points);
+                 ASSERT_TRUE(db.save(g));
+             }
+         },
+         "3|9|15"},
+        {"a game kept on hide and then finished counts once",
+         [](Database& db, const fs::path&) {
+             history::Game g = a_game(0, 3);
+             g.ended.reset();
+             ASSERT_TRUE(db.save(g));
+             g.ended = "2026-12-23 12:00:20";
+             ASSERT_TRUE(db.save(g));
+             ASSERT_TRUE(db.save(g));
+         },
+         "1|3|3"},
+        {"games of another mode stay apart",
+         [](Database& db, const fs::path&) {
+             for (int mode : {0, 1, 1}) {
+                 history::Game g = a_game(mode, 7);
+                 ASSERT_TRUE(db.save(g));
+             }
+         },
+         "1|7|7"},
+        {"games a build without totals wrote are read and then counted",
+         [](Database& db, const fs::path& p) {
+             history::Game g = a_game(0, 1);
+             ASSERT_TRUE(db.save(g));
+             sql(p, "INSERT INTO games VALUES(NULL, 'x', 'y', 0, 0, 8, 8, 0, 0, 0, 0.0)");
+             EXPECT_EQ(db.variant(0, false, 0).games, 2);
+             history::Game later = a_game(0, 2);
+             ASSERT_TRUE(db.save(later));
+         },
+         "3|8|11"},
+        {"a history a build without totals cleared",
+         [](Database& db, const fs::path& p) {
+             history::Game g = a_game(0, 6);
+             ASSERT_TRUE(db.save(g));
+             sql(p, "DELETE FROM answers; DELETE FROM games");
+         },
+         "0|0|0"},
+        {"cleared here",
+         [](Database& db, const fs::path&) {
+             history::Game g = a_game(0, 6);
+             ASSERT_TRUE(db.save(g));
+             ASSERT_TRUE(db.clear());
+         },
+         "0|0|0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        fs::path p = dir / "profile.db";
+        platform::Log log;
+        Database db(p, log);
+        c.play(db, p);
+        history::VariantHistory h = db.variant(0, false, 0);
+        EXPECT_EQ(fmt::format("{}|{}|{}", h.games, h.best, h.right), c.games_best_right);
+        // The row itself is up to date, so the next read takes no game after it.
+        EXPECT_EQ(one(p, "SELECT coalesce(sum(games), 0) FROM game_totals WHERE mode = 0 AND "
+                         "time_run = 0"),
+                  std::to_string(h.games));
+        EXPECT_EQ(one(p, "SELECT count(*) || '|' || coalesce(max(points), 0) || '|' || "
+                         "coalesce(sum(right), 0) FROM games WHERE mode = 0 AND time_run = 0 "
+                         "AND ended IS NOT NULL"),
+                  c.games_best_right);
+    }
+}
+
+// What the reader takes is bounded: a totals row however many games it
+// counts, the games after it, the newest games for the charts and a
+// bounded number of answers of each.
+TEST(HistoryDatabase, TheReaderTakesTheTotalsRowAndABoundedNumberOfAnswers) {
+    TempDir dir;
+    fs::path p = dir / "profile.db";
+    platform::Log log;
+    Database db(p, log);
+    history::Game huge = a_game(0, history::answers_read_per_game + 500);
+    ASSERT_TRUE(db.save(huge));
+    // Three million games, as the row says: no reader could count them in a frame.
+    sql(p, "UPDATE game_totals SET games = 3000000, right = 90000000 WHERE mode = 0");
+    history::Game next = a_game(0, 4);
+    ASSERT_TRUE(db.save(next));
+    history::VariantHistory h = db.variant(0, false, 50);
+    EXPECT_EQ(h.games, 3'000'001);
+    EXPECT_EQ(h.right, 90'000'004);
+    ASSERT_EQ(h.last.size(), 2u);
+    EXPECT_EQ(h.last[0].answers.size(), static_cast<std::size_t>(history::answers_read_per_game));
+    EXPECT_EQ(h.last[1].answers.size(), 5u);
 }
