@@ -294,8 +294,8 @@ Database::Database(fs::path path, platform::Log& log, Access access,
     // log on the desktop, a rollback journal in the browser): not set here.
     exec(db_, "PRAGMA synchronous=NORMAL");
     if (!upgrade() || !prepare()) {
-        error_ = sqlite3_extended_errcode(db_);
-        log_once(fmt::format("{} keeps no history: {}", path.string(), sqlite3_errmsg(db_)));
+        if (last_why_.empty()) failed("cannot make the history tables");
+        log_once(fmt::format("{} keeps no history: {}", path.string(), last_why_));
         finalize();
         sqlite3_close_v2(db_);
         db_ = nullptr;
@@ -330,7 +330,7 @@ bool Database::use_totals() {
     }
     if (!exec(db_, "BEGIN IMMEDIATE")) return false;
     if (refill_totals() && exec(db_, "COMMIT")) return true;
-    exec(db_, "ROLLBACK");
+    failed("cannot make the history tables");
     return false;
 }
 
@@ -386,7 +386,7 @@ bool Database::run_steps(int from) {
         if (!exec(db_, "BEGIN IMMEDIATE")) return false;
         if (!exec(db_, m.sql) || !exec(db_, fmt::format("PRAGMA user_version={}", m.to)) ||
             !exec(db_, "COMMIT")) {
-            exec(db_, "ROLLBACK");
+            failed("cannot make the history tables");
             return false;
         }
     }
@@ -486,7 +486,7 @@ bool Database::upgrade() {
             log_.write("history: took the history tables of a file without a version as ours");
             return true;
         }
-        exec(db_, "ROLLBACK");
+        failed("cannot make the history tables");
         return false;
     }
     if (v == 0)
@@ -497,7 +497,7 @@ bool Database::upgrade() {
         return use_totals();
     if (!exec(db_, "BEGIN IMMEDIATE")) return false;
     if (make_tables(why) && exec(db_, "COMMIT")) return true;
-    exec(db_, "ROLLBACK");
+    failed("cannot make the history tables");
     return false;
 }
 
@@ -706,7 +706,8 @@ std::optional<Database::Counts> Database::counts_after(int mode, bool time_run,
 
 bool Database::save(Game& g) {
     if (!db_ || read_only_) {
-        error_ = db_ ? SQLITE_READONLY : SQLITE_CANTOPEN;
+        // Why the file could not be opened stays the reason.
+        if (db_ || !error_) error_ = db_ ? SQLITE_READONLY : SQLITE_CANTOPEN;
         return false;
     }
     if (write(g)) return true;

@@ -5,12 +5,14 @@
 // the run ends.
 #include "history_support.hpp"
 
+#include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <history/keeper.hpp>
 #include <platform/clock.hpp>
+#include <platform/sqlite_store.hpp>
 #include <sched.h>
 #include <support/temp_files.hpp>
 #include <sys/mount.h>
@@ -241,4 +243,32 @@ TEST(HistoryKeeper, AFullDiskKeepsTheGameWithANoticeAndTheRealReason) {
     EXPECT_NE(got.find("database or disk is full"), std::string::npos) << got;
     EXPECT_EQ(got.find("cannot rollback"), std::string::npos) << got;
     EXPECT_NE(got.find("waiting 0\ngames 0,1,2\n"), std::string::npos) << got;
+}
+
+// The headless runner's dump carries the history's notice while games wait
+// and the profile itself saves: here the history tables cannot be made (a
+// table of another program holds the name of their index).
+TEST(HistoryKeeper, TheDumpCarriesTheNoticeWhileGamesWait) {
+    TempDir dir("keeper-dump");
+    fs::path p = dir / "profile.db";
+    {
+        platform::Log log;
+        platform::SqliteStore store(p, log);
+        store.set_string("LASTMODE", "00");
+    }
+    history_testing::sql(p, "CREATE TABLE games_by_variant(x)");
+    std::ofstream(dir / "play.txt") << "wait 2\ntap ContinuePressed\nwait 2\ntap ColorPlay\n"
+                                       "wait 30\nswipe up\nswipe left\nwait 10\nwait 4s\n";
+    std::string cmd = "cd " + dir.path.string() + " && " + EDGEWISE_BINARY +
+                      " --headless --seed 4 --now \"2026-12-23 12:00:00\" --profile profile.db"
+                      " --script play.txt --dump end.json 2>err.txt";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::ifstream dump(dir / "end.json"), err(dir / "err.txt");
+    std::string d((std::istreambuf_iterator<char>(dump)), std::istreambuf_iterator<char>());
+    std::string e((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+    EXPECT_NE(e.find("keeps no history"), std::string::npos) << e;
+    EXPECT_NE(d.find("\"profile_notice\": \"Games are not being added to the statistics: the "
+                     "profile file cannot be written."),
+              std::string::npos)
+        << d.substr(std::min(d.size(), d.find("profile_notice"))) << e;
 }
