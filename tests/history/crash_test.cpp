@@ -22,6 +22,12 @@ const std::pair<const char*, const char*> consistency[] = {
      "SELECT count(*) FROM games WHERE points != right"},
     {"answers without their game",
      "SELECT count(*) FROM answers WHERE game NOT IN (SELECT id FROM games)"},
+    {"totals that are not those of the finished games",
+     "SELECT count(*) FROM (SELECT mode, time_run, count(*) AS n, max(points) AS best, "
+     "sum(right) AS r, sum(wrong) AS w, sum(late) AS l FROM games WHERE ended IS NOT NULL "
+     "GROUP BY mode, time_run) g FULL JOIN game_totals t USING (mode, time_run) "
+     "WHERE t.games IS NOT g.n OR t.best IS NOT g.best OR t.right IS NOT g.r "
+     "OR t.wrong IS NOT g.w OR t.late IS NOT g.l"},
     {"answers numbered with a gap",
      "SELECT count(*) FROM games g WHERE (SELECT coalesce(max(n), 0) FROM answers a "
      "WHERE a.game = g.id) != (SELECT count(*) FROM answers a WHERE a.game = g.id)"},
@@ -58,7 +64,7 @@ TEST(HistoryCrash, KilledMidGameLeavesOnlyWholeGames) {
         platform::SqliteStore store(profile, log);
         ASSERT_TRUE(store.moved_aside().empty()) << store.notice();
         history::Database db(profile, log);
-        EXPECT_EQ(db.version(), 1);
+        EXPECT_EQ(db.version(), history::migrations().back().to);
     }
     EXPECT_GT(games_before, 8) << "the kills came before any game ended";
 }
