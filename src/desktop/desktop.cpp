@@ -143,13 +143,14 @@ public:
            sdl::AudioOut& audio, sdl::Rumble& rumble)
         : options_(o), sdl_(sdl), front_(front), game_(game), audio_(audio), rumble_(rumble) {
         front_.set_feeding(!scripted());
+        front_.set_wait_for_player(!scripted());
         front_.set_veil("Paused", "Click the window to play on");
     }
 
     // Handles every waiting event; when the game is paused, first waits for one.
     void pump(bool may_pause) {
         SDL_Event e;
-        if (may_pause && paused() && running_) {
+        if (may_pause && front_.waiting() && running_) {
             if (SDL_WaitEvent(&e)) handle(e, may_pause);
         }
         while (SDL_PollEvent(&e))
@@ -159,10 +160,12 @@ public:
     bool running() const { return running_; }
     bool paused() const { return front_.paused(); }
 
-    void present(float game_dt, bool last = false) {
+    // `force` draws even a frame like the one on screen: the window lost its
+    // pixels (uncovered, shown again, resized).
+    void present(float game_dt, bool last = false, bool force = false) {
         // A frame like the one on screen is not drawn again, so an idle menu
         // costs next to nothing. Scripted runs draw every frame.
-        if (last || scripted() || front_.needs_drawing()) {
+        if (front_.needs_drawing() || last || force || scripted()) {
             front_.draw(game_dt);
             if (last && !options_.screenshot.empty()) {
                 if (std::string err = write_screenshot(sdl_.renderer, options_.screenshot);
@@ -231,12 +234,14 @@ private:
             case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_MAXIMIZED:
                 front_.set_away(sdl::Away::Minimised, false);
+                front_.request_redraw();
                 break;
             case SDL_WINDOWEVENT_HIDDEN:
                 front_.set_away(sdl::Away::Hidden, may_pause);
                 break;
             case SDL_WINDOWEVENT_SHOWN:
                 front_.set_away(sdl::Away::Hidden, false);
+                front_.request_redraw();
                 break;
             case SDL_WINDOWEVENT_FOCUS_LOST:
                 front_.set_away(sdl::Away::Unfocused, may_pause);
@@ -251,32 +256,46 @@ private:
             default:
                 break;
             }
-            // Nothing sounds while the game is away.
-            audio_.pause(front_.paused());
             break;
-        case SDL_KEYDOWN:
+        case SDL_KEYDOWN: {
             if (e.key.repeat) break;
-            if (e.key.keysym.scancode == SDL_SCANCODE_F11) {
+            SDL_Scancode key = e.key.keysym.scancode;
+            bool back = key == SDL_SCANCODE_ESCAPE || key == SDL_SCANCODE_AC_BACK;
+            if (key == SDL_SCANCODE_F11) {
                 bool full = (SDL_GetWindowFlags(sdl_.window) & SDL_WINDOW_FULLSCREEN) != 0;
                 SDL_SetWindowFullscreen(sdl_.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-            } else if (auto d = key_direction(e.key.keysym.scancode); d) {
-                if (!scripted() && !paused()) keys_.press(*d);
+            } else if (scripted()) {
+                // A script's run takes no keys but its own.
+            } else if (paused()) {
+                front_.key_while_paused(key);
+            } else if (back && may_pause && front_.in_play()) {
+                // In a game the back key pauses; the shop over a game is
+                // another scene on top and takes it as its back button.
+                front_.hold();
+            } else if (auto d = key_direction(key); d) {
+                keys_.press(shell::key_swipe(*d, game_.scenes()));
             } else {
                 front_.handle(e);
             }
             break;
+        }
         case SDL_CONTROLLERDEVICEADDED:
             SDL_GameControllerOpen(e.cdevice.which);
             rumble_.handle(e);
             break;
         case SDL_CONTROLLERBUTTONDOWN:
-            if (auto d = pad_direction(e.cbutton.button); d && !scripted() && !paused())
-                keys_.press(*d);
+            if (scripted()) break;
+            if (paused())
+                front_.key_while_paused(SDL_SCANCODE_UNKNOWN);
+            else if (auto d = pad_direction(e.cbutton.button); d)
+                keys_.press(shell::key_swipe(*d, game_.scenes()));
             break;
         default:
             if (!front_.handle(e)) rumble_.handle(e);
             break;
         }
+        // Nothing sounds while the game stands still.
+        audio_.pause(front_.paused());
     }
 
     const shell::Options& options_;
@@ -406,7 +425,14 @@ int run(const shell::Options& o) {
             if (!window.running()) break;
             window.feed_keys();
             if (window.paused()) {
-                if (window.needs_redraw()) window.present(0);
+                front.step_pause();
+                // The count-in is over: sound again.
+                if (!window.paused()) audio.pause(false);
+            }
+            if (window.paused()) {
+                // Drawn when uncovered or shown again, and for the count-in;
+                // no game time passes.
+                window.present(0, false, window.needs_redraw());
                 continue;
             }
             float dt = front.clock().tick(seconds_now());
