@@ -36,6 +36,10 @@ void complain(const std::string& what) {
     std::fprintf(stderr, "edgewise: %s\n", what.c_str());
 }
 
+// The smallest window in which every screen's smallest line (the settings'
+// notes, the menu's Time-Run line) is still readable: 0.6 of the first size.
+constexpr int min_width = 270, min_height = 480;
+
 // Window size in screen points: portrait, and never taller than the screen.
 // EDGEWISE_WINDOW_SIZE=WxH asks for another size, e.g. a phone's 390x844.
 void window_size(int& w, int& h) {
@@ -123,7 +127,8 @@ struct Sdl {
         window = SDL_CreateWindow("Edgewise", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window) return std::string("cannot open the window: ") + SDL_GetError();
-        SDL_SetWindowMinimumSize(window, 180, 320);
+        // A size asked for below it opens at it.
+        SDL_SetWindowMinimumSize(window, min_width, min_height);
         set_icon(window);
         if (!software)
             renderer = SDL_CreateRenderer(window, -1,
@@ -249,8 +254,15 @@ private:
             case SDL_WINDOWEVENT_FOCUS_GAINED:
                 front_.set_away(sdl::Away::Unfocused, false);
                 break;
-            case SDL_WINDOWEVENT_EXPOSED:
             case SDL_WINDOWEVENT_SIZE_CHANGED:
+                // Not every window manager keeps to the minimum size; one
+                // that does not is put right.
+                if (e.window.data1 < min_width || e.window.data2 < min_height)
+                    SDL_SetWindowSize(sdl_.window, std::max<int>(e.window.data1, min_width),
+                                      std::max<int>(e.window.data2, min_height));
+                front_.request_redraw();
+                break;
+            case SDL_WINDOWEVENT_EXPOSED:
                 front_.request_redraw();
                 break;
             default:
