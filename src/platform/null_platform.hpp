@@ -46,10 +46,13 @@ public:
     Result reset() override { return done("reset"); }
     std::vector<std::string> requests;
     bool fail = false;
+    // Said in place of "<request> done" when set, as a real one says it.
+    std::string message;
 
 private:
     Result done(const char* what) {
         requests.emplace_back(what);
+        if (!fail && !message.empty()) return {true, message};
         return {!fail, fail ? std::string(what) + " failed" : std::string(what) + " done"};
     }
 };

@@ -1,7 +1,9 @@
 #include "einstellungen.hpp"
 
+#include <algorithm>
 #include <content/scenes.hpp>
 #include <content/settings.hpp>
+#include <content/ui.hpp>
 #include <profile/options_reader.hpp>
 
 namespace settings {
@@ -28,6 +30,22 @@ void Einstellungen::scene_start() {
         y -= RowStep;
     }
     show_values();
+}
+
+void Einstellungen::place_status() {
+    // The lines hang from below the last row shown (the reset's confirmation
+    // while it asks), so a long message has the room down to the canvas's foot.
+    platform::Object* above = nullptr;
+    for (platform::Object* row : Rows)
+        if (row->visible()) above = row;
+    if (ResetConfirmButton && ResetConfirmButton->visible()) above = ResetConfirmButton;
+    platform::Text& status = need(Status, "Status");
+    float top = above ? above->world_position().y - above->size.y / 2 - 12
+                      : status.world_position().y + status.size.y / 2;
+    float lines = static_cast<float>(std::count(status.text.begin(), status.text.end(), '\n') + 1);
+    float high = std::min(lines * 1.17f * status.font_size, top + platform::canvas_height / 2);
+    status.set_world_position({0, top - high / 2, 0});
+    status.size.y = high;
 }
 
 void Einstellungen::frame() {
@@ -83,7 +101,10 @@ void Einstellungen::PrivacyPress() {
 }
 
 void Einstellungen::say(const platform::ProfileFiles::Result& r) {
-    need(Status, "Status").text = r.message;
+    // The file name at the end is what the player needs: wrapped, not cut off.
+    platform::Text& status = need(Status, "Status");
+    status.text = content::wrapped(r.message, status.font_size, status.size.x, status.bold);
+    place_status();
 }
 
 void Einstellungen::ExportPress() {
@@ -103,6 +124,7 @@ void Einstellungen::ResetPress() {
     ResetAsked = true;
     platform::show(need(ResetConfirmButton, "ResetConfirmButton"));
     need(Status, "Status").text = "Tap \"Erase progress\" to start afresh";
+    place_status();
 }
 
 void Einstellungen::ResetConfirm() {

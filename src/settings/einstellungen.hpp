@@ -57,6 +57,7 @@ private:
     void toggle(std::string_view key, bool current);
     void show_values();
     void say(const platform::ProfileFiles::Result& r);
+    void place_status();
     void cancel_reset();
 };
 
