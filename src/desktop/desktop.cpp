@@ -1,5 +1,6 @@
 #include "desktop.hpp"
 
+#include "raise.hpp"
 #include "screenshot.hpp"
 
 #include <SDL.h>
@@ -34,6 +35,13 @@ namespace {
 
 void complain(const std::string& what) {
     std::fprintf(stderr, "edgewise: %s\n", what.c_str());
+}
+
+// The profile file a run uses, or empty for a memory profile.
+std::filesystem::path profile_of(const shell::Options& o) {
+    if (o.profile == ":memory:") return {};
+    return o.profile.empty() ? shell::default_data_dir() / "profile.db"
+                             : std::filesystem::path(o.profile);
 }
 
 // The smallest window in which every screen's smallest line (the settings'
@@ -145,8 +153,9 @@ struct Sdl {
 class Window {
 public:
     Window(const shell::Options& o, Sdl& sdl, sdl::Front& front, shell::Game& game,
-           sdl::AudioOut& audio, sdl::Rumble& rumble)
-        : options_(o), sdl_(sdl), front_(front), game_(game), audio_(audio), rumble_(rumble) {
+           sdl::AudioOut& audio, sdl::Rumble& rumble, RaiseListener* raise)
+        : options_(o), sdl_(sdl), front_(front), game_(game), audio_(audio), rumble_(rumble),
+          raise_(raise) {
         front_.set_feeding(!scripted());
         front_.set_wait_for_player(!scripted());
         front_.set_veil("Paused", "Click the window to play on");
@@ -156,10 +165,13 @@ public:
     void pump(bool may_pause) {
         SDL_Event e;
         if (may_pause && front_.waiting() && running_) {
-            if (SDL_WaitEvent(&e)) handle(e, may_pause);
+            // A later start's knock wakes no event: look for one twice a second.
+            bool knocks = raise_ && raise_->listening();
+            if (knocks ? SDL_WaitEventTimeout(&e, 500) : SDL_WaitEvent(&e)) handle(e, may_pause);
         }
         while (SDL_PollEvent(&e))
             handle(e, may_pause);
+        if (raise_ && raise_->asked()) come_forward();
     }
 
     bool running() const { return running_; }
@@ -225,6 +237,14 @@ private:
     }
 
     bool scripted() const { return !options_.script.empty(); }
+
+    // Another start found this game running: shown, restored and on top.
+    void come_forward() {
+        SDL_ShowWindow(sdl_.window);
+        if (SDL_GetWindowFlags(sdl_.window) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(sdl_.window);
+        SDL_RaiseWindow(sdl_.window);
+        front_.request_redraw();
+    }
 
     void handle(const SDL_Event& e, bool may_pause) {
         switch (e.type) {
@@ -317,6 +337,7 @@ private:
     shell::KeySwipes keys_;
     sdl::AudioOut& audio_;
     sdl::Rumble& rumble_;
+    RaiseListener* raise_;
     bool running_ = true;
     bool screenshot_failed_ = false;
     long frames_ = 0;
@@ -349,6 +370,8 @@ double seconds_now() {
 
 void tell_player(const shell::Options& o, const std::string& message) {
     if (!o.script.empty() || o.frames || o.exit_after_first_frame) return;
+    // The running game comes forward where it listens: seeing it says it all.
+    if (auto p = profile_of(o); !p.empty() && ask_to_raise(raise_socket(p))) return;
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Edgewise", message.c_str(), nullptr);
 }
 
@@ -401,7 +424,11 @@ int run(const shell::Options& o) {
                      [&session] { return session.notice(); });
     if (!fonts.problem.empty()) front.toast().flash(fonts.problem);
     front.use_effects(&feedback);
-    Window window(o, sdl, front, game, audio, rumble);
+    // This game holds the profile: a later start on it raises this window.
+    std::optional<RaiseListener> raise;
+    if (interactive)
+        if (auto p = profile_of(o); !p.empty()) raise.emplace(raise_socket(p));
+    Window window(o, sdl, front, game, audio, rumble, raise ? &*raise : nullptr);
     // The sound card and the controllers are looked for once the first frame
     // is up: the player sees the game sooner.
     auto start_devices = [&, started = false]() mutable {

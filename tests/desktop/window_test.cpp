@@ -978,3 +978,48 @@ TEST_F(Window, NeverSmallerThanTheSizeEveryScreenIsReadableAt) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Window, ASecondStartOnTheSameProfileBringsTheRunningWindowForward) {
+    if (!have_python()) GTEST_SKIP() << "python3 is not installed";
+    fs::path run_dir = dir / "run";
+    fs::create_directory(run_dir);
+    fs::permissions(run_dir, fs::perms::owner_all);
+    fs::path sh = dir / "second.sh", second = dir / "second.txt", code = dir / "code.txt";
+    std::string game = "'" + std::string(EDGEWISE_BINARY) + "' --software --profile '" +
+                       (dir / "profile.db").string() + "'";
+    std::string pointer =
+        "python3 '" + std::string(EDGEWISE_SOURCE_DIR) + "/tests/desktop/x_pointer.py' ";
+    // The first game hidden; the second, started as a menu would, must not
+    // sit behind a message box nobody sees (the timeout ends it if it does).
+    std::ofstream(sh) << "export XDG_RUNTIME_DIR='" << run_dir.string() << "'\n"
+                      << "export LSAN_OPTIONS=suppressions=" << EDGEWISE_SOURCE_DIR
+                      << "/tests/desktop/lsan.supp\n"
+                      << game << " &\n"
+                      << pointer << "1.5 unmap 0.5 || kill $!\n"
+                      << "timeout 30 " << game << " 2>'" << second.string() << "'\n"
+                      << "echo $? >'" << code.string() << "'\n"
+                      << pointer << "1 viewable; shown=$?\n"
+                      << pointer << "0.3 close || kill $!\n"
+                      << "wait $!\nexit $shown\n";
+    int display = 200 + static_cast<int>(getpid() % 300) * 3;
+    std::string cmd = "xvfb-run -a -n " + std::to_string(display) +
+                      " -s '-screen 0 1280x1024x24' sh '" + sh.string() + "' 2>'" +
+                      (dir / "first.txt").string() + "'";
+    int exit = -1;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        exit = std::system(cmd.c_str());
+        if (exit == 0 ||
+            read_all(dir / "first.txt").find("Xvfb failed to start") == std::string::npos)
+            break;
+    }
+    EXPECT_EQ(exit, 0) << "the running window was not shown again\n" << read_all(dir / "first.txt");
+    EXPECT_EQ(read_all(code), "3\n") << read_all(second);
+    EXPECT_NE(read_all(second).find("already running"), std::string::npos) << read_all(second);
+    // The socket goes with the game that listened on it.
+    for (const auto& e : fs::directory_iterator(run_dir))
+        EXPECT_FALSE(e.is_socket()) << e.path() << " is left";
+}
+
+} // namespace
