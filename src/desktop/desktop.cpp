@@ -413,6 +413,12 @@ int run(const shell::Options& o) {
     bool remember = interactive && !settings.empty() && !std::getenv("EDGEWISE_WINDOW_SIZE");
     if (auto p = remember ? shell::read_window_place(settings) : std::nullopt)
         place(sdl.window, *p);
+    // The settings screen's messages name files; a tap copies the whole path.
+    // Automated runs leave the player's clipboard alone.
+    if (auto* files = session.file_profile_files(); files && interactive)
+        files->clipboard = [](const std::string& text) {
+            return SDL_SetClipboardText(text.c_str()) == 0;
+        };
     shell::Game game(session.services());
     shell::RecordingFile recording(o, game);
     game.start();

@@ -5,6 +5,7 @@
 #include <content/settings.hpp>
 #include <content/ui.hpp>
 #include <profile/options_reader.hpp>
+#include <utility>
 
 namespace settings {
 
@@ -23,6 +24,7 @@ void Einstellungen::scene_start() {
     if (!ctx.profile_files.available()) platform::hide(need(ProfileRows, "ProfileRows"));
     platform::hide(need(ResetConfirmButton, "ResetConfirmButton"));
     need(Status, "Status").text.clear();
+    platform::hide(need(StatusButton, "StatusButton"));
     float y = RowTop;
     for (platform::Object* row : Rows) {
         if (!need(row, "Rows").visible()) continue;
@@ -46,6 +48,13 @@ void Einstellungen::place_status() {
     float high = std::min(lines * 1.17f * status.font_size, top + platform::canvas_height / 2);
     status.set_world_position({0, top - high / 2, 0});
     status.size.y = high;
+    platform::Object& button = need(StatusButton, "StatusButton");
+    button.set_world_position(status.world_position());
+    button.size = status.size;
+    if (CopyPath.empty())
+        platform::hide(button);
+    else
+        platform::show(button);
 }
 
 void Einstellungen::frame() {
@@ -103,7 +112,20 @@ void Einstellungen::PrivacyPress() {
 void Einstellungen::say(const platform::ProfileFiles::Result& r) {
     // The file name at the end is what the player needs: wrapped, not cut off.
     platform::Text& status = need(Status, "Status");
-    status.text = content::wrapped(r.message, status.font_size, status.size.x, status.bold);
+    CopyPath =
+        r.ok && ctx.profile_files.can_copy() ? ctx.profile_files.named_path() : std::string();
+    std::string text = CopyPath.empty() ? r.message : r.message + "\nTap here to copy the path";
+    status.text = content::wrapped(text, status.font_size, status.size.x, status.bold);
+    place_status();
+}
+
+void Einstellungen::CopyPathPress() {
+    if (CopyPath.empty()) return;
+    std::string path = std::exchange(CopyPath, {});
+    bool copied = ctx.profile_files.copy(path);
+    platform::Text& status = need(Status, "Status");
+    status.text = content::wrapped(copied ? "Copied " + path : "Could not copy " + path,
+                                   status.font_size, status.size.x, status.bold);
     place_status();
 }
 
@@ -124,6 +146,7 @@ void Einstellungen::ResetPress() {
     ResetAsked = true;
     platform::show(need(ResetConfirmButton, "ResetConfirmButton"));
     need(Status, "Status").text = "Tap \"Erase progress\" to start afresh";
+    CopyPath.clear();
     place_status();
 }
 
@@ -141,6 +164,8 @@ void Einstellungen::cancel_reset() {
     ResetAsked = false;
     platform::hide(need(ResetConfirmButton, "ResetConfirmButton"));
     need(Status, "Status").text.clear();
+    CopyPath.clear();
+    platform::hide(need(StatusButton, "StatusButton"));
 }
 
 void Einstellungen::backpressed() {

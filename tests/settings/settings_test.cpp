@@ -190,6 +190,41 @@ TEST(Settings, AMessageNamingAFileIsWrappedWholeBelowTheRows) {
             }
 }
 
+TEST(Settings, ATapOnAMessageCopiesTheWholePathItNames) {
+    const std::string path = "/home/player/.local/share/Edgewise/Edgewise/"
+                             "profile-export-2026-12-23-120000.db";
+    struct Case {
+        const char* what;
+        bool clipboard, fail;
+        bool offered;
+    };
+    for (Case c : {Case{"a clipboard", true, false, true}, Case{"none", false, false, false},
+                   Case{"a failed export", true, true, false}}) {
+        SCOPED_TRACE(c.what);
+        SettingsGame g;
+        g.profile_files.clipboard = c.clipboard;
+        g.profile_files.fail = c.fail;
+        g.profile_files.message = "Saved a copy as profile-export-2026-12-23-120000.db";
+        g.profile_files.path = path;
+        g.open();
+        g.frame();
+        ASSERT_TRUE(g.tap("ExportPress"));
+        EXPECT_EQ(g.shown("StatusButton"), c.offered);
+        EXPECT_EQ(g.text("Status").find("Tap here") != std::string::npos, c.offered)
+            << g.text("Status");
+        EXPECT_EQ(g.tap("CopyPathPress"), c.offered);
+        EXPECT_EQ(g.profile_files.copied,
+                  c.offered ? std::vector<std::string>{path} : std::vector<std::string>{});
+        if (!c.offered) continue;
+        EXPECT_EQ(g.text("Status").find("Copied"), 0u) << g.text("Status");
+        EXPECT_FALSE(g.shown("StatusButton")) << "copied once, the offer goes";
+        // The rows stay where they were: the button lies below them.
+        ASSERT_TRUE(g.tap("ExportPress"));
+        ASSERT_TRUE(g.tap("ResetPress"));
+        EXPECT_FALSE(g.shown("StatusButton")) << "no copy offer over the reset's question";
+    }
+}
+
 TEST(Settings, ReachedFromTheMenuAndLeftByTheBackButtonOrTheBackKey) {
     for (bool key : {false, true}) {
         SettingsGame g;
