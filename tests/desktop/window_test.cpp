@@ -916,6 +916,23 @@ TEST_F(Window, EscapeOnTheRecordsScreenGoesBackToTheMenu) {
     }
 }
 
+TEST_F(Window, RightInTheShopTurnsToTheNextPageAndLeftBack) {
+    if (!have_python()) GTEST_SKIP() << "python3 is not installed";
+    Shot menu = run("wait 5\n", {});
+    std::string shop = "1.5 click " + Window::window_point(menu, "Menü/ContinueButton") +
+                       " 1 click " + Window::window_point(menu, "Menü/ShopButton") + " 1 ";
+    struct Case {
+        const char* keys;
+        const char* page;
+    };
+    for (Case c : {Case{"key Right 0.5 ", "1"}, Case{"key Right 0.5 key d 0.5 ", "2"},
+                   Case{"key Right 0.5 key Right 0.5 key Left 0.5 ", "1"}}) {
+        SCOPED_TRACE(c.keys);
+        auto fields = parse_fields(play(shop + c.keys + "close"));
+        EXPECT_EQ(fields["Shop/Seite"], c.page);
+    }
+}
+
 // A PPM that x_pointer.py's grab wrote: what the X server shows of the window.
 Shot read_grab(const fs::path& ppm) {
     Shot shot;
