@@ -215,6 +215,10 @@ public:
         else
             keys_.step(game_.input());
     }
+    void sound_on() {
+        silent_ = false;
+        audio_.pause(false);
+    }
     bool screenshot_failed() const { return screenshot_failed_; }
     bool needs_redraw() { return front_.take_redraw(); }
 
@@ -327,7 +331,7 @@ private:
             break;
         }
         // Nothing sounds while the game stands still.
-        audio_.pause(front_.paused());
+        if (front_.paused() != silent_) audio_.pause(silent_ = front_.paused());
     }
 
     const shell::Options& options_;
@@ -338,6 +342,7 @@ private:
     sdl::AudioOut& audio_;
     sdl::Rumble& rumble_;
     RaiseListener* raise_;
+    bool silent_ = false;
     bool running_ = true;
     bool screenshot_failed_ = false;
     long frames_ = 0;
@@ -472,7 +477,7 @@ int run(const shell::Options& o) {
             if (window.paused()) {
                 front.step_pause();
                 // The count-in is over: sound again.
-                if (!window.paused()) audio.pause(false);
+                if (!window.paused()) window.sound_on();
             }
             if (window.paused()) {
                 // Drawn when uncovered or shown again, and for the count-in;
