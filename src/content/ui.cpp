@@ -13,11 +13,60 @@ float text_scale(const platform::ProfileStore& store) {
     return profile::read_options(store).large_text ? profile::large_text_scale : 1.0f;
 }
 
+namespace {
+// Widths as the fonts draw them on average: a little wider in bold.
+float average_char(bool bold) {
+    return bold ? 0.66f : 0.6f;
+}
+bool continues(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+} // namespace
+
+std::string wrapped(const std::string& value, float font, float width, bool bold) {
+    auto room = static_cast<std::size_t>(
+        std::max(1.0f, width / (average_char(bold) * std::max(font, 1.0f))));
+    std::string out;
+    std::size_t start = 0;
+    while (start <= value.size()) {
+        std::size_t end = value.find('\n', start);
+        std::string_view line(value.data() + start,
+                              (end == std::string::npos ? value.size() : end) - start);
+        while (!line.empty()) {
+            // The byte where the line's room ends, counting code points.
+            std::size_t cut = 0, chars = 0;
+            while (cut < line.size() && chars < room) {
+                ++cut;
+                while (cut < line.size() && continues(line[cut]))
+                    ++cut;
+                ++chars;
+            }
+            if (cut == line.size()) {
+                out += line;
+                break;
+            }
+            std::size_t at = line.rfind(' ', cut);
+            std::size_t next = at == std::string_view::npos ? 0 : at + 1;
+            if (at == std::string_view::npos || at == 0) {
+                at = line.find_last_of("-./_", cut - 1);
+                at = at == std::string_view::npos || at == 0 ? cut : at + 1;
+                next = at;
+            }
+            out += line.substr(0, at);
+            out += '\n';
+            line.remove_prefix(next);
+        }
+        if (end == std::string::npos) break;
+        out += '\n';
+        start = end + 1;
+    }
+    return out;
+}
+
 float grown_font(float font, float scale, const std::string& value, float width, float height,
                  bool bold) {
     if (scale <= 1) return font;
-    // Widths as the fonts draw them on average: a little wider in bold.
-    const float per_char = bold ? 0.66f : 0.6f;
+    const float per_char = average_char(bold);
     std::size_t longest = 0, lines = 1, run = 0;
     for (std::size_t i = 0; i <= value.size(); ++i) {
         if (i == value.size() || value[i] == '\n') {

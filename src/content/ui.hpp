@@ -53,4 +53,9 @@ float text_scale(const platform::ProfileStore& store);
 float grown_font(float font, float scale, const std::string& value, float width, float height,
                  bool bold);
 
+// `value` broken into lines that fit a box `width` wide at `font`: at blanks,
+// and a word longer than a line (a file name) after a '-', '.', '/' or '_',
+// else anywhere. Lines already broken stay broken.
+std::string wrapped(const std::string& value, float font, float width, bool bold);
+
 } // namespace content

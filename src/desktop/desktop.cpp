@@ -1,5 +1,6 @@
 #include "desktop.hpp"
 
+#include "raise.hpp"
 #include "screenshot.hpp"
 
 #include <SDL.h>
@@ -13,10 +14,12 @@
 #include <fstream>
 #include <optional>
 #include <platform/files.hpp>
+#include <platform/text.hpp>
 #include <sdl/audio.hpp>
 #include <sdl/feedback.hpp>
 #include <sdl/front.hpp>
 #include <sdl/icon.hpp>
+#include <sdl/keys.hpp>
 #include <sdl/rumble.hpp>
 #include <shell/dump.hpp>
 #include <shell/game.hpp>
@@ -35,6 +38,17 @@ namespace {
 void complain(const std::string& what) {
     std::fprintf(stderr, "edgewise: %s\n", what.c_str());
 }
+
+// The profile file a run uses, or empty for a memory profile.
+std::filesystem::path profile_of(const shell::Options& o) {
+    if (o.profile == ":memory:") return {};
+    return o.profile.empty() ? shell::default_data_dir() / "profile.db"
+                             : std::filesystem::path(o.profile);
+}
+
+// The smallest window in which every screen's smallest line (the settings'
+// notes, the menu's Time-Run line) is still readable: 0.6 of the first size.
+constexpr int min_width = 270, min_height = 480;
 
 // Window size in screen points: portrait, and never taller than the screen.
 // EDGEWISE_WINDOW_SIZE=WxH asks for another size, e.g. a phone's 390x844.
@@ -70,15 +84,7 @@ void place(SDL_Window* window, const shell::WindowPlace& p) {
     }
 }
 
-// Arrow keys and W A S D by where they sit, and a controller's D-pad.
-std::optional<shell::KeySwipes::Direction> key_direction(SDL_Scancode k) {
-    using D = shell::KeySwipes::Direction;
-    if (k == SDL_SCANCODE_UP || k == SDL_SCANCODE_W) return D::Up;
-    if (k == SDL_SCANCODE_DOWN || k == SDL_SCANCODE_S) return D::Down;
-    if (k == SDL_SCANCODE_LEFT || k == SDL_SCANCODE_A) return D::Left;
-    if (k == SDL_SCANCODE_RIGHT || k == SDL_SCANCODE_D) return D::Right;
-    return std::nullopt;
-}
+// A controller's D-pad, as the arrow keys.
 std::optional<shell::KeySwipes::Direction> pad_direction(Uint8 b) {
     using D = shell::KeySwipes::Direction;
     if (b == SDL_CONTROLLER_BUTTON_DPAD_UP) return D::Up;
@@ -123,7 +129,8 @@ struct Sdl {
         window = SDL_CreateWindow("Edgewise", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window) return std::string("cannot open the window: ") + SDL_GetError();
-        SDL_SetWindowMinimumSize(window, 180, 320);
+        // A size asked for below it opens at it.
+        SDL_SetWindowMinimumSize(window, min_width, min_height);
         set_icon(window);
         if (!software)
             renderer = SDL_CreateRenderer(window, -1,
@@ -140,29 +147,36 @@ struct Sdl {
 class Window {
 public:
     Window(const shell::Options& o, Sdl& sdl, sdl::Front& front, shell::Game& game,
-           sdl::AudioOut& audio, sdl::Rumble& rumble)
-        : options_(o), sdl_(sdl), front_(front), game_(game), audio_(audio), rumble_(rumble) {
+           sdl::AudioOut& audio, sdl::Rumble& rumble, RaiseListener* raise)
+        : options_(o), sdl_(sdl), front_(front), game_(game), audio_(audio), rumble_(rumble),
+          raise_(raise) {
         front_.set_feeding(!scripted());
+        front_.set_wait_for_player(!scripted());
         front_.set_veil("Paused", "Click the window to play on");
     }
 
     // Handles every waiting event; when the game is paused, first waits for one.
     void pump(bool may_pause) {
         SDL_Event e;
-        if (may_pause && paused() && running_) {
-            if (SDL_WaitEvent(&e)) handle(e, may_pause);
+        if (may_pause && front_.waiting() && running_) {
+            // A later start's knock wakes no event: look for one twice a second.
+            bool knocks = raise_ && raise_->listening();
+            if (knocks ? SDL_WaitEventTimeout(&e, 500) : SDL_WaitEvent(&e)) handle(e, may_pause);
         }
         while (SDL_PollEvent(&e))
             handle(e, may_pause);
+        if (raise_ && raise_->asked()) come_forward();
     }
 
     bool running() const { return running_; }
     bool paused() const { return front_.paused(); }
 
-    void present(float game_dt, bool last = false) {
+    // `force` draws even a frame like the one on screen: the window lost its
+    // pixels (uncovered, shown again, resized).
+    void present(float game_dt, bool last = false, bool force = false) {
         // A frame like the one on screen is not drawn again, so an idle menu
         // costs next to nothing. Scripted runs draw every frame.
-        if (last || scripted() || front_.needs_drawing()) {
+        if (front_.needs_drawing() || last || force || scripted()) {
             front_.draw(game_dt);
             if (last && !options_.screenshot.empty()) {
                 if (std::string err = write_screenshot(sdl_.renderer, options_.screenshot);
@@ -195,6 +209,10 @@ public:
         else
             keys_.step(game_.input());
     }
+    void sound_on() {
+        silent_ = false;
+        audio_.pause(false);
+    }
     bool screenshot_failed() const { return screenshot_failed_; }
     bool needs_redraw() { return front_.take_redraw(); }
 
@@ -218,6 +236,14 @@ private:
 
     bool scripted() const { return !options_.script.empty(); }
 
+    // Another start found this game running: shown, restored and on top.
+    void come_forward() {
+        SDL_ShowWindow(sdl_.window);
+        if (SDL_GetWindowFlags(sdl_.window) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(sdl_.window);
+        SDL_RaiseWindow(sdl_.window);
+        front_.request_redraw();
+    }
+
     void handle(const SDL_Event& e, bool may_pause) {
         switch (e.type) {
         case SDL_QUIT:
@@ -231,12 +257,14 @@ private:
             case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_MAXIMIZED:
                 front_.set_away(sdl::Away::Minimised, false);
+                front_.request_redraw();
                 break;
             case SDL_WINDOWEVENT_HIDDEN:
                 front_.set_away(sdl::Away::Hidden, may_pause);
                 break;
             case SDL_WINDOWEVENT_SHOWN:
                 front_.set_away(sdl::Away::Hidden, false);
+                front_.request_redraw();
                 break;
             case SDL_WINDOWEVENT_FOCUS_LOST:
                 front_.set_away(sdl::Away::Unfocused, may_pause);
@@ -244,43 +272,64 @@ private:
             case SDL_WINDOWEVENT_FOCUS_GAINED:
                 front_.set_away(sdl::Away::Unfocused, false);
                 break;
-            case SDL_WINDOWEVENT_EXPOSED:
             case SDL_WINDOWEVENT_SIZE_CHANGED:
+                // Not every window manager keeps to the minimum size; one
+                // that does not is put right.
+                if (e.window.data1 < min_width || e.window.data2 < min_height)
+                    SDL_SetWindowSize(sdl_.window, std::max<int>(e.window.data1, min_width),
+                                      std::max<int>(e.window.data2, min_height));
+                front_.request_redraw();
+                break;
+            case SDL_WINDOWEVENT_EXPOSED:
                 front_.request_redraw();
                 break;
             default:
                 break;
             }
-            // Nothing sounds while the game is away.
-            audio_.pause(front_.paused());
             // A hidden window may never come back: waiting games go into the history.
             if (e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
                 e.window.event == SDL_WINDOWEVENT_HIDDEN)
                 if (auto* history = game_.context().journal) history->flush();
             break;
-        case SDL_KEYDOWN:
+        case SDL_KEYDOWN: {
             if (e.key.repeat) break;
-            if (e.key.keysym.scancode == SDL_SCANCODE_F11) {
+            SDL_Scancode key = e.key.keysym.scancode;
+            bool back = key == SDL_SCANCODE_ESCAPE || key == SDL_SCANCODE_AC_BACK;
+            if (key == SDL_SCANCODE_F11) {
                 bool full = (SDL_GetWindowFlags(sdl_.window) & SDL_WINDOW_FULLSCREEN) != 0;
                 SDL_SetWindowFullscreen(sdl_.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-            } else if (auto d = key_direction(e.key.keysym.scancode); d) {
-                if (!scripted() && !paused()) keys_.press(*d);
+            } else if (scripted()) {
+                // A script's run takes no keys but its own.
+            } else if (paused()) {
+                front_.key_while_paused(key);
+            } else if (back && may_pause && front_.in_play()) {
+                // In a game the back key pauses; the shop over a game is
+                // another scene on top and takes it as its back button.
+                front_.hold();
+            } else if (auto d = sdl::key_direction(key); d) {
+                keys_.press(shell::key_swipe(*d, game_.scenes()));
             } else {
                 front_.handle(e);
             }
             break;
+        }
         case SDL_CONTROLLERDEVICEADDED:
             SDL_GameControllerOpen(e.cdevice.which);
             rumble_.handle(e);
             break;
         case SDL_CONTROLLERBUTTONDOWN:
-            if (auto d = pad_direction(e.cbutton.button); d && !scripted() && !paused())
-                keys_.press(*d);
+            if (scripted()) break;
+            if (paused())
+                front_.key_while_paused(SDL_SCANCODE_UNKNOWN);
+            else if (auto d = pad_direction(e.cbutton.button); d)
+                keys_.press(shell::key_swipe(*d, game_.scenes()));
             break;
         default:
             if (!front_.handle(e)) rumble_.handle(e);
             break;
         }
+        // Nothing sounds while the game stands still.
+        if (front_.paused() != silent_) audio_.pause(silent_ = front_.paused());
     }
 
     const shell::Options& options_;
@@ -290,6 +339,8 @@ private:
     shell::KeySwipes keys_;
     sdl::AudioOut& audio_;
     sdl::Rumble& rumble_;
+    RaiseListener* raise_;
+    bool silent_ = false;
     bool running_ = true;
     bool screenshot_failed_ = false;
     long frames_ = 0;
@@ -297,14 +348,14 @@ private:
 };
 
 bool read_script(const std::string& path, std::vector<shell::Command>& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        complain("cannot read script " + path);
+    std::string error;
+    auto text =
+        platform::read_file(path, shell::max_script_bytes, error, platform::Readable::PipesToo);
+    if (!text) {
+        complain("cannot read script " + platform::printable(error));
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    auto parsed = shell::parse_script(ss.str());
+    auto parsed = shell::parse_script(*text);
     if (auto* err = std::get_if<std::string>(&parsed)) {
         complain(path + ": " + *err);
         return false;
@@ -322,6 +373,8 @@ double seconds_now() {
 
 void tell_player(const shell::Options& o, const std::string& message) {
     if (!o.script.empty() || o.frames || o.exit_after_first_frame) return;
+    // The running game comes forward where it listens: seeing it says it all.
+    if (auto p = profile_of(o); !p.empty() && ask_to_raise(raise_socket(p))) return;
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Edgewise", message.c_str(), nullptr);
 }
 
@@ -363,6 +416,12 @@ int run(const shell::Options& o) {
     bool remember = interactive && !settings.empty() && !std::getenv("EDGEWISE_WINDOW_SIZE");
     if (auto p = remember ? shell::read_window_place(settings) : std::nullopt)
         place(sdl.window, *p);
+    // The settings screen's messages name files; a tap copies the whole path.
+    // Automated runs leave the player's clipboard alone.
+    if (auto* files = session.file_profile_files(); files && interactive)
+        files->clipboard = [](const std::string& text) {
+            return SDL_SetClipboardText(text.c_str()) == 0;
+        };
     shell::Game game(session.services());
     shell::RecordingFile recording(o, game);
     game.start();
@@ -374,7 +433,11 @@ int run(const shell::Options& o) {
                      [&session] { return session.notice(); });
     if (!fonts.problem.empty()) front.toast().flash(fonts.problem);
     front.use_effects(&feedback);
-    Window window(o, sdl, front, game, audio, rumble);
+    // This game holds the profile: a later start on it raises this window.
+    std::optional<RaiseListener> raise;
+    if (interactive)
+        if (auto p = profile_of(o); !p.empty()) raise.emplace(raise_socket(p));
+    Window window(o, sdl, front, game, audio, rumble, raise ? &*raise : nullptr);
     // The sound card and the controllers are looked for once the first frame
     // is up: the player sees the game sooner.
     auto start_devices = [&, started = false]() mutable {
@@ -410,7 +473,14 @@ int run(const shell::Options& o) {
             if (!window.running()) break;
             window.feed_keys();
             if (window.paused()) {
-                if (window.needs_redraw()) window.present(0);
+                front.step_pause();
+                // The count-in is over: sound again.
+                if (!window.paused()) window.sound_on();
+            }
+            if (window.paused()) {
+                // Drawn when uncovered or shown again, and for the count-in;
+                // no game time passes.
+                window.present(0, false, window.needs_redraw());
                 continue;
             }
             float dt = front.clock().tick(seconds_now());

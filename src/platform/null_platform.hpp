@@ -46,10 +46,22 @@ public:
     Result reset() override { return done("reset"); }
     std::vector<std::string> requests;
     bool fail = false;
+    // Said in place of "<request> done" when set, as a real one says it.
+    std::string message;
+    std::string path;
+    bool clipboard = false;
+    std::vector<std::string> copied;
+    std::string named_path() const override { return fail ? std::string() : path; }
+    bool can_copy() const override { return clipboard; }
+    bool copy(const std::string& text) override {
+        if (clipboard) copied.push_back(text);
+        return clipboard;
+    }
 
 private:
     Result done(const char* what) {
         requests.emplace_back(what);
+        if (!fail && !message.empty()) return {true, message};
         return {!fail, fail ? std::string(what) + " failed" : std::string(what) + " done"};
     }
 };

@@ -16,6 +16,11 @@ public:
     };
     virtual ~ProfileFiles() = default;
     virtual bool available() const = 0;
+    // The whole path of the file the last step's message named, or empty.
+    virtual std::string named_path() const { return {}; }
+    // Puts text on the system's clipboard, where the platform has one.
+    virtual bool can_copy() const { return false; }
+    virtual bool copy(const std::string&) { return false; }
     virtual Result export_copy() = 0;
     virtual Result import_copy() = 0;
     virtual Result reset() = 0;

@@ -36,6 +36,10 @@ void scoreS::scene_start() {
     level.text += platform::format(" ({0}/{1})", span - missing, span);
 }
 
+void scoreS::frame() {
+    if (ctx.input.back_pressed()) backpressed();
+}
+
 void scoreS::write_fields(platform::Fields& f) const {
     f.add("LEVEL", LEVEL);
 }

@@ -36,6 +36,8 @@ public:
     std::array<std::array<platform::Text*, 2>, content::mode_count> record_lines{};
 
     void scene_start() override;
+    // The back key leaves as the back button does, as on every other screen.
+    void frame() override;
     void write_fields(platform::Fields& f) const override;
 
     void backpressed();

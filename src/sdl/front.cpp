@@ -1,6 +1,7 @@
 #include "front.hpp"
 
 #include <SDL_ttf.h>
+#include <content/scenes.hpp>
 #include <filesystem>
 #include <platform/input.hpp>
 #include <shell/frame_signature.hpp>
@@ -56,26 +57,64 @@ Front::Front(SDL_Window* window, SDL_Renderer* renderer, FontFiles fonts, shell:
     : window_(window), renderer_(renderer, std::move(fonts)), game_(game), events_(events),
       toast_(std::move(notice)), sdl_renderer_(renderer) {}
 
-void Front::set_away(Away why, bool on) {
-    bool was = paused();
-    if (on)
-        away_ |= static_cast<unsigned>(why);
-    else
-        away_ &= ~static_cast<unsigned>(why);
+namespace {
+double seconds_now() {
+    return static_cast<double>(SDL_GetPerformanceCounter()) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+}
+} // namespace
+
+void Front::paused_now(bool was) {
     if (!was && paused()) {
         redraw_ = true;
         // A finger held while the game went away would never lift.
         lift_all();
     }
+    // The time away does not count: the game goes on where it stood.
     if (was && !paused()) clock_.away();
+    if (was != paused()) redraw_ = true;
+}
+
+void Front::set_away(Away why, bool on) {
+    bool was = paused();
+    pause_.set_away(why, on);
+    paused_now(was);
+}
+
+void Front::hold() {
+    bool was = paused();
+    pause_.hold();
+    paused_now(was);
+}
+
+bool Front::in_play() const {
+    const auto& loaded = game_.scenes().loaded();
+    return !loaded.empty() && loaded.back()->build_index() == content::scene::play.index;
 }
 
 bool Front::wake_on_touch() {
-    // Without a window manager a click brings no focus; the touch itself says
-    // the player is back. It wakes the game, and is no tap.
-    if (away_ != static_cast<unsigned>(Away::Unfocused)) return false;
-    set_away(Away::Unfocused, false);
-    return true;
+    // The press says the player is back. It wakes the game, and is no tap.
+    bool was = paused();
+    bool taken = pause_.wake(seconds_now(), in_play());
+    paused_now(was);
+    return taken;
+}
+
+void Front::key_while_paused(SDL_Scancode key) {
+    if (key >= SDL_SCANCODE_LCTRL && key <= SDL_SCANCODE_RGUI) return;
+    if (pause_.counting_in() && (key == SDL_SCANCODE_ESCAPE || key == SDL_SCANCODE_AC_BACK)) {
+        hold();
+        return;
+    }
+    wake_on_touch();
+}
+
+void Front::step_pause() {
+    bool was = paused();
+    int shown = pause_.count();
+    pause_.step(seconds_now());
+    if (pause_.count() != shown) redraw_ = true;
+    paused_now(was);
 }
 
 void Front::lift_all() {
@@ -166,7 +205,7 @@ bool Front::needs_drawing() {
     SDL_GetRendererOutputSize(sdl_renderer_, &w, &h);
     for (std::uint64_t v :
          {static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(pressed_button())),
-          static_cast<std::uint64_t>(away_),
+          static_cast<std::uint64_t>(pause_.away()), static_cast<std::uint64_t>(pause_.count()),
           static_cast<std::uint64_t>(std::hash<std::string>{}(toast.text)),
           static_cast<std::uint64_t>(toast.compact), static_cast<std::uint64_t>(w),
           static_cast<std::uint64_t>(h)})
@@ -188,7 +227,10 @@ void Front::draw(float dt) {
     if (effects_) effects_->frame(events, dt, renderer_);
     renderer_.draw_scenes(game_.scenes(), pressed_button());
     if (effects_) effects_->draw(renderer_);
-    if (paused() && !veil_title_.empty()) renderer_.draw_veil(veil_title_, veil_line_);
+    if (int n = pause_.count(); n > 0)
+        renderer_.draw_veil(std::to_string(n), "Get ready");
+    else if (paused() && !veil_title_.empty())
+        renderer_.draw_veil(veil_title_, veil_line_);
     if (!toast.text.empty()) renderer_.draw_toast(toast.text, toast.alpha, toast.compact);
     renderer_.end_frame();
 }

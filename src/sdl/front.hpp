@@ -2,6 +2,7 @@
 
 #include "fonts.hpp"
 #include "frame_clock.hpp"
+#include "pause.hpp"
 #include "pointers.hpp"
 #include "render.hpp"
 #include "toast.hpp"
@@ -51,9 +52,6 @@ public:
     virtual bool animating() const { return false; }
 };
 
-// Reasons the game is away; any of them pauses it.
-enum class Away : unsigned { Minimised = 1, Hidden = 2, Unfocused = 4, Covered = 8 };
-
 class Front {
 public:
     // `notice` tells what the player must know about the profile, polled every frame.
@@ -66,7 +64,22 @@ public:
     void set_feeding(bool on) { feeding_ = on; }
 
     void set_away(Away why, bool on);
-    bool paused() const { return away_ != 0; }
+    // The game waits for a click, a tap or a key after the window was away,
+    // and counts in before play goes on (the window; the page goes on at once).
+    void set_wait_for_player(bool on) { pause_.set_wait_for_player(on); }
+    // The player's own pause, with the same veil.
+    void hold();
+    // Game time stands still: away, waiting for the player or counting in.
+    bool paused() const { return pause_.paused(); }
+    // Paused until an event comes: nothing moves on its own.
+    bool waiting() const { return pause_.waiting(); }
+    // A key pressed while paused: Escape or the back key during the count-in
+    // holds again, modifiers do nothing, any other key goes on as a click does.
+    void key_while_paused(SDL_Scancode key);
+    // Moves the count-in on; call every frame while paused.
+    void step_pause();
+    // The play scene is the one in view: the back key pauses there.
+    bool in_play() const;
     // While paused, the picture still needs drawing when uncovered or resized.
     void request_redraw() { redraw_ = true; }
     bool take_redraw() { return std::exchange(redraw_, false); }
@@ -96,6 +109,7 @@ private:
     const platform::Button* pressed_button() const;
     platform::Vec3 from_window(float x, float y) const;
     bool wake_on_touch();
+    void paused_now(bool was);
     void pointer_down(int id, platform::Vec3 at);
     void lift_all();
 
@@ -108,7 +122,7 @@ private:
     Pointers pointers_;
     FrameClock clock_;
     bool feeding_ = true;
-    unsigned away_ = 0;
+    Pause pause_;
     bool redraw_ = false;
     std::string veil_title_, veil_line_;
     long pointer_downs_ = 0;

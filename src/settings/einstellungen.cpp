@@ -1,8 +1,11 @@
 #include "einstellungen.hpp"
 
+#include <algorithm>
 #include <content/scenes.hpp>
 #include <content/settings.hpp>
+#include <content/ui.hpp>
 #include <profile/options_reader.hpp>
+#include <utility>
 
 namespace settings {
 
@@ -21,6 +24,7 @@ void Einstellungen::scene_start() {
     if (!ctx.profile_files.available()) platform::hide(need(ProfileRows, "ProfileRows"));
     platform::hide(need(ResetConfirmButton, "ResetConfirmButton"));
     need(Status, "Status").text.clear();
+    platform::hide(need(StatusButton, "StatusButton"));
     float y = RowTop;
     for (platform::Object* row : Rows) {
         if (!need(row, "Rows").visible()) continue;
@@ -28,6 +32,29 @@ void Einstellungen::scene_start() {
         y -= RowStep;
     }
     show_values();
+}
+
+void Einstellungen::place_status() {
+    // The lines hang from below the last row shown (the reset's confirmation
+    // while it asks), so a long message has the room down to the canvas's foot.
+    platform::Object* above = nullptr;
+    for (platform::Object* row : Rows)
+        if (row->visible()) above = row;
+    if (ResetConfirmButton && ResetConfirmButton->visible()) above = ResetConfirmButton;
+    platform::Text& status = need(Status, "Status");
+    float top = above ? above->world_position().y - above->size.y / 2 - 12
+                      : status.world_position().y + status.size.y / 2;
+    float lines = static_cast<float>(std::count(status.text.begin(), status.text.end(), '\n') + 1);
+    float high = std::min(lines * 1.17f * status.font_size, top + platform::canvas_height / 2);
+    status.set_world_position({0, top - high / 2, 0});
+    status.size.y = high;
+    platform::Object& button = need(StatusButton, "StatusButton");
+    button.set_world_position(status.world_position());
+    button.size = status.size;
+    if (CopyPath.empty())
+        platform::hide(button);
+    else
+        platform::show(button);
 }
 
 void Einstellungen::frame() {
@@ -83,7 +110,23 @@ void Einstellungen::PrivacyPress() {
 }
 
 void Einstellungen::say(const platform::ProfileFiles::Result& r) {
-    need(Status, "Status").text = r.message;
+    // The file name at the end is what the player needs: wrapped, not cut off.
+    platform::Text& status = need(Status, "Status");
+    CopyPath =
+        r.ok && ctx.profile_files.can_copy() ? ctx.profile_files.named_path() : std::string();
+    std::string text = CopyPath.empty() ? r.message : r.message + "\nTap here to copy the path";
+    status.text = content::wrapped(text, status.font_size, status.size.x, status.bold);
+    place_status();
+}
+
+void Einstellungen::CopyPathPress() {
+    if (CopyPath.empty()) return;
+    std::string path = std::exchange(CopyPath, {});
+    bool copied = ctx.profile_files.copy(path);
+    platform::Text& status = need(Status, "Status");
+    status.text = content::wrapped(copied ? "Copied " + path : "Could not copy " + path,
+                                   status.font_size, status.size.x, status.bold);
+    place_status();
 }
 
 void Einstellungen::ExportPress() {
@@ -103,6 +146,8 @@ void Einstellungen::ResetPress() {
     ResetAsked = true;
     platform::show(need(ResetConfirmButton, "ResetConfirmButton"));
     need(Status, "Status").text = "Tap \"Erase progress\" to start afresh";
+    CopyPath.clear();
+    place_status();
 }
 
 void Einstellungen::ResetConfirm() {
@@ -119,6 +164,8 @@ void Einstellungen::cancel_reset() {
     ResetAsked = false;
     platform::hide(need(ResetConfirmButton, "ResetConfirmButton"));
     need(Status, "Status").text.clear();
+    CopyPath.clear();
+    platform::hide(need(StatusButton, "StatusButton"));
 }
 
 void Einstellungen::backpressed() {

@@ -29,6 +29,9 @@ public:
     platform::Object* ProfileRows = nullptr;
     platform::Object* ResetConfirmButton = nullptr;
     platform::Text* Status = nullptr;
+    // Over the message: a tap copies the whole path it names, where it can.
+    platform::Object* StatusButton = nullptr;
+    std::string CopyPath;
     // Every row top to bottom; the shown ones are stacked without gaps.
     std::vector<platform::Object*> Rows;
     float RowTop = 0;
@@ -51,12 +54,14 @@ public:
     // The first tap only asks; the confirmation is a different button.
     void ResetPress();
     void ResetConfirm();
+    void CopyPathPress();
     void backpressed();
 
 private:
     void toggle(std::string_view key, bool current);
     void show_values();
     void say(const platform::ProfileFiles::Result& r);
+    void place_status();
     void cancel_reset();
 };
 

@@ -116,6 +116,12 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
     c->ResetConfirmButton = &confirm;
 
     c->Status = &ui.text("Status", nullptr, {0, -640}, {720, 60}, "", 32, theme::ink_dim);
+    // Unseen, over the message while it names a path to copy.
+    auto& copy = scene->add<platform::Button>("StatusButton");
+    copy.size = {720, 60};
+    copy.color = {0, 0, 0, 0};
+    copy.bind("CopyPathPress", [c] { c->CopyPathPress(); });
+    c->StatusButton = &copy;
 
     scene->set_controller(std::move(controller));
     return scene;

@@ -20,10 +20,6 @@ namespace {
 void complain(const std::string& what) {
     std::fprintf(stderr, "edgewise: %s\n", what.c_str());
 }
-
-// Far above any script a person or a tool writes; it stops an endless
-// device such as /dev/zero.
-constexpr std::size_t max_script_bytes = std::size_t{1} << 30;
 } // namespace
 
 namespace {

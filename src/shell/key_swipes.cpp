@@ -1,5 +1,7 @@
 #include "key_swipes.hpp"
 
+#include <content/scenes.hpp>
+
 namespace shell {
 
 void KeySwipes::press(Direction d) {
@@ -36,6 +38,20 @@ void KeySwipes::cancel(platform::Input& in) {
     if (phase_ >= 1 && phase_ <= 4) in.pointer_up(pointer);
     phase_ = 0;
     queued_ = 0;
+}
+
+} // namespace shell
+
+namespace shell {
+
+KeySwipes::Direction key_swipe(KeySwipes::Direction key, const platform::SceneManager& scenes) {
+    using D = KeySwipes::Direction;
+    const auto& loaded = scenes.loaded();
+    bool pages = !loaded.empty() && loaded.back()->build_index() == content::scene::shop.index;
+    if (!pages) return key;
+    if (key == D::Left) return D::Right;
+    if (key == D::Right) return D::Left;
+    return key;
 }
 
 } // namespace shell

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <platform/input.hpp>
+#include <platform/scene_manager.hpp>
 
 namespace shell {
 
@@ -32,5 +33,11 @@ private:
     int phase_ = 0; // 0 idle; 1 down; 2, 3, 4 moves; 5 up; 6 rest
     platform::Vec3 at_{};
 };
+
+// The swipe a key makes on the screen in view. A key names where the player
+// goes: on the shop's pages, where a finger drags the next page in from the
+// right (a swipe to the left), Right turns to the next page; elsewhere a key
+// swipes the way it points.
+KeySwipes::Direction key_swipe(KeySwipes::Direction key, const platform::SceneManager& scenes);
 
 } // namespace shell

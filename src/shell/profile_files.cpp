@@ -83,6 +83,7 @@ platform::ProfileFiles::Result FileProfileFiles::export_copy() {
     }
     last_export_ = to;
     log_.write("profile: exported to " + to.string());
+    named_ = to;
     return {true, "Saved a copy as " + to.filename().string()};
 }
 
@@ -148,6 +149,7 @@ platform::ProfileFiles::Result FileProfileFiles::import_copy() {
     if (!store_->replace_all(std::move(values)))
         return {false, "Could not write the imported profile; your profile is unchanged"};
     log_.write("profile: imported " + source.string() + "; the old profile is " + aside.string());
+    named_ = aside;
     return {true, "Imported " + source.filename().string() + "; the old profile is kept as " +
                       aside.filename().string()};
 }
@@ -159,6 +161,7 @@ platform::ProfileFiles::Result FileProfileFiles::reset() {
     if (!store_->replace_all({})) return {false, "Could not reset the profile; it is unchanged"};
     if (after_reset) after_reset();
     log_.write("profile: reset; the old profile is " + aside.string());
+    named_ = aside;
     return {true, "Started afresh; the old profile is kept as " + aside.filename().string()};
 }
 

@@ -29,6 +29,11 @@ public:
     void use_store(platform::ProfileStore& s) { store_ = &s; }
     // Run after a reset has cleared the profile: whatever else the fresh start forgets.
     std::function<void()> after_reset;
+    // The front end's clipboard, where it has one; true when the text is on it.
+    std::function<bool(const std::string&)> clipboard;
+    std::string named_path() const override { return named_.string(); }
+    bool can_copy() const override { return static_cast<bool>(clipboard); }
+    bool copy(const std::string& text) override { return clipboard && clipboard(text); }
     Result export_copy() override;
     Result import_copy() override;
     Result reset() override;
@@ -53,6 +58,7 @@ private:
     const platform::Clock& clock_;
     platform::Log& log_;
     std::filesystem::path last_export_;
+    std::filesystem::path named_;
 };
 
 } // namespace shell

@@ -11,6 +11,10 @@
 
 namespace shell {
 
+// Far above any script a person or a tool writes; it stops an endless device
+// such as /dev/zero.
+inline constexpr std::size_t max_script_bytes = std::size_t{1} << 30;
+
 // One line of a run script.
 struct Command {
     enum class Op {

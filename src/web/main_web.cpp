@@ -253,7 +253,7 @@ void frame() {
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_KEYDOWN && !e.key.repeat) {
             if (auto d = sdl::key_direction(e.key.keysym.scancode)) {
-                page.keys.press(*d);
+                page.keys.press(shell::key_swipe(*d, page.game->scenes()));
                 continue;
             }
         }

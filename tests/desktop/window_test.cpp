@@ -309,6 +309,7 @@ protected:
         return read_all(dump);
     }
 
+public:
     // Window pixels of a UI element of the dump, in a window of w by h.
     static std::string window_point(const Shot& shot, const std::string& key) {
         const Element& e = shot.element(key);
@@ -316,6 +317,7 @@ protected:
         return std::to_string(x) + " " + std::to_string(y);
     }
 
+protected:
     int runs = 0;
 };
 
@@ -844,6 +846,197 @@ TEST_F(Window, AMouseTapThatWobblesTwoPixelsLeavesTheTaskWaiting) {
         EXPECT_EQ(decided, c.decides) << "RICHTUNG " << fields["Play/RICHTUNG"] << ", Punkte "
                                       << fields["Play/Punkte"] << ", Lost " << fields["Play/Lost"];
     }
+}
+
+} // namespace
+
+namespace {
+
+// A game that is not the first (the first is a tutorial with all the time in
+// the world) in the 450 x 800 window, and the clicks that start it.
+void played_before(platform::ProfileStore& s) {
+    s.set_string("LASTMODE", "00");
+    s.set_int("COINS", 120);
+}
+std::string start_game(const Shot& menu) {
+    return "1.5 click " + Window::window_point(menu, "Menü/ContinueButton") + " 1 click " +
+           Window::window_point(menu, "Menü/Color") + " 0.5 ";
+}
+
+// Flying, or judged right or wrong.
+bool answered(std::map<std::string, std::string>& fields) {
+    return fields["Play/RICHTUNG"] != "0" || fields["Play/Punkte"] == "1" ||
+           fields["Play/Lost"] == "true";
+}
+
+TEST_F(Window, EscapePausesAGameAndAClickGoesOnAfterACountIn) {
+    if (!have_python()) GTEST_SKIP() << "python3 is not installed";
+    Shot menu = run("wait 5\n", {});
+    struct Case {
+        const char* what;
+        const char* actions;
+        bool answered;
+    };
+    // A task of this game lasts under 6 s; the count-in about a second.
+    const Case cases[]{
+        {"paused longer than a task", "key Escape 7", false},
+        {"a key during the count-in is no answer", "key Escape 1 click 10 10 0.2 key Right 0.3",
+         false},
+        {"after the count-in a key answers", "key Escape 1 click 10 10 2.5 key Right 0.3", true},
+        {"Escape during the count-in pauses again", "key Escape 1 click 10 10 0.2 key Escape 7",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto fields =
+            parse_fields(play(start_game(menu) + c.actions + " close", {}, played_before));
+        ASSERT_TRUE(fields.count("Play/TimeLeft")) << "not in a game";
+        EXPECT_EQ(answered(fields), c.answered)
+            << "RICHTUNG " << fields["Play/RICHTUNG"] << ", Punkte " << fields["Play/Punkte"]
+            << ", Lost " << fields["Play/Lost"];
+        if (!c.answered) {
+            EXPECT_GT(std::stof(fields["Play/TimeLeft"]), 0) << "the task's time ran out";
+        }
+    }
+}
+
+TEST_F(Window, EscapeOnTheRecordsScreenGoesBackToTheMenu) {
+    if (!have_python()) GTEST_SKIP() << "python3 is not installed";
+    Shot menu = run("wait 5\n", {});
+    std::string records = "1.5 click " + Window::window_point(menu, "Menü/ContinueButton") +
+                          " 1 click " + Window::window_point(menu, "Menü/RecordsButton") + " 1 ";
+    for (const char* keys : {"", "key Escape 1 "}) {
+        SCOPED_TRACE(keys);
+        auto objects = parse_dump(play(records + keys + "close"));
+        bool on_records = std::any_of(objects.begin(), objects.end(), [](const auto& o) {
+            return o.first.rfind("Score/", 0) == 0;
+        });
+        EXPECT_EQ(on_records, *keys == 0);
+        EXPECT_EQ(objects.count("Menü/RecordsButton"), *keys == 0 ? 0u : 1u);
+    }
+}
+
+TEST_F(Window, RightInTheShopTurnsToTheNextPageAndLeftBack) {
+    if (!have_python()) GTEST_SKIP() << "python3 is not installed";
+    Shot menu = run("wait 5\n", {});
+    std::string shop = "1.5 click " + Window::window_point(menu, "Menü/ContinueButton") +
+                       " 1 click " + Window::window_point(menu, "Menü/ShopButton") + " 1 ";
+    struct Case {
+        const char* keys;
+        const char* page;
+    };
+    for (Case c : {Case{"key Right 0.5 ", "1"}, Case{"key Right 0.5 key d 0.5 ", "2"},
+                   Case{"key Right 0.5 key Right 0.5 key Left 0.5 ", "1"}}) {
+        SCOPED_TRACE(c.keys);
+        auto fields = parse_fields(play(shop + c.keys + "close"));
+        EXPECT_EQ(fields["Shop/Seite"], c.page);
+    }
+}
+
+// A PPM that x_pointer.py's grab wrote: what the X server shows of the window.
+Shot read_grab(const fs::path& ppm) {
+    Shot shot;
+    int n = 0;
+    unsigned char* data = stbi_load(ppm.string().c_str(), &shot.w, &shot.h, &n, 3);
+    if (!data) return shot;
+    shot.rgb.assign(data, data + static_cast<std::size_t>(shot.w) * shot.h * 3);
+    stbi_image_free(data);
+    return shot;
+}
+
+// Share of the pixels in a rectangle that differ from another picture's.
+float differing(const Shot& a, const Shot& b, int x0, int y0, int x1, int y1) {
+    int differ = 0, all = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x, ++all)
+            if (!a.pixel(x, y).near(b.pixel(x, y), 6)) ++differ;
+    return all ? static_cast<float>(differ) / static_cast<float>(all) : 1;
+}
+
+TEST_F(Window, APausedWindowDrawsItselfAgainWhenUncoveredOrShownAgain) {
+    if (!have_python()) GTEST_SKIP() << "python3 is not installed";
+    Shot menu = run("wait 5\n", {});
+    fs::path paused = dir / "paused.ppm", uncovered = dir / "uncovered.ppm",
+             shown = dir / "shown.ppm";
+    play(start_game(menu) + "key Escape 1 grab '" + paused.string() +
+             "' cover 50 100 300 300 0.5 uncover 1 grab '" + uncovered.string() +
+             "' unmap 0.5 map 1 grab '" + shown.string() + "' 0.3 close",
+         {}, played_before);
+    Shot before = read_grab(paused), after_cover = read_grab(uncovered),
+         after_show = read_grab(shown);
+    ASSERT_FALSE(before.rgb.empty());
+    ASSERT_FALSE(after_cover.rgb.empty());
+    ASSERT_FALSE(after_show.rgb.empty());
+    // The veil is on screen: a dimmed game and its bright title.
+    int bright = 0;
+    for (int y = 0; y < before.h; ++y)
+        for (int x = 0; x < before.w; ++x)
+            if (brightness(before.pixel(x, y)) > 600) ++bright;
+    EXPECT_GT(bright, 100) << "no veil title in the paused window";
+    EXPECT_LT(differing(after_cover, before, 50, 100, 350, 400), 0.01f)
+        << "the covering window's pixels stayed";
+    EXPECT_LT(differing(after_show, before, 0, 0, before.w, before.h), 0.01f)
+        << "shown again, the window was not drawn";
+}
+
+TEST_F(Window, NeverSmallerThanTheSizeEveryScreenIsReadableAt) {
+    // Asked for, the size opens at the minimum.
+    Shot asked = run("wait 5\n", "EDGEWISE_WINDOW_SIZE=100x100");
+    EXPECT_EQ(asked.w, 270);
+    EXPECT_EQ(asked.h, 480);
+    if (!have_python()) GTEST_SKIP() << "python3 is not installed";
+    // Made smaller from outside, as a window manager that ignores the hint
+    // would: it grows back.
+    fs::path small = dir / "small.ppm";
+    play("1.5 resize 40 40 1 grab '" + small.string() + "' 0.3 close");
+    Shot grabbed = read_grab(small);
+    EXPECT_EQ(grabbed.w, 270);
+    EXPECT_EQ(grabbed.h, 480);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Window, ASecondStartOnTheSameProfileBringsTheRunningWindowForward) {
+    if (!have_python()) GTEST_SKIP() << "python3 is not installed";
+    fs::path run_dir = dir / "run";
+    fs::create_directory(run_dir);
+    fs::permissions(run_dir, fs::perms::owner_all);
+    fs::path sh = dir / "second.sh", second = dir / "second.txt", code = dir / "code.txt";
+    std::string game = "'" + std::string(EDGEWISE_BINARY) + "' --software --profile '" +
+                       (dir / "profile.db").string() + "'";
+    std::string pointer =
+        "python3 '" + std::string(EDGEWISE_SOURCE_DIR) + "/tests/desktop/x_pointer.py' ";
+    // The first game hidden; the second, started as a menu would, must not
+    // sit behind a message box nobody sees (the timeout ends it if it does).
+    std::ofstream(sh) << "export XDG_RUNTIME_DIR='" << run_dir.string() << "'\n"
+                      << "export LSAN_OPTIONS=suppressions=" << EDGEWISE_SOURCE_DIR
+                      << "/tests/desktop/lsan.supp\n"
+                      << game << " &\n"
+                      << pointer << "1.5 unmap 0.5 || kill $!\n"
+                      << "timeout 30 " << game << " 2>'" << second.string() << "'\n"
+                      << "echo $? >'" << code.string() << "'\n"
+                      << pointer << "1 viewable; shown=$?\n"
+                      << pointer << "0.3 close || kill $!\n"
+                      << "wait $!\nexit $shown\n";
+    int display = 200 + static_cast<int>(getpid() % 300) * 3;
+    std::string cmd = "xvfb-run -a -n " + std::to_string(display) +
+                      " -s '-screen 0 1280x1024x24' sh '" + sh.string() + "' 2>'" +
+                      (dir / "first.txt").string() + "'";
+    int exit = -1;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        exit = std::system(cmd.c_str());
+        if (exit == 0 ||
+            read_all(dir / "first.txt").find("Xvfb failed to start") == std::string::npos)
+            break;
+    }
+    EXPECT_EQ(exit, 0) << "the running window was not shown again\n" << read_all(dir / "first.txt");
+    EXPECT_EQ(read_all(code), "3\n") << read_all(second);
+    EXPECT_NE(read_all(second).find("already running"), std::string::npos) << read_all(second);
+    // The socket goes with the game that listened on it.
+    for (const auto& e : fs::directory_iterator(run_dir))
+        EXPECT_FALSE(e.is_socket()) << e.path() << " is left";
 }
 
 } // namespace

@@ -7,6 +7,11 @@
                     for each pair in turn, and the button up where it ends
       key NAME      a key (an X keysym name: Right, a, F11) pressed and released
       unmap | map   hide or show the window, as minimising does
+      cover X Y W H another window, white, over window pixels X,Y to X+W,Y+H
+      uncover       that window closed again
+      resize W H    the window made W by H pixels, past any minimum it asks for
+      grab FILE     the window's pixels as the X server holds them, a PPM file
+      viewable      fails unless the window is mapped (shown)
       close         ask the window to close, as its close button does
       SECONDS       wait
 
@@ -37,6 +42,42 @@ x11.XStringToKeysym.restype = ctypes.c_ulong
 x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
 x11.XKeysymToKeycode.restype = ctypes.c_ubyte
 x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+x11.XCreateSimpleWindow.restype = Window
+x11.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, Window, ctypes.c_int, ctypes.c_int,
+                                    ctypes.c_uint, ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong,
+                                    ctypes.c_ulong]
+x11.XMapRaised.argtypes = [ctypes.c_void_p, Window]
+x11.XDestroyWindow.argtypes = [ctypes.c_void_p, Window]
+x11.XWhitePixel.restype = ctypes.c_ulong
+x11.XWhitePixel.argtypes = [ctypes.c_void_p, ctypes.c_int]
+x11.XTranslateCoordinates.argtypes = [ctypes.c_void_p, Window, Window, ctypes.c_int, ctypes.c_int,
+                                      ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int),
+                                      ctypes.POINTER(Window)]
+x11.XGetImage.restype = ctypes.c_void_p
+x11.XGetImage.argtypes = [ctypes.c_void_p, Window, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                          ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+x11.XGetPixel.restype = ctypes.c_ulong
+x11.XGetPixel.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
+x11.XDestroyImage.argtypes = [ctypes.c_void_p]
+x11.XResizeWindow.argtypes = [ctypes.c_void_p, Window, ctypes.c_uint, ctypes.c_uint]
+x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+
+
+class WindowAttributes(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int),
+                ("height", ctypes.c_int), ("border_width", ctypes.c_int), ("depth", ctypes.c_int),
+                ("visual", ctypes.c_void_p), ("root", Window), ("class", ctypes.c_int),
+                ("bit_gravity", ctypes.c_int), ("win_gravity", ctypes.c_int),
+                ("backing_store", ctypes.c_int), ("backing_planes", ctypes.c_ulong),
+                ("backing_pixel", ctypes.c_ulong), ("save_under", ctypes.c_int),
+                ("colormap", ctypes.c_ulong), ("map_installed", ctypes.c_int),
+                ("map_state", ctypes.c_int), ("all_event_masks", ctypes.c_long),
+                ("your_event_mask", ctypes.c_long), ("do_not_propagate_mask", ctypes.c_long),
+                ("override_redirect", ctypes.c_int), ("screen", ctypes.c_void_p)]
+
+
+x11.XGetWindowAttributes.argtypes = [ctypes.c_void_p, Window, ctypes.POINTER(WindowAttributes)]
+IS_VIEWABLE, Z_PIXMAP, ALL_PLANES = 2, 2, 0xFFFFFFFF
 
 
 class ButtonEvent(ctypes.Structure):
@@ -111,6 +152,7 @@ def main(actions):
             time.sleep(0.05)
     if not window:
         sys.exit("x_pointer: no window named Edgewise")
+    cover = None
     i = 0
     while i < len(actions):
         a = actions[i]
@@ -159,6 +201,44 @@ def main(actions):
             x11.XUnmapWindow(display, window)
         elif a == "map":
             x11.XMapWindow(display, window)
+        elif a == "cover":
+            x, y, w, h = (int(v) for v in actions[i + 1:i + 5])
+            i += 4
+            rx, ry, child = ctypes.c_int(), ctypes.c_int(), Window()
+            x11.XTranslateCoordinates(display, window, root, x, y, ctypes.byref(rx),
+                                      ctypes.byref(ry), ctypes.byref(child))
+            white = x11.XWhitePixel(display, 0)
+            cover = x11.XCreateSimpleWindow(display, root, rx.value, ry.value, w, h, 0, white,
+                                            white)
+            x11.XMapRaised(display, cover)
+        elif a == "uncover":
+            x11.XDestroyWindow(display, cover)
+            cover = None
+        elif a == "grab":
+            i += 1
+            attrs = WindowAttributes()
+            x11.XGetWindowAttributes(display, window, ctypes.byref(attrs))
+            w, h = attrs.width, attrs.height
+            x11.XSync(display, 0)
+            image = x11.XGetImage(display, window, 0, 0, w, h, ALL_PLANES, Z_PIXMAP)
+            if not image:
+                sys.exit("x_pointer: cannot read the window's pixels")
+            out = bytearray()
+            for yy in range(h):
+                for xx in range(w):
+                    p = x11.XGetPixel(image, xx, yy)
+                    out += bytes(((p >> 16) & 255, (p >> 8) & 255, p & 255))
+            x11.XDestroyImage(image)
+            with open(actions[i], "wb") as f:
+                f.write(b"P6\n%d %d\n255\n" % (w, h) + bytes(out))
+        elif a == "resize":
+            x11.XResizeWindow(display, window, int(actions[i + 1]), int(actions[i + 2]))
+            i += 2
+        elif a == "viewable":
+            attrs = WindowAttributes()
+            x11.XGetWindowAttributes(display, window, ctypes.byref(attrs))
+            if attrs.map_state != IS_VIEWABLE:
+                sys.exit("x_pointer: the window is not shown")
         elif a == "close":
             e = Event()
             c = e.client

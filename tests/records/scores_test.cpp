@@ -113,25 +113,35 @@ TEST(Records, LevelProgress) {
     }
 }
 
-TEST(Records, OnlyTheBackButtonLeavesForTheMenu) {
-    RecordsGame g;
-    g.open();
-    g.game->input().press_back();
-    g.frames(3);
-    EXPECT_NE(g.scene(content::scene::records.index), nullptr) << "the back key is ignored";
-
-    std::string before = g.text("Level");
-    ASSERT_TRUE(g.tap("ValueChange"));
-    g.frame();
-    EXPECT_NE(g.scene(content::scene::records.index), nullptr);
-    EXPECT_EQ(g.text("Level"), before);
-    EXPECT_TRUE(g.store.values().empty());
-
-    ASSERT_TRUE(g.tap("backpressed"));
-    g.frame();
-    EXPECT_EQ(g.scene(content::scene::records.index), nullptr);
-    EXPECT_NE(g.scene(content::scene::menu.index), nullptr);
-    EXPECT_EQ(g.game->scenes().count(), 1);
+TEST(Records, TheBackButtonAndTheBackKeyLeaveForTheMenu) {
+    {
+        RecordsGame g;
+        g.open();
+        std::string before = g.text("Level");
+        ASSERT_TRUE(g.tap("ValueChange"));
+        g.frame();
+        EXPECT_NE(g.scene(content::scene::records.index), nullptr);
+        EXPECT_EQ(g.text("Level"), before);
+        EXPECT_TRUE(g.store.values().empty());
+    }
+    struct Case {
+        const char* what;
+        std::function<void(RecordsGame&)> leave;
+    };
+    const Case cases[]{
+        {"back button", [](RecordsGame& g) { ASSERT_TRUE(g.tap("backpressed")); }},
+        {"back key", [](RecordsGame& g) { g.game->input().press_back(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordsGame g;
+        g.open();
+        c.leave(g);
+        g.frames(2);
+        EXPECT_EQ(g.scene(content::scene::records.index), nullptr);
+        EXPECT_NE(g.scene(content::scene::menu.index), nullptr);
+        EXPECT_EQ(g.game->scenes().count(), 1);
+    }
 }
 
 TEST(Records, DumpShowsTheLevel) {

@@ -1,9 +1,11 @@
+#include <algorithm>
 #include <content/scenes.hpp>
 #include <content/settings.hpp>
 #include <gtest/gtest.h>
 #include <map>
 #include <profile/options.hpp>
 #include <settings/einstellungen.hpp>
+#include <sstream>
 #include <support/test_game.hpp>
 
 namespace {
@@ -120,6 +122,106 @@ TEST(Settings, ExportAndImportSayWhatHappened) {
         ASSERT_TRUE(g.tap("ImportPress"));
         EXPECT_EQ(g.text("Status"), fail ? "import failed" : "import done");
         EXPECT_EQ(g.profile_files.requests, (std::vector<std::string>{"export", "import"}));
+    }
+}
+
+// What a player needs of these messages is the file name at their end: the
+// whole message shows, in lines the canvas holds, below the rows.
+TEST(Settings, AMessageNamingAFileIsWrappedWholeBelowTheRows) {
+    const char* messages[]{
+        "Saved a copy as profile-export-2026-12-23-120000.db",
+        "Imported profile-export-2026-12-23-120000.db; the old profile is kept as "
+        "profile.db.before-import-2026-12-23-120000",
+        "Started afresh; the old profile is kept as profile.db.reset-2026-12-23-120000",
+    };
+    auto squeezed = [](std::string s) {
+        std::erase_if(s, [](char c) { return c == ' ' || c == '\n'; });
+        return s;
+    };
+    for (bool large : {false, true})
+        for (bool motor : {false, true})
+            for (const char* message : messages) {
+                SCOPED_TRACE(std::string(large ? "large" : "normal") + (motor ? ", motor" : "") +
+                             ": " + message);
+                SettingsGame g;
+                g.store.set_int(profile::opt_textsize, large ? 1 : 0);
+                g.haptics.has_motor = motor;
+                g.profile_files.message = message;
+                g.open();
+                g.frame();
+                ASSERT_TRUE(g.tap("ExportPress"));
+                auto* status = dynamic_cast<platform::Text*>(
+                    g.game->scene(content::scene::settings.index)->find("Status"));
+                ASSERT_NE(status, nullptr);
+                EXPECT_EQ(squeezed(status->text), squeezed(message)) << "nothing is left out";
+                std::vector<std::string> lines;
+                std::istringstream in(status->text);
+                for (std::string line; std::getline(in, line);)
+                    lines.push_back(line);
+                ASSERT_GT(lines.size(), 1u);
+                // Even all in digits, the widest the font draws, a line
+                // stays inside the canvas.
+                for (const std::string& line : lines)
+                    EXPECT_LE(static_cast<float>(line.size()) * 0.64f * status->font_size,
+                              platform::canvas_width)
+                        << line;
+                // The lines in their box, the box under the last row and
+                // above the canvas's foot; asked to confirm a reset, under
+                // the confirmation.
+                auto fits_below = [&](const char* above) {
+                    platform::Object* row =
+                        g.game->scene(content::scene::settings.index)->find(above);
+                    ASSERT_NE(row, nullptr);
+                    float lines_high =
+                        static_cast<float>(
+                            std::count(status->text.begin(), status->text.end(), '\n') + 1) *
+                        1.17f * status->font_size;
+                    EXPECT_GE(status->size.y, lines_high) << above;
+                    EXPECT_LE(status->world_position().y + status->size.y / 2,
+                              row->world_position().y - row->size.y / 2)
+                        << above;
+                    EXPECT_GE(status->world_position().y - status->size.y / 2,
+                              -platform::canvas_height / 2)
+                        << above;
+                };
+                fits_below("ResetRow");
+                ASSERT_TRUE(g.tap("ResetPress"));
+                fits_below("ResetConfirmButton");
+            }
+}
+
+TEST(Settings, ATapOnAMessageCopiesTheWholePathItNames) {
+    const std::string path = "/home/player/.local/share/Edgewise/Edgewise/"
+                             "profile-export-2026-12-23-120000.db";
+    struct Case {
+        const char* what;
+        bool clipboard, fail;
+        bool offered;
+    };
+    for (Case c : {Case{"a clipboard", true, false, true}, Case{"none", false, false, false},
+                   Case{"a failed export", true, true, false}}) {
+        SCOPED_TRACE(c.what);
+        SettingsGame g;
+        g.profile_files.clipboard = c.clipboard;
+        g.profile_files.fail = c.fail;
+        g.profile_files.message = "Saved a copy as profile-export-2026-12-23-120000.db";
+        g.profile_files.path = path;
+        g.open();
+        g.frame();
+        ASSERT_TRUE(g.tap("ExportPress"));
+        EXPECT_EQ(g.shown("StatusButton"), c.offered);
+        EXPECT_EQ(g.text("Status").find("Tap here") != std::string::npos, c.offered)
+            << g.text("Status");
+        EXPECT_EQ(g.tap("CopyPathPress"), c.offered);
+        EXPECT_EQ(g.profile_files.copied,
+                  c.offered ? std::vector<std::string>{path} : std::vector<std::string>{});
+        if (!c.offered) continue;
+        EXPECT_EQ(g.text("Status").find("Copied"), 0u) << g.text("Status");
+        EXPECT_FALSE(g.shown("StatusButton")) << "copied once, the offer goes";
+        // The rows stay where they were: the button lies below them.
+        ASSERT_TRUE(g.tap("ExportPress"));
+        ASSERT_TRUE(g.tap("ResetPress"));
+        EXPECT_FALSE(g.shown("StatusButton")) << "no copy offer over the reset's question";
     }
 }
 

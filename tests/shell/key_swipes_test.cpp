@@ -1,6 +1,7 @@
 // Keys make the touches a finger makes: the same game as the script's swipe.
 #include <gtest/gtest.h>
 #include <shell/key_swipes.hpp>
+#include <shop/shop.hpp>
 #include <support/test_game.hpp>
 
 namespace {
@@ -72,6 +73,32 @@ TEST(KeySwipes, CancelLiftsTheFinger) {
     keyed.frame();
     EXPECT_FALSE(keyed.game->input().finger_down(shell::KeySwipes::pointer));
     EXPECT_FALSE(keys.busy());
+}
+
+// Keys name where the player goes: Right is the next page of the shop, not
+// the finger's swipe to the right that brings back the previous one.
+TEST(KeySwipes, RightTurnsToTheNextShopPageAndLeftBack) {
+    testing_support::TestGame g;
+    g.start(content::scene::shop.index);
+    g.frames(3);
+    auto& pages = g.controller<shop::shop>(content::scene::shop.index);
+    shell::KeySwipes keys;
+    auto press = [&](Direction key) {
+        keys.press(shell::key_swipe(key, g.game->scenes()));
+        for (int i = 0; i < 8; ++i) {
+            keys.step(g.game->input());
+            g.frame();
+        }
+    };
+    const std::pair<Direction, int> steps[]{{Direction::Right, 1}, {Direction::Right, 2},
+                                            {Direction::Left, 1},  {Direction::Up, 1},
+                                            {Direction::Left, 0},  {Direction::Left, 0}};
+    for (auto [key, page] : steps) {
+        press(key);
+        EXPECT_EQ(pages.Seite, page);
+    }
+    // In a game the keys swipe the way they point.
+    EXPECT_EQ(shell::key_swipe(Direction::Right, InPlay().game->scenes()), Direction::Right);
 }
 
 } // namespace
