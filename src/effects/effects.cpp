@@ -83,14 +83,14 @@ const platform::Object* card(const platform::SceneManager& scenes) {
 
 std::optional<float> seconds_left(const platform::SceneManager& scenes) {
     const play::Controll* c = play_controller(scenes);
-    if (!c || scenes.count() != 1 || c->Lost || c->Gameover || c->RICHTUNG != 0)
+    if (!c || scenes.count() != 1 || c->holding() || c->Lost || c->Gameover || c->RICHTUNG != 0)
         return std::nullopt;
     return c->TimeLeft;
 }
 
 Vec3 card_pull(const platform::SceneManager& scenes, Vec3 drag) {
     const play::Controll* c = play_controller(scenes);
-    if (!c || scenes.count() != 1 || c->Lost || c->RICHTUNG != 0) return {};
+    if (!c || scenes.count() != 1 || c->holding() || c->Lost || c->RICHTUNG != 0) return {};
     Vec3 v = drag * (0.5f / world_unit());
     float len = std::sqrt(v.sqr_length());
     if (len > Effects::max_pull) v = v * (Effects::max_pull / len);

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <content/events.hpp>
+#include <content/intro.hpp>
 #include <content/look.hpp>
 #include <content/modes.hpp>
 #include <content/scenes.hpp>
@@ -400,7 +401,20 @@ void Controll::SetReviveText() {
 
 // ---- frame step ---------------------------------------------------------------
 
+bool Controll::holding() const {
+    return IntroCard && IntroCard->visible();
+}
+
+void Controll::IntroPlay() {
+    if (!holding()) return;
+    platform::hide(*IntroCard);
+    content::mark_intro_seen(ctx.store, Modus, TimeRun);
+}
+
 void Controll::frame() {
+    // No game time passes while the intro card shows: no frame step, no HUD,
+    // nothing for the history, exactly as when the window is away.
+    if (holding()) return;
     try {
         frame_steps();
         show_hud();

@@ -180,6 +180,9 @@ public:
     platform::Object* LevelUpGlow = nullptr;
     // Behind "ABC" when the word counts, the twin of the "COLOR" pill.
     platform::Object* WordPill = nullptr;
+    // The card that explains the mode before its first task; while it shows
+    // the game stands still, as when the window is away.
+    platform::Object* IntroCard = nullptr;
     int EarnedCoins = 0;
     int ShownCoins = -1;   // what PlayCoins shows
     int ShownSeconds = -1; // what TimeRunClock shows
@@ -196,6 +199,9 @@ public:
     void LevelUP();
     void REVIVE();
     void ToMenü();
+    // The intro card's Play: the game starts where it stood.
+    void IntroPlay();
+    bool holding() const;
 
     // The eight material fields of each palette: colours 1 to 4 first, then
     // their second materials.

@@ -2,11 +2,13 @@
 
 #include "controll.hpp"
 
+#include <content/intro.hpp>
 #include <content/look.hpp>
 #include <content/scenes.hpp>
 #include <content/ui.hpp>
 #include <profile/encodings.hpp>
 #include <profile/keys.hpp>
+#include <profile/options_reader.hpp>
 
 namespace play {
 
@@ -368,6 +370,23 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
     next.bind("ToMenü", [&k] { k.ToMenü(); });
     k.continue_B = &next;
     ui.text("continueLabel", &next, {0, 0}, {400, 60}, "Continue", 46, theme::ink, true);
+
+    // ---- the intro card, over everything ----
+    {
+        int mode = profile::read_mode(ctx.store);
+        bool time_run = false;
+        try {
+            time_run = profile::read_time_run(ctx.store);
+        } catch (const std::exception&) {
+            // The start-up reports a bad value; the card is not worth a second report.
+        }
+        content::IntroCard card =
+            content::build_intro_card(ui, "IntroCard", mode, profile::read_palette(ctx.store),
+                                      profile::read_option(ctx.store, profile::opt_cue, false),
+                                      time_run, "IntroPlay", [&k] { k.IntroPlay(); });
+        if (content::intro_due(ctx.store, mode, time_run)) platform::show(*card.root);
+        k.IntroCard = card.root;
+    }
 
     scene->set_controller(std::move(c));
     return scene;
