@@ -40,12 +40,11 @@ void mark_intro_seen(platform::ProfileStore& store, int mode, bool time_run) {
 const IntroText& intro_text(int mode) {
     static const std::array<IntroText, 4> all{{
         {"Color", "Swipe the card to the edge\nof the same colour."},
-        {"Font or Color",
-         "A colour word in a colour. The pill says what counts:\nCOLOR the card's colour, ABC "
-         "the word."},
-        {"Math", "Swipe to the edge with the result.\n* means times, \u00F7 divided by."},
-        {"Color Remember",
-         "\"this\": swipe to the colour you see.\n\"the previous\": to the card before it."},
+        {"Font or Color", "A colour word, written in a colour.\nCOLOR: match the card's colour.\n"
+                          "ABC: match the colour the word names."},
+        {"Math", "Swipe to the edge with the result.\n* means times, \u00F7 means divided by."},
+        {"Color Remember", "\"this\": match the colour you see.\n"
+                           "\"the previous\": match the card before it."},
     }};
     return all.at(static_cast<std::size_t>(known_mode(mode) ? mode : 0));
 }
@@ -170,7 +169,7 @@ IntroCard build_intro_card(SceneBuilder& ui, const std::string& name, int mode, 
     ui.image(name + "Box", &root, {0, 20}, {740, 1060}, box, platform::rgb(0x221d33));
     card.title = &ui.text(name + "Title", &root, {0, 470}, {680, 80},
                           std::string(intro_text(mode).title), 60, theme::accent, true);
-    card.rule = &ui.text(name + "Rule", &root, {0, 360}, {700, 110},
+    card.rule = &ui.text(name + "Rule", &root, {0, 345}, {700, 130},
                          std::string(intro_text(mode).rule), 32, theme::ink);
 
     std::vector<Board> all = boards(mode, palette);

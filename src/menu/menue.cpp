@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <content/events.hpp>
+#include <content/requests.hpp>
 #include <content/scenes.hpp>
 #include <limits>
 #include <platform/text.hpp>
@@ -35,6 +36,10 @@ const std::array<Menue::Reward, 12> Menue::rewards{{{50, 0},
 void Menue::scene_start() {
     bonus_step();
     progression_display();
+    // "Play again" on the summary: the menu has started as it always does;
+    // a bonus it has just granted is shown before anything is played.
+    bool granted = need(DailyBonus, "DailyBonus").local_scale != Vec3::zero();
+    if (content::take_play_again(ctx.store) && !granted) AgainPlay();
 }
 
 // The stored position in the cycle; after the twelfth grant it holds 12,

@@ -8,6 +8,7 @@
 #include <content/intro.hpp>
 #include <content/look.hpp>
 #include <content/modes.hpp>
+#include <content/requests.hpp>
 #include <content/scenes.hpp>
 #include <limits>
 #include <platform/text.hpp>
@@ -418,6 +419,7 @@ void Controll::frame() {
     try {
         frame_steps();
         show_hud();
+        show_loss();
     } catch (const std::exception& e) {
         ctx.store.set_string(profile::Fehler2, e.what());
         ctx.log.write("Fehler bei Update");
@@ -500,7 +502,12 @@ void Controll::show_hud() {
             SummaryCoins->text = "+" + platform::to_text(EarnedCoins);
             platform::show(*SummaryPoints);
             platform::show(*SummaryCoins);
+            if (XpHeading) platform::show(*XpHeading);
+            // The hint above the card ("ABC", "this") is no part of the
+            // summary; Math's line is its solved sum.
+            if (ABCtext && Modus != profile::MathMode) platform::hide(*ABCtext);
         }
+        if (PlayAgain_B && continue_B) PlayAgain_B->local_scale = continue_B->local_scale;
         platform::show(*LevelUpGlow, LEVELUPTEXT->text.empty() ? 0 : 1);
     }
     if (WordPill && ABCtext)
@@ -509,6 +516,46 @@ void Controll::show_hud() {
     if (Revive_BB && Lost && !TimeRun && !Gameover) {
         bool short_of_diamonds = ctx.store.get_int(profile::DIA, 0) < ReviveCost;
         Revive_BB->color = short_of_diamonds ? look::theme::locked : look::theme::good;
+    }
+}
+
+// Why the task was lost, and where the answer was: drawing only. The edges
+// keep their colours; the mark above the veil copies the right one's.
+void Controll::show_loss() {
+    const bool offer = Lost && !Gameover && !TimeRun && content::known_mode(Modus);
+    const int right = offer ? answer_edge(*this) : 0;
+    const std::array<platform::SpriteRenderer*, 4> edges{spriteRenderer_TOP, spriteRenderer_DOWN,
+                                                         spriteRenderer_RIGHT, spriteRenderer_LEFT};
+    const std::array<platform::Text*, 4> numbers{TopText, DownText, RightText, LeftText};
+    const bool math = Modus == profile::MathMode;
+    for (std::size_t i = 0; i < AnswerMarks.size(); ++i) {
+        Mark& m = AnswerMarks[i];
+        if (!m.root) continue;
+        bool on = right == static_cast<int>(i) + 1;
+        on ? platform::show(*m.root) : platform::hide(*m.root);
+        if (!on) continue;
+        Color c = !math && edges[i] ? edges[i]->color : look::theme::accent;
+        if (m.glow) m.glow->color = Color{c.r, c.g, c.b, 0.45f};
+        if (m.bar) {
+            m.bar->color = c;
+            m.bar->active = !math;
+        }
+        if (m.symbol) {
+            m.symbol->active = !math && Cue;
+            if (m.symbol->active) m.symbol->text = symbol_of(c);
+        }
+        if (m.number) {
+            m.number->active = math;
+            if (math && numbers[i]) m.number->text = numbers[i]->text;
+        }
+    }
+    // RICHTUNG stays on the swiped edge after a wrong answer; a late one never had one.
+    const char* why = RICHTUNG == 0 ? "Too slow" : "Wrong edge";
+    if (ReviveReason && offer && ReviveReason->text != why) ReviveReason->text = why;
+    if (SummaryReason && Gameover) {
+        // A Time-Run that ran out says so in its status line already.
+        std::string line = TimeRun && RICHTUNG == 0 ? "" : why;
+        if (SummaryReason->text != line) SummaryReason->text = line;
     }
 }
 
@@ -632,6 +679,14 @@ void Controll::ToMenü() {
         return;
     }
     ctx.scenes.load(content::scene::menu.name);
+}
+
+void Controll::PlayAgain() {
+    if (!Lost) return;
+    // A level-up still due is shown first, one per press, as Continue shows it.
+    bool leaves = profile::read_number(ctx.store, profile::XP, 0) < profile::level_threshold(Level);
+    if (leaves) content::request_play_again(ctx.store);
+    ToMenü();
 }
 
 // ---- dump -------------------------------------------------------------------------
