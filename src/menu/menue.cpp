@@ -144,10 +144,21 @@ void Menue::fixed_step() {
     NextBonustime = (Lastbonus + TimeSpan::days(1)) - ctx.clock.now();
     need(NextBonus, "NextBonus").text =
         platform::format("{0}h{1}min", NextBonustime.hours_part(), NextBonustime.minutes_part());
+    if (BonusStatus && BonusStatus->local_scale != Vec3::zero()) {
+        std::string line =
+            bonus_switched_off() ? "The daily bonus is switched off"
+            : NextBonustime.us <= 0
+                ? "Ready: it comes when the menu opens again"
+                : platform::format("Collected today \u2014 next in {0}h {1}min",
+                                   NextBonustime.hours_part(), NextBonustime.minutes_part());
+        if (BonusStatus->text != line) BonusStatus->text = line;
+    }
 }
 
 void Menue::ContinuePressed() {
     hide(need(DailyBonus, "DailyBonus"));
+    if (BonusStatus) hide(*BonusStatus);
+    if (BonusGreeting) show(*BonusGreeting);
     Lastbonus = profile::read_date(ctx.store, profile::LastBonus);
     // Switched off, the notice stands where the countdown would: there is no
     // next bonus to count down to.
@@ -161,6 +172,9 @@ void Menue::ShowDaiylyBonus() {
     hide(need(NextBonus, "NextBonus"));
     hide(need(NextdailyBonosText, "NextdailyBonosText"));
     show(need(DailyBonus, "DailyBonus"), panel_scale);
+    if (BonusStatus) show(*BonusStatus);
+    if (BonusGreeting) hide(*BonusGreeting);
+    fixed_step(); // the line reads right from the first frame
 }
 
 bool Menue::sell_if_locked(int lock_position) {

@@ -30,6 +30,8 @@ namespace {
 constexpr Vec3 hidden{0, 0, 0};
 constexpr Vec3 shown{1, 1, 1};
 constexpr Vec3 revive_panel_scale{3, 3, 1};
+// Seconds a tutorial task waits untouched before the hand shows the swipe.
+constexpr float hand_after = 4;
 
 std::string colour_text(Color c) {
     return platform::format("{0},{1},{2},{3}", c.r, c.g, c.b, c.a);
@@ -89,6 +91,7 @@ platform::Object& Controll::the_card() const {
 void Controll::scene_start() {
     try {
         start_steps();
+        Tutorial = FirstGame != 0;
     } catch (const std::exception& e) {
         ctx.store.set_string(profile::Fehler, e.what());
     }
@@ -420,6 +423,7 @@ void Controll::frame() {
         frame_steps();
         show_hud();
         show_loss();
+        show_tutorial();
     } catch (const std::exception& e) {
         ctx.store.set_string(profile::Fehler2, e.what());
         ctx.log.write("Fehler bei Update");
@@ -557,6 +561,26 @@ void Controll::show_loss() {
         std::string line = TimeRun && RICHTUNG == 0 ? "" : why;
         if (SummaryReason->text != line) SummaryReason->text = line;
     }
+}
+
+void Controll::show_tutorial() {
+    if (!Tutorial) return;
+    // The two slow tasks are two points; the first real task follows them.
+    if (FirstGameReal) FirstGameReal->active = FirstGame == 0 && Punkte == 2 && !Lost;
+    if (!TutorialHand) return;
+    bool waiting = FirstGame != 0 && !Lost && RICHTUNG == 0 && !Gameover;
+    Untouched = waiting && ctx.input.touch_count() == 0 ? Untouched + ctx.time.delta : 0;
+    int edge = waiting ? answer_edge(*this) : 0;
+    if (Untouched < hand_after || edge == 0) {
+        platform::hide(*TutorialHand);
+        return;
+    }
+    // From the card to the right edge in a second, again and again.
+    static constexpr std::array<Vec3, 4> towards{Vec3{0, 480, 0}, Vec3{0, -480, 0}, Vec3{300, 0, 0},
+                                                 Vec3{-300, 0, 0}};
+    float t = std::fmod(Untouched - hand_after, 1.2f) / 1.2f;
+    TutorialHand->local_position = towards[static_cast<std::size_t>(edge - 1)] * std::min(t, 1.0f);
+    platform::show(*TutorialHand);
 }
 
 // ---- game over, level-up, revive, leaving --------------------------------------

@@ -196,6 +196,12 @@ public:
         platform::Text* number = nullptr; // Math: the right number
     };
     std::array<Mark, 4> AnswerMarks{};
+    // The tutorial's last word once its slow tasks are done, and a hand that
+    // shows the swipe when the card has waited untouched.
+    platform::Object* FirstGameReal = nullptr;
+    platform::Object* TutorialHand = nullptr;
+    bool Tutorial = false; // this game began as the tutorial
+    float Untouched = 0;   // seconds the tutorial task has waited for a finger
     // Why the task was lost, on the revive offer and on the summary.
     platform::Text* ReviveReason = nullptr;
     platform::Text* SummaryReason = nullptr;
@@ -240,6 +246,7 @@ private:
     void show_cues();
     void show_hud();
     void show_loss();
+    void show_tutorial();
 
     // Told what happens; never read back (history).
     history::History& history_;

@@ -216,6 +216,14 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
     k.FirstGameInfo1 =
         hint("FirstGameInfo1", "Swipe the card toward", "the edge of the same colour");
     k.FirstGameInfo2 = hint("FirstGameInfo2", "Only the colour counts,", "not the pattern. Swipe!");
+    k.FirstGameReal = hint("FirstGameReal", "Now for real:", "you have 3 seconds a card");
+    // A fingertip that slides from the card to the right edge.
+    const Picture& tip = ui.picture("Fingertip", Shape::Disc, Color::white(), theme::accent);
+    auto& hand = ui.image("TutorialHand", nullptr, {0, 0}, {86, 86}, tip, Color{1, 1, 1, 0.85f});
+    ui.image("TutorialHandRing", &hand, {0, 0}, {130, 130}, ui.picture(Shape::Ring, Color::white()),
+             Color{1, 1, 1, 0.5f});
+    hand.local_scale = hidden;
+    k.TutorialHand = &hand;
 
     // Points top left and diamonds top right keep the top edge free for its answer.
     // Left of where a card parked at the top can reach.

@@ -203,3 +203,62 @@ TEST(PlayLossExplained, WrongAndLateReadDifferentlyInTheDump) {
 }
 
 } // namespace
+
+namespace {
+
+struct Tutorial : PlayGame {
+    Tutorial() {
+        store.set_int(profile::COINS, 50); // a fresh profile after its first daily bonus
+        play(profile::ColorMode);
+    }
+};
+
+TEST(PlayTutorial, SaysTheTimeIsShortOnceItsSlowTasksAreDone) {
+    Tutorial g;
+    auto& c = g.c();
+    ASSERT_EQ(c.FirstGame, 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_FALSE(c.FirstGameReal->active) << i;
+        swipe(g, right_swipe(c));
+    }
+    ASSERT_EQ(c.FirstGame, 0);
+    EXPECT_TRUE(c.FirstGameReal->active);
+    EXPECT_FLOAT_EQ(c.Gesammtzeit, 2.99f) << "the words match the time";
+    swipe(g, right_swipe(c));
+    EXPECT_FALSE(c.FirstGameReal->active) << "one task long";
+}
+
+TEST(PlayTutorial, AHandShowsTheSwipeWhenTheCardWaitsUntouched) {
+    Tutorial g;
+    auto& c = g.c();
+    auto& hand = *c.TutorialHand;
+    g.frames(60 * 3);
+    EXPECT_FALSE(hand.visible()) << "not at once";
+    g.frames(60 * 2);
+    ASSERT_TRUE(hand.visible());
+    // On its way from the card towards the right edge.
+    int edge = direction_number(right_swipe(c));
+    platform::Vec3 p = hand.local_position;
+    float along = edge == 1 ? p.y : edge == 2 ? -p.y : edge == 3 ? p.x : -p.x;
+    EXPECT_GT(along, 0) << edge;
+    EXPECT_EQ(edge == 1 || edge == 2 ? p.x : p.y, 0);
+    // A finger on the glass sends it away, and the answer still counts as ever.
+    g.game->input().pointer_down(0, {0, 0});
+    g.frame();
+    EXPECT_FALSE(hand.visible());
+    g.game->input().pointer_up(0);
+    g.frame();
+    swipe(g, right_swipe(c));
+    EXPECT_EQ(c.Punkte, 1);
+}
+
+TEST(PlayTutorial, NoHandOutsideTheTutorial) {
+    PlayGame g;
+    g.play(profile::ColorMode);
+    g.c().Gesammtzeit = g.c().TimeLeft = 20; // a long task, to wait in
+    g.frames(60 * 6);
+    EXPECT_FALSE(g.c().TutorialHand->visible());
+    EXPECT_FALSE(g.c().FirstGameReal->active);
+}
+
+} // namespace

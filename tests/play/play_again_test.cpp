@@ -31,9 +31,9 @@ struct AgainGame : PlayGame {
 };
 
 TEST(PlayAgain, StartsTheSameModeAndVariantThroughTheMenu) {
-    for (auto [mode, time_run] : {std::pair{profile::ColorMode, false},
-                                  std::pair{profile::MathMode, true},
-                                  std::pair{profile::ColorRememberMode, false}}) {
+    for (auto [mode, time_run] :
+         {std::pair{profile::ColorMode, false}, std::pair{profile::MathMode, true},
+          std::pair{profile::ColorRememberMode, false}}) {
         SCOPED_TRACE(mode);
         AgainGame g;
         g.lost_game(mode, time_run);
