@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fmt/format.h>
+#include <profile/keys.hpp>
 
 namespace stats {
 
@@ -66,18 +68,80 @@ Range points_range(const std::vector<double>& v) {
 }
 
 Range ms_range(const std::vector<std::optional<double>>& v) {
-    double lo = 0, hi = 0;
-    bool any = false;
-    for (const auto& x : v) {
-        if (!x) continue;
-        lo = any ? std::min(lo, *x) : *x;
-        hi = any ? std::max(hi, *x) : *x;
-        any = true;
+    std::vector<double> all;
+    for (const auto& x : v)
+        if (x) all.push_back(*x);
+    if (all.empty()) return {0, 1000};
+    std::sort(all.begin(), all.end());
+    double lo = all.front(), hi = all.back();
+    // Quartiles need a few games to mean anything.
+    if (all.size() >= 4) {
+        double q1 = *percentile(all, 25), q3 = *percentile(all, 75);
+        double fence = q3 + 1.5 * (q3 - q1);
+        for (auto it = all.rbegin(); it != all.rend(); ++it)
+            if (*it <= fence) {
+                hi = *it;
+                break;
+            }
     }
-    if (!any) return {0, 1000};
     Range r{std::floor(lo / 100) * 100, std::ceil(hi / 100) * 100};
     if (r.high <= r.low) r.high = r.low + 100;
     return r;
+}
+
+float share_of(double v, Range r) {
+    if (r.high <= r.low) return 0;
+    return static_cast<float>(std::clamp((v - r.low) / (r.high - r.low), 0.0, 1.0));
+}
+
+bool beyond(double v, Range r) {
+    return v > r.high || v < r.low;
+}
+
+std::string seconds(double ms) {
+    return fmt::format("{:.2f} s", ms / 1000);
+}
+
+std::string games_caption(std::size_t n) {
+    return n == 1 ? "the last game" : fmt::format("the last {} games, oldest to newest", n);
+}
+
+namespace {
+
+std::string number(double v) {
+    // Medians of whole points end in .5 at most.
+    return std::floor(v) == v ? fmt::format("{}", static_cast<long>(v)) : fmt::format("{:.1f}", v);
+}
+
+std::string last_games(std::size_t n) {
+    return n == 1 ? "last game" : fmt::format("last {} games", n);
+}
+
+} // namespace
+
+Lines lines(const Figures& f, int mode) {
+    Lines l;
+    l.games = fmt::format("Games played: {}", f.games);
+    l.best = fmt::format("Best: {}", f.best);
+    std::size_t recent = std::min<std::size_t>(median_games, f.points.size());
+    if (f.median_points)
+        l.typical = recent == 1 ? fmt::format("Score (last game): {}", number(*f.median_points))
+                                : fmt::format("Typical score ({}): {}", last_games(recent),
+                                              number(*f.median_points));
+    if (f.accuracy) l.accuracy = fmt::format("Right answers: {}%", std::lround(*f.accuracy * 100));
+    if (f.reaction_median) {
+        l.reaction_heading = fmt::format("Your reaction ({})", last_games(f.points.size()));
+        l.reaction_median = "Typical: " + seconds(*f.reaction_median);
+    }
+    if (f.reaction_p90) l.reaction_p90 = "9 in 10 faster than " + seconds(*f.reaction_p90);
+    if (mode == profile::FontOrColorMode && f.interference) {
+        double d = *f.interference;
+        l.interference = std::lround(d) == 0
+                             ? "When word and ink differ: just as quick"
+                             : fmt::format("When word and ink differ: {} {}", seconds(std::fabs(d)),
+                                           d > 0 ? "slower" : "quicker");
+    }
+    return l;
 }
 
 } // namespace stats
