@@ -2,6 +2,8 @@
 
 #include "statistics.hpp"
 
+#include <algorithm>
+#include <array>
 #include <content/look.hpp>
 #include <content/modes.hpp>
 #include <content/scenes.hpp>
@@ -132,18 +134,34 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
     figures.color = Color::white();
     figures.picture = &rounded_panel;
     c->FiguresPanel = &figures;
-    auto line = [&](const char* name, float x, float y, float w, bool bold = false) {
-        return &ui.text(name, &figures, {x, y}, {w, 48}, "", 32, bold ? theme::accent : theme::ink,
-                        bold, Align::Left);
+    // Each line is sized for the longest text it takes, so large text grows
+    // only as far as that still fits beside its neighbour.
+    auto line = [&](const char* name, float x, float y, float w, const char* longest,
+                    bool bold = false) {
+        auto* t = &ui.text(name, &figures, {x, y}, {w, 48}, longest, 32,
+                           bold ? theme::accent : theme::ink, bold, Align::Left);
+        t->text.clear();
+        return t;
     };
-    c->Games = line("Games", -175, 112, 330);
-    c->Best = line("Best", 180, 112, 330);
-    c->MedianPoints = line("MedianPoints", 0, 68, 680);
-    c->Accuracy = line("Accuracy", 0, 24, 680);
-    c->ReactionHeading = line("ReactionHeading", 0, -20, 680, true);
-    c->ReactionMedian = line("ReactionMedian", -210, -64, 260);
-    c->Reaction90 = line("Reaction90", 135, -64, 410);
-    c->Interference = line("Interference", 0, -108, 680);
+    c->Games = line("Games", -175, 112, 330, "Games played: 0000");
+    c->Best = line("Best", 180, 112, 330, "Best: 0000");
+    c->MedianPoints = line("MedianPoints", 0, 68, 680, "Typical score (last 20 games): 000.5");
+    c->Accuracy = line("Accuracy", 0, 24, 680, "Right answers: 100%");
+    c->ReactionHeading =
+        line("ReactionHeading", 0, -20, 680, "Your reaction (last 50 games)", true);
+    c->ReactionMedian = line("ReactionMedian", -210, -64, 260, "Typical: 0.00 s");
+    c->Reaction90 = line("Reaction90", 135, -64, 410, "9 in 10 faster than 0.00 s");
+    c->Interference = line("Interference", 0, -108, 680, "When word and ink differ: 0.00 s slower");
+
+    // One size for the whole panel: the one its tightest line allows.
+    const std::array<platform::Text*, 8> all{
+        c->Games,           c->Best,           c->MedianPoints, c->Accuracy,
+        c->ReactionHeading, c->ReactionMedian, c->Reaction90,   c->Interference};
+    float font = all[0]->font_size;
+    for (platform::Text* t : all)
+        font = std::min(font, t->font_size);
+    for (platform::Text* t : all)
+        t->font_size = font;
 
     const Picture& mark = ui.picture(Shape::Circle, Color::white());
     build_chart(ui, c->PointsChart, "PointsChart", -118, "Points per game", theme::accent,
