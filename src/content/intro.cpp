@@ -88,7 +88,7 @@ std::vector<Board> boards(int mode, int palette) {
                  {},
                  3,
                  -1,
-                 "COLOR: the card's colour\n\u2192 the " + name(1) + " edge"},
+                 "COLOR counts:\nthe " + name(1) + " edge"},
                 {2,
                  word(3),
                  2,
@@ -98,7 +98,7 @@ std::vector<Board> boards(int mode, int palette) {
                  {},
                  2,
                  -1,
-                 "ABC: the word\n\u2192 the " + name(3) + " edge"}};
+                 "ABC counts:\nthe " + name(3) + " edge"}};
     case profile::MathMode:
         return {{-1,
                  "2*3=?",
@@ -109,7 +109,7 @@ std::vector<Board> boards(int mode, int palette) {
                  {"5", "8", "9", "6"},
                  3,
                  -1,
-                 "2 times 3 is 6\n\u2192 the right edge"}};
+                 "2 times 3 is 6:\nthe right edge"}};
     case profile::ColorRememberMode:
         return {{0,
                  "",
@@ -120,7 +120,7 @@ std::vector<Board> boards(int mode, int palette) {
                  {},
                  2,
                  -1,
-                 "this: the card you see\n\u2192 the " + name(0) + " edge"},
+                 "this card:\nthe " + name(0) + " edge"},
                 {3,
                  "",
                  -1,
@@ -130,7 +130,7 @@ std::vector<Board> boards(int mode, int palette) {
                  {},
                  3,
                  0,
-                 "the previous: the card before\n\u2192 the " + name(0) + " edge"}};
+                 "the card before:\nthe " + name(0) + " edge"}};
     default:
         return {{1,
                  "",
@@ -141,7 +141,7 @@ std::vector<Board> boards(int mode, int palette) {
                  {},
                  3,
                  -1,
-                 "A " + name(1) + " card\n\u2192 the " + name(1) + " edge"}};
+                 "A " + name(1) + " card:\nthe " + name(1) + " edge"}};
     }
 }
 
@@ -182,7 +182,7 @@ IntroCard build_intro_card(SceneBuilder& ui, const std::string& name, int mode, 
         auto& board = ui.image(bn, &root, {x, 60}, {board_w, 330}, rounded, theme::panel_light);
         // Top, bottom, left, right, as the game lays them out.
         const std::array<Vec3, 4> at{Vec3{0, 140}, Vec3{0, -140}, Vec3{-140, 0}, Vec3{140, 0}};
-        const std::array<Vec3, 4> size{Vec3{230, 16}, Vec3{230, 16}, Vec3{16, 230}, Vec3{16, 230}};
+        const std::array<Vec3, 4> size{Vec3{230, 24}, Vec3{230, 24}, Vec3{24, 230}, Vec3{24, 230}};
         for (std::size_t e = 0; e < 4; ++e) {
             std::string en = bn + ".Edge[" + std::to_string(e) + "]";
             bool right = static_cast<int>(e) == d.right;
@@ -194,12 +194,11 @@ IntroCard build_intro_card(SceneBuilder& ui, const std::string& name, int mode, 
                 continue;
             }
             ui.image(en, &board, at[e], size[e], rounded, colour(d.edges[e]));
+            // On the bar, as the game draws it.
             if (cue)
-                ui.text(en + ".Cue", &board,
-                        at[e] + (e < 2 ? Vec3{0, e == 0 ? -26.0f : 26.0f}
-                                       : Vec3{e == 2 ? 26.0f : -26.0f, 0}),
-                        {40, 34}, std::string(look::colour_symbol(palette, d.edges[e])), 26,
-                        Color::white(), true);
+                ui.text(en + ".Cue", &board, at[e], {30, 30},
+                        std::string(look::colour_symbol(palette, d.edges[e])), 20, Color::white(),
+                        true);
         }
         Color face = d.face < 0 ? theme::backdrop : colour(d.face);
         auto& c = ui.image(bn + ".Card", &board, {0, -10}, {110, 110}, rounded, face);
@@ -227,30 +226,29 @@ IntroCard build_intro_card(SceneBuilder& ui, const std::string& name, int mode, 
         }
         if (d.before >= 0) {
             auto& prev =
-                ui.image(bn + ".Before", &board, {-80, -90}, {46, 46}, rounded, colour(d.before));
-            ui.text(bn + ".BeforeLabel", &prev, {0, -36}, {90, 26}, "before", 20, theme::ink_dim);
+                ui.image(bn + ".Before", &board, {-88, -55}, {40, 40}, rounded, colour(d.before));
+            ui.text(bn + ".BeforeLabel", &prev, {0, -34}, {90, 24}, "before", 18, theme::ink_dim);
         }
         // An arrow from the card towards the right edge; it points left by itself.
-        auto& a = ui.image(bn + ".Arrow", &board, {d.right == 2 ? -90.0f : 90.0f, -10}, {44, 44},
+        auto& a = ui.image(bn + ".Arrow", &board, {d.right == 2 ? -86.0f : 86.0f, -10}, {40, 40},
                            arrow, Color::white());
         if (d.right == 3) a.local_scale = {-1, 1, 1};
-        ui.text(bn + ".Caption", &root, {x, -165}, {board_w, 80}, d.caption, 26, theme::ink);
+        ui.text(bn + ".Caption", &root, {x, -165}, {board_w, 76}, d.caption, 26, theme::ink);
     }
 
     float y = -255;
     card.time_run = &ui.text(name + "TimeRun", &root, {0, y}, {700, 80}, std::string(time_run_rule),
                              28, theme::accent);
     if (!time_run) platform::hide(*card.time_run);
-    card.cue_line = &ui.text(name + "Cue", &root, {0, y - 80}, {700, 40}, "", 26, theme::ink_dim);
-    if (cue && mode != profile::MathMode) {
-        std::string line = "Symbols name the colours:";
+    std::string legend;
+    if (cue && mode != profile::MathMode)
         for (int k = 0; k < 4; ++k)
-            line += "  " + std::string(look::colour_symbol(palette, k)) + " " +
-                    lower(look::palettes()[static_cast<std::size_t>(palette)]
-                              .colours[static_cast<std::size_t>(k)]
-                              .word);
-        card.cue_line->text = line;
-    }
+            legend += (k ? "   " : "") + std::string(look::colour_symbol(palette, k)) + " " +
+                      lower(look::palettes()[static_cast<std::size_t>(palette)]
+                                .colours[static_cast<std::size_t>(k)]
+                                .word);
+    card.cue_line =
+        &ui.text(name + "Cue", &root, {0, y - 80}, {700, 40}, legend, 26, theme::ink_dim);
 
     const platform::Picture& go =
         ui.picture(platform::Shape::RoundRect, Color::white(), theme::ink);
