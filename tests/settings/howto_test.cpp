@@ -45,8 +45,8 @@ TEST(SettingsHowToPlay, BackClosesTheCardBeforeItLeaves) {
     ASSERT_EQ(g.shown(), 0);
     g.game->input().press_back();
     g.frames(2);
-    EXPECT_EQ(g.shown(), -1);
     ASSERT_NE(g.scene(content::scene::settings.index), nullptr) << "still in the settings";
+    EXPECT_EQ(g.shown(), -1);
     g.game->input().press_back();
     g.frames(2);
     EXPECT_EQ(g.scene(content::scene::settings.index), nullptr);
