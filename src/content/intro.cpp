@@ -252,7 +252,7 @@ IntroCard build_intro_card(SceneBuilder& ui, const std::string& name, int mode, 
 
     const platform::Picture& go =
         ui.picture(platform::Shape::RoundRect, Color::white(), theme::ink);
-    auto& play = ui.button(name + "Play", &root, {0, -420}, {360, 110}, &go, theme::good);
+    auto& play = ui.button(name + "Play", &root, {0, -435}, {360, 100}, &go, theme::good);
     play.bind(std::move(operation), std::move(press));
     ui.text(name + "PlayLabel", &play, {0, 0}, {340, 70}, std::string(button_label), 48, theme::ink,
             true);
