@@ -430,25 +430,25 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
     k.AnzahlText =
         &ui.text("AnzahlText", nullptr, {40, level_y - 80}, {200, 70}, "", 56, theme::ink, true);
 
-    const float buttons_y = record_y - 520;
+    // Continue stays where recorded games tap it; Play again sits below it.
     auto& next = s.add<platform::Button>("continue_B");
-    next.local_position = {-175, buttons_y};
-    next.size = {330, 110};
+    next.local_position = {0, -380};
+    next.size = {420, 110};
     next.picture = &go;
     next.color = theme::good;
     next.local_scale = hidden;
     next.bind("ToMenü", [&k] { k.ToMenü(); });
     k.continue_B = &next;
-    ui.text("continueLabel", &next, {0, 0}, {310, 60}, "Continue", 46, theme::ink, true);
+    ui.text("continueLabel", &next, {0, 0}, {400, 60}, "Continue", 46, theme::ink, true);
     auto& again = s.add<platform::Button>("PlayAgain_B");
-    again.local_position = {175, buttons_y};
-    again.size = {330, 110};
+    again.local_position = {0, -510};
+    again.size = {420, 110};
     again.picture = &go;
     again.color = theme::accent;
     again.local_scale = hidden;
     again.bind("PlayAgain", [&k] { k.PlayAgain(); });
     k.PlayAgain_B = &again;
-    ui.text("PlayAgainLabel", &again, {0, 0}, {310, 60}, "Play again", 46, theme::backdrop, true);
+    ui.text("PlayAgainLabel", &again, {0, 0}, {400, 60}, "Play again", 46, theme::backdrop, true);
 
     // ---- the intro card, over everything ----
     {
