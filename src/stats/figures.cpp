@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fmt/format.h>
 #include <profile/keys.hpp>
 
 namespace stats {
@@ -98,39 +97,53 @@ bool beyond(double v, Range r) {
     return v > r.high || v < r.low;
 }
 
+namespace {
+
+// v with `places` decimals, rounded half away from zero.
+std::string fixed(double v, int places) {
+    double scale = places == 1 ? 10 : 100;
+    long n = std::lround(std::fabs(v) * scale);
+    std::string frac = std::to_string(n % static_cast<long>(scale));
+    frac.insert(0, static_cast<std::size_t>(places) - frac.size(), '0');
+    return (v < 0 && n != 0 ? "-" : "") + std::to_string(n / static_cast<long>(scale)) + "." + frac;
+}
+
+} // namespace
+
 std::string seconds(double ms) {
-    return fmt::format("{:.2f} s", ms / 1000);
+    return fixed(ms / 1000, 2) + " s";
 }
 
 std::string games_caption(std::size_t n) {
-    return n == 1 ? "the last game" : fmt::format("the last {} games, oldest to newest", n);
+    return n == 1 ? "the last game" : "the last " + std::to_string(n) + " games, oldest to newest";
 }
 
 namespace {
 
 std::string number(double v) {
     // Medians of whole points end in .5 at most.
-    return std::floor(v) == v ? fmt::format("{}", static_cast<long>(v)) : fmt::format("{:.1f}", v);
+    return std::floor(v) == v ? std::to_string(static_cast<long>(v)) : fixed(v, 1);
 }
 
 std::string last_games(std::size_t n) {
-    return n == 1 ? "last game" : fmt::format("last {} games", n);
+    return n == 1 ? "last game" : "last " + std::to_string(n) + " games";
 }
 
 } // namespace
 
 Lines lines(const Figures& f, int mode) {
     Lines l;
-    l.games = fmt::format("Games played: {}", f.games);
-    l.best = fmt::format("Best: {}", f.best);
+    l.games = "Games played: " + std::to_string(f.games);
+    l.best = "Best: " + std::to_string(f.best);
     std::size_t recent = std::min<std::size_t>(median_games, f.points.size());
     if (f.median_points)
-        l.typical = recent == 1 ? fmt::format("Score (last game): {}", number(*f.median_points))
-                                : fmt::format("Typical score ({}): {}", last_games(recent),
-                                              number(*f.median_points));
-    if (f.accuracy) l.accuracy = fmt::format("Right answers: {}%", std::lround(*f.accuracy * 100));
+        l.typical = (recent == 1 ? std::string("Score (last game): ")
+                                 : "Typical score (" + last_games(recent) + "): ") +
+                    number(*f.median_points);
+    if (f.accuracy)
+        l.accuracy = "Right answers: " + std::to_string(std::lround(*f.accuracy * 100)) + "%";
     if (f.reaction_median) {
-        l.reaction_heading = fmt::format("Your reaction ({})", last_games(f.points.size()));
+        l.reaction_heading = "Your reaction (" + last_games(f.points.size()) + ")";
         l.reaction_median = "Typical: " + seconds(*f.reaction_median);
     }
     if (f.reaction_p90) l.reaction_p90 = "9 in 10 faster than " + seconds(*f.reaction_p90);
@@ -138,8 +151,8 @@ Lines lines(const Figures& f, int mode) {
         double d = *f.interference;
         l.interference = std::lround(d) == 0
                              ? "When word and ink differ: just as quick"
-                             : fmt::format("When word and ink differ: {} {}", seconds(std::fabs(d)),
-                                           d > 0 ? "slower" : "quicker");
+                             : "When word and ink differ: " + seconds(std::fabs(d)) +
+                                   (d > 0 ? " slower" : " quicker");
     }
     return l;
 }
