@@ -72,6 +72,8 @@ void Statistics::refresh() {
     for (platform::Object* o : {FiguresPanel, PointsChart.Panel, ReactionChart.Panel})
         empty ? platform::hide(need(o, "Panel")) : platform::show(need(o, "Panel"));
     if (empty) return;
+    // No right answer timed yet: no reaction chart to draw.
+    if (!f.reaction_median) platform::hide(need(ReactionChart.Panel, "Panel"));
 
     // In a player's words; a figure that cannot be measured is not shown.
     const Lines words = lines(f, Mode);

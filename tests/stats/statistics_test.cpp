@@ -110,6 +110,24 @@ TEST(StatsScreen, FontOrColorShowsTheInterferenceOnlyWhereItCanBeMeasured) {
     EXPECT_EQ(g.s().Interference->text, "When word and ink differ: 0.15 s slower");
 }
 
+TEST(StatsScreen, NoTimedAnswerHidesTheReactionFiguresAndChart) {
+    StatsGame g;
+    g.add(0, false, 0, 500); // lost at the first task: no right answer to time
+    g.store.set_string(profile::LASTMODE, "00");
+    g.start(content::scene::stats.index);
+    g.frame();
+    Statistics& s = g.s();
+    EXPECT_TRUE(s.FiguresPanel->visible());
+    EXPECT_TRUE(s.PointsChart.Panel->visible());
+    EXPECT_FALSE(s.ReactionChart.Panel->visible());
+    EXPECT_FALSE(s.ReactionHeading->visible());
+    EXPECT_FALSE(s.ReactionMedian->visible());
+    EXPECT_FALSE(s.Reaction90->visible());
+    g.add(0, false, 3, 500);
+    s.ShowNormal();
+    EXPECT_TRUE(s.ReactionChart.Panel->visible());
+}
+
 // One very slow game used to stretch the axis so far that the rest lay flat
 // along its bottom.
 TEST(StatsScreen, OneSlowGameIsClippedAtTheTopInsteadOfFlatteningTheChart) {
