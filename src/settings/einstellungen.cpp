@@ -58,11 +58,36 @@ void Einstellungen::place_status() {
 }
 
 void Einstellungen::frame() {
-    if (ctx.input.back_pressed()) backpressed();
+    if (!ctx.input.back_pressed()) return;
+    // Back closes the cards first, as it closes any panel.
+    if (HowToPage >= 0) {
+        platform::hide(need(HowToCards.at(static_cast<std::size_t>(HowToPage)), "HowToCards"));
+        HowToPage = -1;
+        return;
+    }
+    backpressed();
+}
+
+void Einstellungen::HowToPlay() {
+    if (HowToCards.empty()) return;
+    HowToPage = 0;
+    platform::show(need(HowToCards.front(), "HowToCards"));
+}
+
+void Einstellungen::HowToNext() {
+    if (HowToPage < 0) return;
+    platform::hide(need(HowToCards.at(static_cast<std::size_t>(HowToPage)), "HowToCards"));
+    ++HowToPage;
+    if (HowToPage >= static_cast<int>(HowToCards.size())) {
+        HowToPage = -1;
+        return;
+    }
+    platform::show(need(HowToCards.at(static_cast<std::size_t>(HowToPage)), "HowToCards"));
 }
 
 void Einstellungen::write_fields(platform::Fields& f) const {
     profile::Options o = profile::read_options(ctx.store, defaults);
+    f.add("HowToPage", HowToPage);
     f.add("Sound", o.sound);
     f.add("Haptics", o.haptics);
     f.add("ReducedMotion", o.reduced_motion);

@@ -56,6 +56,11 @@ public:
     void ResetConfirm();
     void CopyPathPress();
     void backpressed();
+    // "How to play": every mode's intro card again, one after another.
+    void HowToPlay();
+    void HowToNext();
+    std::vector<platform::Object*> HowToCards;
+    int HowToPage = -1; // the card shown, -1 none
 
 private:
     void toggle(std::string_view key, bool current);

@@ -2,10 +2,14 @@
 
 #include "einstellungen.hpp"
 
+#include <content/intro.hpp>
 #include <content/look.hpp>
+#include <content/modes.hpp>
 #include <content/scenes.hpp>
 #include <content/settings.hpp>
 #include <content/ui.hpp>
+#include <profile/encodings.hpp>
+#include <profile/options_reader.hpp>
 
 namespace settings {
 
@@ -88,6 +92,8 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
                                              &Einstellungen::TextSizeToggle),
                                   "TextSizeValue");
     y -= row_step;
+    toggle_row(nullptr, "HowTo", y, "How to play", "HowToPlay", &Einstellungen::HowToPlay);
+    y -= row_step;
     toggle_row(nullptr, "Privacy", y, "Privacy policy", "PrivacyPress",
                &Einstellungen::PrivacyPress);
 
@@ -122,6 +128,18 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
     copy.color = {0, 0, 0, 0};
     copy.bind("CopyPathPress", [c] { c->CopyPathPress(); });
     c->StatusButton = &copy;
+
+    // How to play: each mode's intro card as the game shows it, with the
+    // Time-Run's rule, drawn over everything.
+    for (const content::Mode& mode : content::modes) {
+        bool last = mode.digit == content::mode_count - 1;
+        content::IntroCard card = content::build_intro_card(
+            ui, "HowToCard[" + std::to_string(mode.digit) + "]", mode.digit,
+            profile::read_palette(ctx.store),
+            profile::read_option(ctx.store, profile::opt_cue, false), true, "HowToNext",
+            [c] { c->HowToNext(); }, last ? "Close" : "Next");
+        c->HowToCards.push_back(card.root);
+    }
 
     scene->set_controller(std::move(controller));
     return scene;

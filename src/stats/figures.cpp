@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <profile/keys.hpp>
 
 namespace stats {
 
@@ -66,18 +67,94 @@ Range points_range(const std::vector<double>& v) {
 }
 
 Range ms_range(const std::vector<std::optional<double>>& v) {
-    double lo = 0, hi = 0;
-    bool any = false;
-    for (const auto& x : v) {
-        if (!x) continue;
-        lo = any ? std::min(lo, *x) : *x;
-        hi = any ? std::max(hi, *x) : *x;
-        any = true;
+    std::vector<double> all;
+    for (const auto& x : v)
+        if (x) all.push_back(*x);
+    if (all.empty()) return {0, 1000};
+    std::sort(all.begin(), all.end());
+    double lo = all.front(), hi = all.back();
+    // Quartiles need a few games to mean anything.
+    if (all.size() >= 4) {
+        double q1 = *percentile(all, 25), q3 = *percentile(all, 75);
+        double fence = q3 + 1.5 * (q3 - q1);
+        for (auto it = all.rbegin(); it != all.rend(); ++it)
+            if (*it <= fence) {
+                hi = *it;
+                break;
+            }
     }
-    if (!any) return {0, 1000};
     Range r{std::floor(lo / 100) * 100, std::ceil(hi / 100) * 100};
     if (r.high <= r.low) r.high = r.low + 100;
     return r;
+}
+
+float share_of(double v, Range r) {
+    if (r.high <= r.low) return 0;
+    return static_cast<float>(std::clamp((v - r.low) / (r.high - r.low), 0.0, 1.0));
+}
+
+bool beyond(double v, Range r) {
+    return v > r.high || v < r.low;
+}
+
+namespace {
+
+// v with `places` decimals, rounded half away from zero.
+std::string fixed(double v, int places) {
+    double scale = places == 1 ? 10 : 100;
+    long n = std::lround(std::fabs(v) * scale);
+    std::string frac = std::to_string(n % static_cast<long>(scale));
+    frac.insert(0, static_cast<std::size_t>(places) - frac.size(), '0');
+    return (v < 0 && n != 0 ? "-" : "") + std::to_string(n / static_cast<long>(scale)) + "." + frac;
+}
+
+} // namespace
+
+std::string seconds(double ms) {
+    return fixed(ms / 1000, 2) + " s";
+}
+
+std::string games_caption(std::size_t n) {
+    return n == 1 ? "the last game" : "the last " + std::to_string(n) + " games, oldest to newest";
+}
+
+namespace {
+
+std::string number(double v) {
+    // Medians of whole points end in .5 at most.
+    return std::floor(v) == v ? std::to_string(static_cast<long>(v)) : fixed(v, 1);
+}
+
+std::string last_games(std::size_t n) {
+    return n == 1 ? "last game" : "last " + std::to_string(n) + " games";
+}
+
+} // namespace
+
+Lines lines(const Figures& f, int mode) {
+    Lines l;
+    l.games = "Games played: " + std::to_string(f.games);
+    l.best = "Best: " + std::to_string(f.best);
+    std::size_t recent = std::min<std::size_t>(median_games, f.points.size());
+    if (f.median_points)
+        l.typical = (recent == 1 ? std::string("Score (last game): ")
+                                 : "Typical score (" + last_games(recent) + "): ") +
+                    number(*f.median_points);
+    if (f.accuracy)
+        l.accuracy = "Right answers: " + std::to_string(std::lround(*f.accuracy * 100)) + "%";
+    if (f.reaction_median) {
+        l.reaction_heading = "Your reaction (" + last_games(f.points.size()) + ")";
+        l.reaction_median = "Typical: " + seconds(*f.reaction_median);
+    }
+    if (f.reaction_p90) l.reaction_p90 = "9 in 10 faster than " + seconds(*f.reaction_p90);
+    if (mode == profile::FontOrColorMode && f.interference) {
+        double d = *f.interference;
+        l.interference = std::lround(d) == 0
+                             ? "When word and ink differ: just as quick"
+                             : "When word and ink differ: " + seconds(std::fabs(d)) +
+                                   (d > 0 ? " slower" : " quicker");
+    }
+    return l;
 }
 
 } // namespace stats

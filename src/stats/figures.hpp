@@ -2,6 +2,7 @@
 
 #include <history/history.hpp>
 #include <optional>
+#include <string>
 #include <vector>
 
 // The numbers the statistics screen shows for one mode and variant, worked
@@ -38,6 +39,25 @@ struct Range {
     double low = 0, high = 1;
 };
 Range points_range(const std::vector<double>& v);
+// Milliseconds: one slow game far above the rest would flatten every other
+// mark, so a value above the others' spread (past the upper quartile by one
+// and a half times the quartiles' distance) is left out of the range and
+// drawn clipped at its top.
 Range ms_range(const std::vector<std::optional<double>>& v);
+// Where a value sits in a range, 0 at the bottom to 1 at the top, clipped.
+float share_of(double v, Range r);
+bool beyond(double v, Range r);
+
+// The figures in a player's words. An empty line is a figure that cannot be
+// measured: the screen hides it rather than print "n/a".
+struct Lines {
+    std::string games, best, typical, accuracy;
+    std::string reaction_heading, reaction_median, reaction_p90, interference;
+};
+Lines lines(const Figures& f, int mode);
+// 412.6 ms as a player reads it: "0.41 s".
+std::string seconds(double ms);
+// Under a chart: how many games it shows.
+std::string games_caption(std::size_t n);
 
 } // namespace stats

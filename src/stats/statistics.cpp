@@ -1,6 +1,7 @@
 #include "statistics.hpp"
 
 #include <cmath>
+#include <content/look.hpp>
 #include <content/scenes.hpp>
 #include <fmt/format.h>
 #include <history/history.hpp>
@@ -12,10 +13,6 @@ namespace stats {
 using platform::need;
 
 namespace {
-
-std::string ms(std::optional<double> v) {
-    return v ? fmt::format("{} ms", std::lround(*v)) : "-";
-}
 
 std::string number(double v) {
     // Medians of whole points end in .5 at most.
@@ -75,29 +72,24 @@ void Statistics::refresh() {
     for (platform::Object* o : {FiguresPanel, PointsChart.Panel, ReactionChart.Panel})
         empty ? platform::hide(need(o, "Panel")) : platform::show(need(o, "Panel"));
     if (empty) return;
+    // No right answer timed yet: no reaction chart to draw.
+    if (!f.reaction_median) platform::hide(need(ReactionChart.Panel, "Panel"));
 
-    need(Games, "Games").text = fmt::format("Games played: {}", f.games);
-    need(Best, "Best").text = fmt::format("Best: {}", f.best);
-    need(MedianPoints, "MedianPoints").text =
-        fmt::format("Median, last {}: {}", std::min<std::size_t>(median_games, f.points.size()),
-                    f.median_points ? number(*f.median_points) : "-");
-    need(Accuracy, "Accuracy").text =
-        f.accuracy ? fmt::format("Accuracy: {}%", std::lround(*f.accuracy * 100)) : "Accuracy: -";
-    need(ReactionHeading, "ReactionHeading").text =
-        fmt::format("Reaction times, last {} games", f.points.size());
-    need(ReactionMedian, "ReactionMedian").text = "Median: " + ms(f.reaction_median);
-    need(Reaction90, "Reaction90").text = "90% within: " + ms(f.reaction_p90);
-    platform::Text& interference = need(Interference, "Interference");
-    if (Mode == profile::FontOrColorMode) {
-        platform::show(interference);
-        if (f.interference)
-            interference.text = fmt::format("Interference (word against ink): {:+} ms",
-                                            std::lround(*f.interference));
-        else
-            interference.text = "Interference: n/a (word never matches ink)";
-    } else {
-        platform::hide(interference);
-    }
+    // In a player's words; a figure that cannot be measured is not shown.
+    const Lines words = lines(f, Mode);
+    auto put = [](platform::Text* t, const char* name, const std::string& line) {
+        platform::Text& text = need(t, name);
+        text.text = line;
+        line.empty() ? platform::hide(text) : platform::show(text);
+    };
+    put(Games, "Games", words.games);
+    put(Best, "Best", words.best);
+    put(MedianPoints, "MedianPoints", words.typical);
+    put(Accuracy, "Accuracy", words.accuracy);
+    put(ReactionHeading, "ReactionHeading", words.reaction_heading);
+    put(ReactionMedian, "ReactionMedian", words.reaction_median);
+    put(Reaction90, "Reaction90", words.reaction_p90);
+    put(Interference, "Interference", words.interference);
 
     std::vector<std::optional<double>> points(f.points.begin(), f.points.end());
     fill_chart(PointsChart, points, points_range(f.points));
@@ -110,8 +102,10 @@ void Statistics::fill_chart(Chart& c, const std::vector<std::optional<double>>& 
     need(c.YBottom, "YBottom").text = number(r.low);
     need(c.XFirst, "XFirst").text = "1";
     need(c.XLast, "XLast").text = std::to_string(n);
-    need(c.XCaption, "XCaption").text =
-        n == 1 ? "the last game" : fmt::format("the last {} games, oldest to newest", n);
+    need(c.XCaption, "XCaption").text = games_caption(n);
+    // One game has no first and last to tell apart.
+    n == 1 ? platform::hide(need(c.XFirst, "XFirst")) : platform::show(need(c.XFirst, "XFirst"));
+    n == 1 ? platform::hide(need(c.XLast, "XLast")) : platform::show(need(c.XLast, "XLast"));
 
     std::vector<platform::Vec3> line;
     for (std::size_t i = 0; i < c.Marks.size(); ++i) {
@@ -123,9 +117,10 @@ void Statistics::fill_chart(Chart& c, const std::vector<std::optional<double>>& 
         float x = n == 1
                       ? plot_left + plot_width / 2
                       : plot_left + plot_width * static_cast<float>(i) / static_cast<float>(n - 1);
-        float y =
-            plot_bottom + plot_height * static_cast<float>((*values[i] - r.low) / (r.high - r.low));
+        float y = plot_bottom + plot_height * share_of(*values[i], r);
         mark.local_position = {x, y, 0};
+        // A value off the axis sits at its edge, in another colour.
+        mark.color = beyond(*values[i], r) ? look::theme::danger : c.Line;
         platform::show(mark);
         line.push_back({x, y, 0});
     }

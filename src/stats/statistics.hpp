@@ -24,6 +24,7 @@ struct Chart {
     platform::Text* XFirst = nullptr;
     platform::Text* XLast = nullptr;
     platform::Text* XCaption = nullptr;
+    platform::Color Line = platform::Color::white(); // the marks' colour
     std::array<platform::Image*, chart_games> Marks{};
     std::array<platform::Image*, chart_dots> Dots{};
 };

@@ -2,6 +2,8 @@
 
 #include "statistics.hpp"
 
+#include <algorithm>
+#include <array>
 #include <content/look.hpp>
 #include <content/modes.hpp>
 #include <content/scenes.hpp>
@@ -37,6 +39,7 @@ void build_chart(content::SceneBuilder& ui, Chart& c, const std::string& name, f
     p.color = Color::white();
     p.picture = &panel;
     c.Panel = &p;
+    c.Line = line;
     ui.text(name + ".Title", &p, {0, 140}, {680, 44}, title, 32, theme::accent, true, Align::Left);
     float mid_x = plot_left + plot_width / 2, mid_y = plot_bottom + plot_height / 2;
     add_rect(scene, name + ".Grid", &p, {mid_x, plot_bottom + plot_height}, {plot_width, 2},
@@ -47,9 +50,11 @@ void build_chart(content::SceneBuilder& ui, Chart& c, const std::string& name, f
         return &ui.text(name + "." + field, &p, pos, {w, 34}, "", 28, theme::ink_dim, false, a);
     };
     c.YTop = label("YTop", {plot_left - 50, plot_bottom + plot_height}, 90, Align::Right);
-    c.YBottom = label("YBottom", {plot_left - 50, plot_bottom}, 90, Align::Right);
-    c.XFirst = label("XFirst", {plot_left, plot_bottom - 28}, 60, Align::Center);
-    c.XLast = label("XLast", {plot_left + plot_width, plot_bottom - 28}, 60, Align::Center);
+    // The corner holds the bottom value and the first game's number: one
+    // beside the axis above the corner, the other under the axis right of it.
+    c.YBottom = label("YBottom", {plot_left - 50, plot_bottom + 12}, 90, Align::Right);
+    c.XFirst = label("XFirst", {plot_left + 34, plot_bottom - 30}, 60, Align::Left);
+    c.XLast = label("XLast", {plot_left + plot_width - 30, plot_bottom - 30}, 60, Align::Right);
     c.XCaption = label("XCaption", {mid_x, plot_bottom - 28}, 460, Align::Center);
     for (std::size_t i = 0; i < c.Dots.size(); ++i)
         c.Dots[i] =
@@ -129,24 +134,39 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
     figures.color = Color::white();
     figures.picture = &rounded_panel;
     c->FiguresPanel = &figures;
-    auto line = [&](const char* name, float x, float y, float w, bool bold = false) {
-        return &ui.text(name, &figures, {x, y}, {w, 48}, "", 32, bold ? theme::accent : theme::ink,
-                        bold, Align::Left);
+    // Each line is sized for the longest text it takes, so large text grows
+    // only as far as that still fits beside its neighbour.
+    auto line = [&](const char* name, float x, float y, float w, const char* longest,
+                    bool bold = false) {
+        auto* t = &ui.text(name, &figures, {x, y}, {w, 48}, longest, 32,
+                           bold ? theme::accent : theme::ink, bold, Align::Left);
+        t->text.clear();
+        return t;
     };
-    c->Games = line("Games", -175, 110, 330);
-    c->Best = line("Best", 180, 110, 330);
-    c->MedianPoints = line("MedianPoints", -175, 55, 330);
-    c->Accuracy = line("Accuracy", 180, 55, 330);
-    c->ReactionHeading = line("ReactionHeading", 0, -10, 680, true);
-    c->ReactionMedian = line("ReactionMedian", -175, -62, 330);
-    c->Reaction90 = line("Reaction90", 180, -62, 330);
-    c->Interference = line("Interference", 0, -118, 680);
-    c->Interference->font_size = 28;
+    c->Games = line("Games", -175, 112, 330, "Games played: 0000");
+    c->Best = line("Best", 180, 112, 330, "Best: 0000");
+    c->MedianPoints = line("MedianPoints", 0, 68, 680, "Typical score (last 20 games): 000.5");
+    c->Accuracy = line("Accuracy", 0, 24, 680, "Right answers: 100%");
+    c->ReactionHeading =
+        line("ReactionHeading", 0, -20, 680, "Your reaction (last 50 games)", true);
+    c->ReactionMedian = line("ReactionMedian", -210, -64, 260, "Typical: 0.00 s");
+    c->Reaction90 = line("Reaction90", 135, -64, 410, "9 in 10 faster than 0.00 s");
+    c->Interference = line("Interference", 0, -108, 680, "When word and ink differ: 0.00 s slower");
+
+    // One size for the whole panel: the one its tightest line allows.
+    const std::array<platform::Text*, 8> all{
+        c->Games,           c->Best,           c->MedianPoints, c->Accuracy,
+        c->ReactionHeading, c->ReactionMedian, c->Reaction90,   c->Interference};
+    float font = all[0]->font_size;
+    for (platform::Text* t : all)
+        font = std::min(font, t->font_size);
+    for (platform::Text* t : all)
+        t->font_size = font;
 
     const Picture& mark = ui.picture(Shape::Circle, Color::white());
     build_chart(ui, c->PointsChart, "PointsChart", -118, "Points per game", theme::accent,
                 rounded_panel, mark);
-    build_chart(ui, c->ReactionChart, "ReactionChart", -470, "Median reaction per game, ms",
+    build_chart(ui, c->ReactionChart, "ReactionChart", -470, "Typical reaction per game, ms",
                 theme::diamond, rounded_panel, mark);
 
     scene->set_controller(std::move(controller));

@@ -100,4 +100,52 @@ TEST_F(PlayHeadlessRun, MenuToGameOverAndBack) {
     EXPECT_EQ(store.get_int(profile::TOTALPOINTS), 2);
 }
 
+// Through the dump, as a tool sees it: the first launch of each mode shows
+// its card and the task's time waits under it; the second launch does not.
+TEST_F(PlayHeadlessRun, FirstLaunchExplainsTheModeAndTheTaskWaits) {
+    fs::path db = dir / "profile.db";
+    {
+        platform::Log log;
+        platform::SqliteStore store(db, log);
+        store.set_int(profile::COINS, 5000);
+        store.set_string(profile::BUYEDMODES, "1111");
+        store.set_string(profile::LASTMODE, "00");
+        store.set_string(profile::LastBonus, "2026-12-23 11:00:00");
+        store.set_int(profile::BonusDay, 1);
+    }
+    const std::pair<const char*, const char*> modes[] = {
+        {"FontColorPlay", "3.5"}, {"MathPlay", "4"}, {"ColorRemeberPlay", "3.5"}};
+    std::ostringstream s;
+    // A game with no answer: the task time and then the revive countdown run out.
+    auto play_out = [&] { s << "wait 4.5s\nwait 2.6s\ntap ToMenü\nwait 2\n"; };
+    for (const auto& [op, allowance] : modes) {
+        s << "wait 2\ntap " << op << "\nwait 120\ndump "
+          << (dir / (std::string(op) + "1.json")).string() << "\ntap IntroPlay\n";
+        play_out();
+        s << "tap " << op << "\nwait 2\ndump " << (dir / (std::string(op) + "2.json")).string()
+          << "\n";
+        play_out();
+    }
+    s << "quit\n";
+    fs::path script = dir / "modes.txt";
+    std::ofstream(script) << s.str();
+    std::string cmd = std::string(EDGEWISE_BINARY) + " --headless --profile '" + db.string() +
+                      "' --seed 2 --now '2026-12-23 12:00:00' --script '" + script.string() +
+                      "' 2>'" + (dir / "stderr.txt").string() + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << read(dir / "stderr.txt");
+
+    for (const auto& [op, allowance] : modes) {
+        SCOPED_TRACE(op);
+        std::string first = read(dir / (std::string(op) + "1.json"));
+        std::string rule = object_line(first, "IntroCardRule");
+        EXPECT_NE(rule.find("\"visible\":true"), std::string::npos) << rule;
+        EXPECT_NE(rule.find(".\\n"), std::string::npos) << "at least one sentence: " << rule;
+        EXPECT_NE(first.find(std::string("\"TimeLeft\": ") + allowance + ","), std::string::npos)
+            << "two seconds under the card, and the task's time has not moved";
+        std::string second = read(dir / (std::string(op) + "2.json"));
+        EXPECT_NE(object_line(second, "IntroCardRule").find("\"visible\":false"),
+                  std::string::npos);
+    }
+}
+
 } // namespace

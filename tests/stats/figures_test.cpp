@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <profile/keys.hpp>
 #include <stats/figures.hpp>
 
 namespace {
@@ -90,4 +91,45 @@ TEST(StatsFigures, AxisRangesAreRoundAndHoldEveryValue) {
     r = stats::ms_range({500});
     EXPECT_EQ(r.low, 500);
     EXPECT_EQ(r.high, 600);
+}
+
+TEST(StatsFigures, ReactionAxisLeavesOutOneFarOutlierButNotAFewGames) {
+    struct Case {
+        std::vector<std::optional<double>> v;
+        double low, high;
+    };
+    const Case cases[] = {
+        {{500, 520, 480, 510, 490, 4000}, 400, 600}, // the slow game is clipped
+        {{500, 4000, 520}, 500, 4000},               // too few to call one an outlier
+        {{300, 400, 500, 600, 700}, 300, 700},       // a spread is no outlier
+    };
+    for (const Case& c : cases) {
+        stats::Range r = stats::ms_range(c.v);
+        EXPECT_EQ(r.low, c.low);
+        EXPECT_EQ(r.high, c.high);
+    }
+    stats::Range r{400, 600};
+    EXPECT_EQ(stats::share_of(4000, r), 1);
+    EXPECT_EQ(stats::share_of(100, r), 0);
+    EXPECT_EQ(stats::share_of(500, r), 0.5f);
+    EXPECT_TRUE(stats::beyond(4000, r));
+    EXPECT_FALSE(stats::beyond(600, r));
+}
+
+TEST(StatsFigures, LinesLeaveOutWhatWasNotMeasured) {
+    stats::Figures f;
+    f.games = 2;
+    f.points = {3, 4};
+    f.median_points = 3.5;
+    stats::Lines l = stats::lines(f, profile::FontOrColorMode);
+    EXPECT_EQ(l.typical, "Typical score (last 2 games): 3.5");
+    EXPECT_EQ(l.accuracy, "");
+    EXPECT_EQ(l.reaction_heading, "");
+    EXPECT_EQ(l.reaction_median, "");
+    EXPECT_EQ(l.reaction_p90, "");
+    EXPECT_EQ(l.interference, "") << "word and ink never differed";
+    f.interference = -50;
+    EXPECT_EQ(stats::lines(f, profile::FontOrColorMode).interference,
+              "When word and ink differ: 0.05 s quicker");
+    EXPECT_EQ(stats::lines(f, profile::MathMode).interference, "") << "only Font-or-Color";
 }

@@ -1,3 +1,4 @@
+#include <content/look.hpp>
 #include <gtest/gtest.h>
 #include <history/keeper.hpp>
 #include <profile/keys.hpp>
@@ -63,10 +64,11 @@ TEST(StatsScreen, ShowsTheLastModesFiguresAndChartsOneMarkPerGame) {
     EXPECT_FALSE(s.Empty->visible());
     EXPECT_EQ(s.Games->text, "Games played: 3");
     EXPECT_EQ(s.Best->text, "Best: 10");
-    EXPECT_EQ(s.MedianPoints->text, "Median, last 3: 7");
-    EXPECT_EQ(s.Accuracy->text, "Accuracy: 88%"); // 21 of 24
-    EXPECT_EQ(s.ReactionMedian->text, "Median: 800 ms");
-    EXPECT_EQ(s.Reaction90->text, "90% within: 900 ms");
+    EXPECT_EQ(s.MedianPoints->text, "Typical score (last 3 games): 7");
+    EXPECT_EQ(s.Accuracy->text, "Right answers: 88%"); // 21 of 24
+    EXPECT_EQ(s.ReactionHeading->text, "Your reaction (last 3 games)");
+    EXPECT_EQ(s.ReactionMedian->text, "Typical: 0.80 s");
+    EXPECT_EQ(s.Reaction90->text, "9 in 10 faster than 0.90 s");
     EXPECT_FALSE(s.Interference->visible()) << "only Font-or-Color has word and ink";
     EXPECT_EQ(StatsGame::shown(s.PointsChart.Marks), 3);
     EXPECT_EQ(StatsGame::shown(s.ReactionChart.Marks), 3);
@@ -82,23 +84,69 @@ TEST(StatsScreen, ShowsTheLastModesFiguresAndChartsOneMarkPerGame) {
     ASSERT_TRUE(g.tap("ShowMode0"));
     g.frame();
     EXPECT_EQ(s.Games->text, "Games played: 1");
+    // One game: no "last 1 games", and no first and last number under the axis.
+    EXPECT_EQ(s.MedianPoints->text, "Score (last game): 30");
+    EXPECT_EQ(s.ReactionHeading->text, "Your reaction (last game)");
+    EXPECT_FALSE(s.PointsChart.XFirst->visible());
+    EXPECT_FALSE(s.PointsChart.XLast->visible());
+    EXPECT_EQ(s.PointsChart.XCaption->text, "the last game");
     ASSERT_TRUE(g.tap("ShowTimeRun"));
     g.frame();
     EXPECT_TRUE(s.TimeRun);
     EXPECT_TRUE(s.Empty->visible());
 }
 
-TEST(StatsScreen, FontOrColorShowsTheInterferenceOrWhyNot) {
+// A figure that cannot be measured is hidden, not printed as "n/a".
+TEST(StatsScreen, FontOrColorShowsTheInterferenceOnlyWhereItCanBeMeasured) {
     StatsGame g;
     g.add(1, true, 5, 600, false);
     g.store.set_string(profile::LASTMODE, "11");
     g.start(content::scene::stats.index);
     g.frame();
-    EXPECT_TRUE(g.s().Interference->visible());
-    EXPECT_EQ(g.s().Interference->text, "Interference: n/a (word never matches ink)");
+    EXPECT_FALSE(g.s().Interference->visible()) << "the word never matched the ink";
     g.add(1, true, 5, 450, true);
     g.s().ShowTimeRun();
-    EXPECT_EQ(g.s().Interference->text, "Interference (word against ink): +150 ms");
+    EXPECT_TRUE(g.s().Interference->visible());
+    EXPECT_EQ(g.s().Interference->text, "When word and ink differ: 0.15 s slower");
+}
+
+TEST(StatsScreen, NoTimedAnswerHidesTheReactionFiguresAndChart) {
+    StatsGame g;
+    g.add(0, false, 0, 500); // lost at the first task: no right answer to time
+    g.store.set_string(profile::LASTMODE, "00");
+    g.start(content::scene::stats.index);
+    g.frame();
+    Statistics& s = g.s();
+    EXPECT_TRUE(s.FiguresPanel->visible());
+    EXPECT_TRUE(s.PointsChart.Panel->visible());
+    EXPECT_FALSE(s.ReactionChart.Panel->visible());
+    EXPECT_FALSE(s.ReactionHeading->visible());
+    EXPECT_FALSE(s.ReactionMedian->visible());
+    EXPECT_FALSE(s.Reaction90->visible());
+    g.add(0, false, 3, 500);
+    s.ShowNormal();
+    EXPECT_TRUE(s.ReactionChart.Panel->visible());
+}
+
+// One very slow game used to stretch the axis so far that the rest lay flat
+// along its bottom.
+TEST(StatsScreen, OneSlowGameIsClippedAtTheTopInsteadOfFlatteningTheChart) {
+    StatsGame g;
+    for (int ms : {500, 520, 480, 510, 490, 4000})
+        g.add(0, false, 5, ms);
+    g.store.set_string(profile::LASTMODE, "00");
+    g.start(content::scene::stats.index);
+    g.frame();
+    const auto& chart = g.s().ReactionChart;
+    EXPECT_EQ(chart.YTop->text, "600");
+    EXPECT_EQ(chart.YBottom->text, "400");
+    const float top = stats::plot_bottom + stats::plot_height;
+    EXPECT_FLOAT_EQ(chart.Marks[5]->local_position.y, top) << "clipped at the top";
+    EXPECT_EQ(chart.Marks[5]->color, look::theme::danger) << "and marked as such";
+    EXPECT_EQ(chart.Marks[0]->color, chart.Line);
+    EXPECT_GT(chart.Marks[1]->local_position.y - chart.Marks[2]->local_position.y,
+              stats::plot_height / 10)
+        << "the others keep their spread";
 }
 
 TEST(StatsScreen, ReachedFromTheRecordsAndLeftByBackButtonOrKey) {
