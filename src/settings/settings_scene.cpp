@@ -22,7 +22,7 @@ namespace theme = look::theme;
 
 constexpr float row_width = 680;
 constexpr float row_height = 92;
-constexpr float row_step = 108;
+constexpr float row_step = 100;
 
 } // namespace
 
@@ -68,7 +68,7 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
                         platform::Align::Right);
     };
 
-    float y = 500;
+    float y = 540;
     c->RowTop = y;
     c->RowStep = row_step;
     c->SoundValue = value_text(
