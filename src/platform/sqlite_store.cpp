@@ -302,6 +302,10 @@ SqliteStore::SqliteStore(fs::path path, Log& log, KeyFilter keys, Journal journa
     }
 }
 
+std::string SqliteStore::unavailable_reason() const {
+    return db_ ? std::string() : reason(open_error_);
+}
+
 SqliteStore::~SqliteStore() {
     if (db_ && !unsaved_.empty()) {
         sqlite3_busy_timeout(db_, close_busy_ms);

@@ -31,6 +31,11 @@ void Einstellungen::scene_start() {
 }
 
 void Einstellungen::frame() {
+    // An import goes on over frames; its end is said here.
+    if (auto r = ctx.profile_files.poll()) {
+        say(*r);
+        if (r->ok) show_values();
+    }
     if (ctx.input.back_pressed()) backpressed();
 }
 

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <platform/clock.hpp>
 #include <platform/log.hpp>
 #include <platform/profile_files.hpp>
@@ -9,29 +10,58 @@
 
 namespace shell {
 
+// The keys an import takes: every key the game reads, and of the settings
+// only those the game knows.
+platform::KeyFilter import_keys();
+
+// An import refuses a file larger than this: no profile the game writes
+// comes near it, and the check of one this size stays short.
+inline constexpr std::uintmax_t max_import_bytes = 8u << 20;
+
+// Copies the history (games and their answers) of the profile file `from`
+// into the one at `into`, in place of the history there, in one
+// transaction; rows that do not read correctly are left out. A file
+// without history tables of ours gives an empty history. Empty, or what
+// went wrong (then `into` is unchanged).
+std::string replace_history(const std::filesystem::path& from, const std::filesystem::path& into);
+
 // The player's profile file as a whole, beside it in its folder:
 //   export  copies it to profile-export-<time>.db (SQLite's backup API, so a
-//           copy taken while the game writes is whole);
+//           copy taken while the game writes is whole), with every value the
+//           game holds that the file has not taken yet;
 //   import  takes profile-import.db, or else the newest export, checks it the
 //           way a start checks the profile and keeps the old profile aside as
-//           profile.db.before-import-<time>;
+//           profile.db.before-import-<time>; the imported file's history
+//           replaces the current one. It runs over frames: import_copy()
+//           says it has begun, poll() does one step per call and brings the
+//           result;
 //   reset   keeps the old profile aside as profile.db.reset-<time> and starts
 //           afresh.
-// Nothing is ever deleted. Each step says in one line what it did.
+// A name already taken gets a counter (-1, -2, ...): nothing is ever
+// overwritten or deleted. Each step says in one line what it did.
 class FileProfileFiles final : public platform::ProfileFiles {
 public:
     FileProfileFiles(platform::SqliteStore& store, std::filesystem::path profile,
                      const platform::Clock& clock, platform::Log& log)
         : file_(store), store_(&store), profile_(std::move(profile)), clock_(clock), log_(log) {}
+    ~FileProfileFiles() override;
 
     bool available() const override { return file_.persistent(); }
     // The store the game reads, when it wraps the file's (a write trace).
     void use_store(platform::ProfileStore& s) { store_ = &s; }
     // Run after a reset has cleared the profile: whatever else the fresh start forgets.
     std::function<void()> after_reset;
+    // Run before the profile is copied aside: whatever the game holds for
+    // the file goes into it first (the games not saved yet).
+    std::function<void()> before_copy;
     Result export_copy() override;
     Result import_copy() override;
     Result reset() override;
+    std::optional<Result> poll() override;
+    // Whether an import is under way.
+    bool importing() const { return step_ != Step::Idle; }
+    // An import from its start to its end, in one call (tools, tests).
+    Result import_now();
 
     // Where an import would come from now, or empty.
     std::filesystem::path import_source() const;
@@ -41,9 +71,16 @@ public:
     const std::filesystem::path& last_export() const { return last_export_; }
 
 private:
-    // Copies the profile as the file holds it now to `to`, through a temporary
-    // file, so `to` is whole or absent. Empty, or what went wrong.
-    std::string copy_profile(const std::filesystem::path& to) const;
+    enum class Step { Idle, Check, Apply };
+    // Copies the profile as the game holds it now to a new file named `base`
+    // (or `base` with a counter, where that name is taken), through a
+    // temporary file, so it is whole or absent. Empty, or what went wrong;
+    // `placed` is where it went.
+    std::string copy_profile(const std::filesystem::path& base,
+                             std::filesystem::path& placed) const;
+    Result check_import();
+    Result apply_import();
+    void end_import();
     std::filesystem::path beside(const std::string& name) const;
     std::string stamp() const;
 
@@ -53,6 +90,10 @@ private:
     const platform::Clock& clock_;
     platform::Log& log_;
     std::filesystem::path last_export_;
+
+    Step step_ = Step::Idle;
+    std::filesystem::path source_, scratch_;
+    platform::ProfileStore::Values imported_;
 };
 
 } // namespace shell

@@ -107,7 +107,17 @@ Session::Session(const Options& o, bool fake_clock, platform::Web::Opener open_u
         std::make_unique<history::Database>(file ? profile_path : ":memory:", log_),
         fake_clock_ ? static_cast<const platform::Clock&>(*fake_clock_) : *clock_);
     // A fresh start forgets the history too; the old file kept aside has it.
-    if (file_profile_files_) file_profile_files_->after_reset = [this] { history_->forget(); };
+    if (file_profile_files_) {
+        file_profile_files_->after_reset = [this] { history_->forget(); };
+        file_profile_files_->before_copy = [this] { history_->flush(); };
+    }
+    // A sound file moved aside keeps its games: they come over as its values did.
+    if (file && sqlite_store()->moved_file_sound()) {
+        if (std::string why = replace_history(sqlite_store()->moved_aside(), profile_path);
+            !why.empty())
+            log_.write("history: kept no games of " + sqlite_store()->moved_aside().string() +
+                       ": " + why);
+    }
 }
 
 void Session::refuse_unless_locked(const std::filesystem::path& profile) const {

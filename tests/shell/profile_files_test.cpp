@@ -63,7 +63,7 @@ TEST(ProfileFiles, ExportThenImportBringsBackEveryKeyExactly) {
     f.store->set_string("LASTMODE", "20");
     auto before = f.store->values();
     f.clock.advance(platform::TimeSpan::seconds(60));
-    auto back = f.files->import_copy();
+    auto back = f.files->import_now();
     ASSERT_TRUE(back.ok) << back.message;
     EXPECT_EQ(f.store->values(), exported) << "a key the copy does not have is gone too";
     f.open();
@@ -89,7 +89,7 @@ TEST(ProfileFiles, AFileThatIsNoProfileIsNotImportedAndStaysAsItWas) {
         f.store->set_int("COINS", 50);
         auto kept = f.store->values();
         std::ofstream(f.dir / "profile-import.db", std::ios::binary) << c.bytes;
-        auto r = f.files->import_copy();
+        auto r = f.files->import_now();
         EXPECT_FALSE(r.ok);
         EXPECT_NE(r.message.find("unchanged"), std::string::npos) << r.message;
         EXPECT_EQ(f.store->values(), kept);
@@ -104,7 +104,7 @@ TEST(ProfileFiles, AFileThatIsNoProfileIsNotImportedAndStaysAsItWas) {
 
 TEST(ProfileFiles, ImportTakesTheNamedFileFirstThenTheNewestExport) {
     Files f;
-    EXPECT_FALSE(f.files->import_copy().ok) << "nothing to import yet";
+    EXPECT_FALSE(f.files->import_now().ok) << "nothing to import yet";
     f.store->set_int("COINS", 1);
     ASSERT_TRUE(f.files->export_copy().ok);
     f.clock.advance(platform::TimeSpan::days(1));
@@ -113,7 +113,7 @@ TEST(ProfileFiles, ImportTakesTheNamedFileFirstThenTheNewestExport) {
     EXPECT_EQ(f.files->import_source().filename(), "profile-export-2026-12-26-093012.db");
     fs::copy_file(f.dir / "profile-export-2026-12-25-093012.db", f.dir / "profile-import.db");
     EXPECT_EQ(f.files->import_source().filename(), "profile-import.db");
-    ASSERT_TRUE(f.files->import_copy().ok);
+    ASSERT_TRUE(f.files->import_now().ok);
     EXPECT_EQ(f.store->get_int("COINS"), 1);
 }
 
