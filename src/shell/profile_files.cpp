@@ -310,11 +310,16 @@ platform::ProfileFiles::Result FileProfileFiles::import_copy() {
                                    max_import_bytes >> 20)};
     }
     source_ = source;
-    step_ = Step::Check;
+    step_ = Step::Begun;
     return {true, "Importing " + source.filename().string() + "..."};
 }
 
 std::optional<platform::ProfileFiles::Result> FileProfileFiles::poll() {
+    // The frame that began it only shows the notice.
+    if (step_ == Step::Begun) {
+        step_ = Step::Check;
+        return std::nullopt;
+    }
     if (step_ == Step::Check) {
         Result r = check_import();
         if (!r.ok) {

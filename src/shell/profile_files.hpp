@@ -33,8 +33,9 @@ std::string replace_history(const std::filesystem::path& from, const std::filesy
 //           way a start checks the profile and keeps the old profile aside as
 //           profile.db.before-import-<time>; the imported file's history
 //           replaces the current one. It runs over frames: import_copy()
-//           says it has begun, poll() does one step per call and brings the
-//           result;
+//           says it has begun, poll() does one step per call (the first
+//           nothing, so the frame of the tap only shows that) and brings the
+//           result with the third;
 //   reset   keeps the old profile aside as profile.db.reset-<time> and starts
 //           afresh.
 // A name already taken gets a counter (-1, -2, ...): nothing is ever
@@ -71,7 +72,7 @@ public:
     const std::filesystem::path& last_export() const { return last_export_; }
 
 private:
-    enum class Step { Idle, Check, Apply };
+    enum class Step { Idle, Begun, Check, Apply };
     // Copies the profile as the game holds it now to a new file named `base`
     // (or `base` with a counter, where that name is taken), through a
     // temporary file, so it is whole or absent. Empty, or what went wrong;

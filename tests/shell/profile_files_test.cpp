@@ -395,7 +395,7 @@ TEST(ProfileFiles, ImportRunsOverStepsAndTakesOnlyWhatTheGameKnows) {
     }
     ASSERT_TRUE(done);
     EXPECT_TRUE(done->ok) << done->message;
-    EXPECT_GT(steps, 1) << "all the work in one step";
+    EXPECT_EQ(steps, 3) << "begun, checked, applied";
     EXPECT_FALSE(f.files->importing());
     EXPECT_EQ(f.store->values(), (platform::ProfileStore::Values{{"COINS", 900}, {"opt.cue", 1}}));
     EXPECT_EQ(value_in(f.dir / "profile.db", "SELECT count(*) FROM profile"), "2");
@@ -411,6 +411,43 @@ TEST(ProfileFiles, ImportRunsOverStepsAndTakesOnlyWhatTheGameKnows) {
     EXPECT_NE(big.message.find("unchanged"), std::string::npos) << big.message;
     EXPECT_FALSE(f.files->importing());
     EXPECT_EQ(fs::file_size(f.dir / "profile-import.db"), 2ull << 30);
+}
+
+// Through the settings screen of the real binary: the frame of the tap and
+// the next show that the import is under way, a later one how it ended, and
+// the menu then shows what came in.
+TEST(ProfileFiles, TheSettingsScreenShowsAnImportUnderWayThenItsEnd) {
+    TempDir dir("profile-files-import");
+    {
+        platform::Log log;
+        platform::SqliteStore theirs(dir / "profile-import.db", log);
+        theirs.set_int("COINS", 900);
+        theirs.set_string("LastBonus", "2026-12-25 08:00:00");
+    }
+    std::ofstream(dir / "s.txt") << "wait 5\ntap ContinuePressed\nwait 2\ntap OpenSettings\n"
+                                    "wait 2\ntap ImportPress\ndump tap.json\nwait 1\n"
+                                    "dump next.json\nwait 3\ndump end.json\nback\nwait 3\n"
+                                    "dump menu.json\n";
+    std::string cmd = "cd '" + dir.path.string() + "' && '" + EDGEWISE_BINARY +
+                      "' --headless --profile profile.db --now '2026-12-25 09:30:12' "
+                      "--script s.txt 2>err.txt";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    auto dump = [&](const char* name) {
+        std::ifstream in(dir / name);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    };
+    for (const char* name : {"tap.json", "next.json"}) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(dump(name).find("Importing profile-import.db..."), std::string::npos);
+    }
+    EXPECT_NE(dump("end.json")
+                  .find("Imported profile-import.db; the old profile is kept as "
+                        "profile.db.before-import-2026-12-25-0930"),
+              std::string::npos);
+    EXPECT_NE(dump("menu.json").find("\"text\":\"900\""), std::string::npos);
+    platform::Log log;
+    platform::SqliteStore now(dir / "profile.db", log);
+    EXPECT_EQ(now.get_int("COINS"), 900);
 }
 
 } // namespace
