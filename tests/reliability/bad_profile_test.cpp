@@ -264,3 +264,70 @@ TEST(ReliabilityBadProfile, DiskFilledByTheWalKeepsSavingAfterACheckpoint) {
     ASSERT_TRUE(want && got);
     EXPECT_EQ(differences(*got, *want), "") << full.run.err.substr(0, 2000);
 }
+
+// An import on a nearly full disk says that the disk is full, not that the
+// file is no profile, and leaves the profile as it was: whether the disk has
+// no room for reading the file (its shared-memory file) or for the copy that
+// is checked.
+TEST(ReliabilityBadProfile, ImportOnANearlyFullDiskNamesTheFullDisk) {
+    if (!namespaces_work()) GTEST_SKIP() << "unshare -m with mounts is not allowed here";
+    struct Case {
+        const char* what;
+        const char* room; // left free once the disk is filled
+        const char* said;
+    };
+    const Case cases[] = {
+        {"no room to read it", "64K", "it could not be read: the disk is full"},
+        {"no room for the copy checked", "400K", "it could not be checked: the disk is full"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir("importfull");
+        fs::path seed = dir / "seed", data = dir / "data";
+        fs::create_directories(seed);
+        fs::create_directories(data);
+        fs::create_directories(dir / "data.out");
+        make_profile(seed / "profile.db");
+        checkpoint(seed / "profile.db");
+        {
+            platform::Log log;
+            platform::SqliteStore theirs(seed / "profile-import.db", log);
+            theirs.set_int("COINS", 99);
+            for (int i = 0; i < 300; ++i)
+                theirs.set_string("K" + std::to_string(i), std::string(1000, 'y'));
+        }
+        checkpoint(seed / "profile-import.db");
+        fs::path script = dir / "s.txt", dump = dir / "end.json", profile = data / "profile.db";
+        write_file(script, "wait 3\ntap OpenSettings\nwait 2\ntap ImportPress\nwait 5\ndump " +
+                               dump.string() + "\n");
+        std::vector<std::string> argv{
+            "/usr/bin/unshare",
+            "-m",
+            "/bin/sh",
+            "-c",
+            std::string("mount -t tmpfs -o size=3m tmpfs \"$0\" && cp \"$1\"/* \"$0/\" && shift "
+                        "&& { cat /dev/zero > \"$0/fill\" 2>/dev/null; truncate -s -") +
+                c.room +
+                " \"$0/fill\"; } && \"$@\"; rc=$?; rm -f \"$0/fill\"; cp -a \"$0/.\" \"$0.out/\"; "
+                "exit $rc",
+            data.string(),
+            seed.string()};
+        for (std::string a : {EDGEWISE_BINARY, "--headless", "--profile", profile.c_str(), "--now",
+                              "2026-12-23 12:00:00", "--script", script.c_str()})
+            argv.push_back(a);
+        reliability::Run r = run(argv, std::chrono::seconds(60), dir.path);
+        expect_clean_exit(r);
+        std::string end = read_file(dump);
+        auto at = end.find("profile-import.db was not imported: ");
+        ASSERT_NE(at, std::string::npos) << end.substr(0, 3000) << r.err;
+        std::string said = end.substr(at, end.find('"', at) - at);
+        EXPECT_EQ(said, std::string("profile-import.db was not imported: ") + c.said +
+                            "; your profile is unchanged");
+        auto rows = profile_rows(dir / "data.out" / "profile.db");
+        ASSERT_TRUE(rows);
+        EXPECT_EQ(rows->at("COINS"), "4321");
+        for (const auto& e : fs::directory_iterator(dir / "data.out"))
+            EXPECT_FALSE(e.path().filename().string().starts_with(".import-check"))
+                << "the copy checked was left behind";
+    }
+}
