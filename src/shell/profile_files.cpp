@@ -33,26 +33,35 @@ std::string file_stamp(platform::DateTime t) {
 
 // What stands in the way, in the player's words where there are some.
 std::string why_not(sqlite3* db, int rc) {
-    if ((rc & 0xff) == SQLITE_FULL) return "the disk is full";
+    // A full disk also shows as an I/O error of the shared-memory file.
+    if ((rc & 0xff) == SQLITE_FULL || (db && sqlite3_system_errno(db) == ENOSPC))
+        return "the disk is full";
     return db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
 }
 
-// Whether the file is an SQLite database with a profile table, read without
-// changing it.
-bool has_profile_table(const fs::path& file) {
+// Why the file is not an SQLite database with a profile table, or empty;
+// read without changing it.
+std::string profile_table_problem(const fs::path& file) {
     sqlite3* db = nullptr;
-    bool found = false;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db,
-                               "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = "
-                               "'profile'",
-                               -1, &st, nullptr) == SQLITE_OK)
-            found = sqlite3_step(st) == SQLITE_ROW;
-        sqlite3_finalize(st);
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_extended_result_codes(db, 1);
+        rc = sqlite3_prepare_v2(db,
+                                "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = "
+                                "'profile'",
+                                -1, &st, nullptr);
     }
+    if (rc == SQLITE_OK) rc = sqlite3_step(st);
+    std::string why;
+    int primary = rc & 0xff;
+    if (rc == SQLITE_DONE || primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT)
+        why = "it holds no profile";
+    else if (rc != SQLITE_ROW)
+        why = "it could not be read: " + why_not(db, rc);
+    sqlite3_finalize(st);
     sqlite3_close(db);
-    return found;
+    return why;
 }
 
 // The whole database `from` as it reads now, with its write-ahead log,
@@ -362,12 +371,15 @@ platform::ProfileFiles::Result FileProfileFiles::check_import() {
         return Result{false, name + " was not imported: " + why + "; your profile is unchanged"};
     };
     // A start takes an empty file for a new profile; an import must bring one.
-    if (!has_profile_table(source_)) return refuse("it holds no profile");
+    if (std::string why = profile_table_problem(source_); !why.empty()) return refuse(why);
     std::error_code ec;
     scratch_ = beside(fmt::format(".import-check-{}", getpid()));
     fs::remove_all(scratch_, ec);
     fs::create_directories(scratch_, ec);
-    if (ec) return refuse("it could not be checked: " + ec.message());
+    if (ec)
+        return refuse("it could not be checked: " + (ec == std::errc::no_space_on_device
+                                                         ? std::string("the disk is full")
+                                                         : ec.message()));
     fs::path copy = scratch_ / "profile.db";
     if (std::string why = backup(source_, copy); !why.empty())
         return refuse("it could not be checked: " + why);
