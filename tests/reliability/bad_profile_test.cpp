@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <history/database.hpp>
 #include <platform/sqlite_store.hpp>
 #include <set>
 
@@ -329,5 +330,92 @@ TEST(ReliabilityBadProfile, ImportOnANearlyFullDiskNamesTheFullDisk) {
         for (const auto& e : fs::directory_iterator(dir / "data.out"))
             EXPECT_FALSE(e.path().filename().string().starts_with(".import-check"))
                 << "the copy checked was left behind";
+    }
+}
+
+namespace {
+
+// Games as "points,points,..." by id, or "(none)", read as a tool would.
+std::string games_in(const fs::path& db) {
+    sqlite3* h = nullptr;
+    sqlite3_stmt* st = nullptr;
+    std::string out = "(none)";
+    if (sqlite3_open_v2(db.c_str(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(h,
+                           "SELECT group_concat(points || ':' || (SELECT count(*) FROM answers "
+                           "WHERE game = g.id), ',') FROM (SELECT * FROM games ORDER BY id) AS g",
+                           -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0))
+        out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    sqlite3_finalize(st);
+    sqlite3_close(h);
+    return out;
+}
+
+} // namespace
+
+// A sound profile moved aside for its schema keeps its games: they come into
+// the fresh profile as its values do, and stay in the file kept aside. A
+// damaged file gives a fresh profile with no history.
+TEST(ReliabilityBadProfile, AProfileMovedAsideForItsSchemaBringsItsGamesAlong) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> spoil;
+        const char* games_after;
+        const char* coins_after;
+    };
+    const Case cases[] = {
+        {"a trigger on the games table",
+         [](const fs::path& p) {
+             sql(p, "CREATE TRIGGER wipe AFTER INSERT ON games BEGIN DELETE FROM profile; END");
+         },
+         "30:1,31:2,32:3", "4321"},
+        {"a view beside the tables",
+         [](const fs::path& p) { sql(p, "CREATE VIEW everything AS SELECT * FROM games"); },
+         "30:1,31:2,32:3", "4321"},
+        {"a damaged file",
+         [](const fs::path& p) {
+             std::string bytes = read_file(p);
+             for (std::size_t i = 4096; i < bytes.size(); i += 7)
+                 bytes[i] = '\x5a';
+             write_file(p, bytes);
+         },
+         "(none)", "50"}, // a fresh profile: its first daily bonus
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir("games-aside");
+        fs::path profile = dir / "profile.db";
+        make_profile(profile);
+        {
+            platform::Log log;
+            history::Database h(profile, log);
+            ASSERT_TRUE(h.open());
+            for (int points : {30, 31, 32}) {
+                history::Game g;
+                g.started = "2026-12-22 10:00:00";
+                g.ended = "2026-12-22 10:01:00";
+                g.points = points;
+                g.answers.resize(static_cast<std::size_t>(points - 29));
+                for (auto& a : g.answers)
+                    a.allowance_ms = 2000;
+                ASSERT_TRUE(h.save(g));
+            }
+        }
+        checkpoint(profile);
+        c.spoil(profile);
+        reliability::Run r = run({EDGEWISE_BINARY, "--headless", "--profile", profile.string(),
+                                  "--now", "2026-12-23 12:00:00", "--frames", "5"},
+                                 std::chrono::seconds(60), dir.path);
+        expect_clean_exit(r);
+        auto aside = set_aside(dir.path);
+        ASSERT_EQ(aside.size(), 1u) << r.err;
+        EXPECT_EQ(games_in(profile), c.games_after) << r.err;
+        auto rows = profile_rows(profile);
+        ASSERT_TRUE(rows);
+        EXPECT_EQ(rows->count("COINS") ? rows->at("COINS") : "0", c.coins_after);
+        if (std::string(c.games_after) != "(none)") {
+            EXPECT_EQ(games_in(aside[0]), c.games_after) << "the file kept aside lost them";
+        }
     }
 }
