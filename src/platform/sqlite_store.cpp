@@ -286,7 +286,13 @@ SqliteStore::SqliteStore(fs::path path, Log& log, KeyFilter keys, Journal journa
         save_notice_ = fmt::format("Progress is not being saved: {}. This session is kept in "
                                    "memory only.",
                                    reason(open_error_));
-        if (moved_aside_.empty()) notice_ = save_notice_;
+        if (moved_aside_.empty())
+            notice_ = save_notice_;
+        else
+            // Where the old file went, and that the fresh one saves nothing either.
+            notice_ = fmt::format("Your saved progress could not be read. It was kept as {}. "
+                                  "{}",
+                                  moved_aside_.filename().string(), save_notice_);
         log_.write(fmt::format("profile: cannot open {} for writing: {}", path_.string(), why));
     }
     for (auto& [key, value] : rescued) {
@@ -401,6 +407,14 @@ bool SqliteStore::read_rows(sqlite3* db, Rows& out, std::string& why) const {
         sqlite3_bind_text(get.st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
         int rc = sqlite3_step(get.st);
         if (rc == SQLITE_DONE) continue;
+        // Longer than the connection allows (a rescue's bound): only this value is lost.
+        if ((rc & 0xff) == SQLITE_TOOBIG) {
+            log_.write(fmt::format("profile: left '{}' unread: its value is more than the game "
+                                   "ever writes",
+                                   key));
+            sqlite3_reset(get.st);
+            continue;
+        }
         if (rc != SQLITE_ROW) return failed();
         std::string_view kind = column_text(get.st, 0);
         int type = sqlite3_column_type(get.st, 1);
@@ -547,7 +561,8 @@ void SqliteStore::move_aside(const std::string& why) {
         from += side;
         fs::path to = target;
         to += side;
-        if (fs::exists(from, ec)) fs::rename(from, to, ec);
+        // A symlink goes with it too, also one that leads nowhere.
+        if (fs::exists(fs::symlink_status(from, ec))) fs::rename(from, to, ec);
     }
     moved_aside_ = target;
     notice_ = fmt::format("Your saved progress could not be read. It was kept as {} and a new "
