@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <history/database.hpp>
 #include <platform/sqlite_store.hpp>
+#include <regex>
 #include <set>
 
 using namespace reliability;
@@ -417,5 +418,59 @@ TEST(ReliabilityBadProfile, AProfileMovedAsideForItsSchemaBringsItsGamesAlong) {
         if (std::string(c.games_after) != "(none)") {
             EXPECT_EQ(games_in(aside[0]), c.games_after) << "the file kept aside lost them";
         }
+    }
+}
+
+// What a start that can save nothing says, exactly, and what it kept: a
+// read-only file or folder is read and played in memory with its own
+// notice; a bad file moved aside on a disk too full for a fresh one still
+// says where the old file went. Each in a mount namespace of its own,
+// through the store alone.
+TEST(ReliabilityBadProfile, AStartThatCannotSaveSaysExactlyWhyAndWhereTheOldFileWent) {
+    if (!namespaces_work()) GTEST_SKIP() << "unshare -m with mounts is not allowed here";
+    struct Case {
+        const char* what;
+        bool garbage;          // else a profile with 4321 coins
+        const char* wrapper;   // "$0" the data folder, "$1" the seed folder, then the program
+        const char* described; // a regular expression
+    };
+    const Case cases[] = {
+        {"a read-only profile file", false,
+         "cp \"$1\"/* \"$0/\" && shift && mount --bind \"$0/profile.db\" \"$0/profile.db\" && "
+         "mount -o remount,bind,ro \"$0/profile.db\" && exec \"$@\"",
+         "persistent=0\nnotice=Progress is not being saved: the profile file is read-only\\. This "
+         "session is kept in memory only\\.\nmoved=\nCOINS=4321\n"},
+        {"a read-only folder", false,
+         "cp \"$1\"/* \"$0/\" && shift && mount --bind \"$0\" \"$0\" && "
+         "mount -o remount,bind,ro \"$0\" \"$0\" && exec \"$@\"",
+         // No shared-memory file can be made beside it.
+         "persistent=0\nnotice=Progress is not being saved: the profile file cannot be opened\\. "
+         "This "
+         "session is kept in memory only\\.\nmoved=\nCOINS=4321\n"},
+        {"a bad file on a full disk", true,
+         "mount -t tmpfs -o size=64k tmpfs \"$0\" && cp \"$1\"/* \"$0/\" && shift && "
+         "{ cat /dev/zero > \"$0/fill\" 2>/dev/null; true; } && exec \"$@\"",
+         "persistent=0\nnotice=Your saved progress could not be read\\. It was kept as "
+         "(profile\\.db\\.bad-[0-9]+)\\. Progress is not being saved: the disk is full\\. This "
+         "session is kept in memory only\\.\nmoved=\\1\nCOINS=-1\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir("cannotsave");
+        fs::path seed = dir / "seed", data = dir / "data", profile = data / "profile.db";
+        fs::create_directories(seed);
+        fs::create_directories(data);
+        if (c.garbage) {
+            write_file(seed / "profile.db", std::string(5000, '\x7f') + "not a database");
+        } else {
+            make_profile(seed / "profile.db");
+            checkpoint(seed / "profile.db");
+        }
+        reliability::Run r =
+            run({"/usr/bin/unshare", "-m", "/bin/sh", "-c", c.wrapper, data.string(), seed.string(),
+                 EDGEWISE_PROFILE_WRITER, profile.string(), "--describe"},
+                std::chrono::seconds(60), dir.path);
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_TRUE(std::regex_match(r.out, std::regex(c.described))) << r.out;
     }
 }
