@@ -35,11 +35,13 @@ constexpr int close_busy_ms = 500;
 // The write-ahead log is copied back into the file from 16 pages on (about
 // 66 KB) and cut back to the limit, so the file has its full size early
 // and a nearly full disk holds the whole profile. Writes in a burst keep a
-// checkpoint on the side from catching up (and so does a busy machine); the
-// writer itself copies the log back once it has 48 pages (about 200 KB), so
-// the log never grows past what a small disk has room for.
+// checkpoint on the side from catching up (and so does a busy machine that
+// lets its thread wait); the writer itself copies the log back once it has
+// 24 pages (about 100 KB), after the checkpoint on the side, so however
+// late that thread runs the log never grows past what a small disk has
+// room for.
 constexpr int wal_pages = 16;
-[[maybe_unused]] constexpr int wal_max_pages = 48;
+[[maybe_unused]] constexpr int wal_max_pages = 24;
 constexpr int wal_limit_bytes = 160 * 1024;
 // SQLite steps a salvage read of a foreign file may take (a view may be
 // endless), counted in units of the progress handler's period.
@@ -194,6 +196,9 @@ public:
     static std::unique_ptr<Checkpointer> start(sqlite3*, const fs::path&) {
         return nullptr;
     }
+    int checkpoint(sqlite3* writer, int mode) {
+        return sqlite3_wal_checkpoint_v2(writer, nullptr, mode, nullptr, nullptr);
+    }
 #else
     static std::unique_ptr<Checkpointer> start(sqlite3* writer, const fs::path& path) {
         sqlite3* db = nullptr;
@@ -206,6 +211,12 @@ public:
         auto c = std::unique_ptr<Checkpointer>(new Checkpointer(db));
         sqlite3_wal_hook(writer, &Checkpointer::committed, c.get());
         return c;
+    }
+
+    // A checkpoint by the writer, once the one on the side (if any) is done.
+    int checkpoint(sqlite3* writer, int mode) {
+        std::lock_guard<std::mutex> running(running_);
+        return sqlite3_wal_checkpoint_v2(writer, nullptr, mode, nullptr, nullptr);
     }
 
     ~Checkpointer() {
@@ -230,7 +241,7 @@ private:
         if (pages < wal_pages) {
             c->asked_ = false;
         } else if (pages >= wal_max_pages) {
-            sqlite3_wal_checkpoint_v2(writer, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            c->checkpoint(writer, SQLITE_CHECKPOINT_PASSIVE);
         } else if (!c->asked_) {
             c->asked_ = true;
             {
@@ -249,13 +260,20 @@ private:
             if (stop_) return;
             wanted_ = false;
             lock.unlock();
-            sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            {
+                std::lock_guard<std::mutex> running(running_);
+                sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr,
+                                          nullptr);
+            }
             lock.lock();
         }
     }
 
     sqlite3* db_;
     std::mutex mutex_;
+    // Held while the thread checkpoints: a checkpoint never gives way to
+    // another one under way, it waits for it.
+    std::mutex running_;
     std::condition_variable wake_;
     bool wanted_ = false;
     bool stop_ = false;
@@ -592,8 +610,9 @@ bool SqliteStore::write_row(const std::string& key, const StoredValue& v) {
     // A full disk may be full of our own log: once checkpointed and cut
     // back, the same room takes this write.
     if ((rc & 0xff) == SQLITE_FULL &&
-        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) ==
-            SQLITE_OK) {
+        (checkpointer_ ? checkpointer_->checkpoint(db_, SQLITE_CHECKPOINT_TRUNCATE)
+                       : sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE,
+                                                   nullptr, nullptr)) == SQLITE_OK) {
         rc = sqlite3_step(upsert_);
         sqlite3_reset(upsert_);
     }
