@@ -65,8 +65,9 @@ std::string profile_table_problem(const fs::path& file) {
 }
 
 // The whole database `from` as it reads now, with its write-ahead log,
-// into a new file `to`. Empty, or what went wrong.
-std::string backup(const fs::path& from_path, const fs::path& to) {
+// into a new file `to`; synced to the disk unless `durable` is false.
+// Empty, or what went wrong.
+std::string backup(const fs::path& from_path, const fs::path& to, bool durable = true) {
     sqlite3* from = nullptr;
     sqlite3* into = nullptr;
     std::string why;
@@ -77,6 +78,9 @@ std::string backup(const fs::path& from_path, const fs::path& to) {
                                     nullptr);
                rc != SQLITE_OK) {
         why = why_not(into, rc);
+    } else if (!durable && sqlite3_exec(into, "PRAGMA synchronous=OFF; PRAGMA journal_mode=OFF",
+                                        nullptr, nullptr, nullptr) != SQLITE_OK) {
+        why = why_not(into, sqlite3_errcode(into));
     } else if (sqlite3_backup* b = sqlite3_backup_init(into, "main", from, "main"); !b) {
         why = why_not(into, sqlite3_errcode(into));
     } else {
@@ -326,16 +330,16 @@ platform::ProfileFiles::Result FileProfileFiles::import_copy() {
 std::optional<platform::ProfileFiles::Result> FileProfileFiles::poll() {
     // The frame that began it only shows the notice.
     if (step_ == Step::Begun) {
-        step_ = Step::Check;
+        step_ = Step::Copy;
         return std::nullopt;
     }
-    if (step_ == Step::Check) {
-        Result r = check_import();
+    if (step_ == Step::Copy || step_ == Step::Check) {
+        Result r = step_ == Step::Copy ? copy_import() : check_copy();
         if (!r.ok) {
             end_import();
             return r;
         }
-        step_ = Step::Apply;
+        step_ = step_ == Step::Copy ? Step::Check : Step::Apply;
         return std::nullopt;
     }
     if (step_ == Step::Apply) {
@@ -364,7 +368,7 @@ void FileProfileFiles::end_import() {
 
 // Checked the way a start checks the profile, on a copy, so the player's
 // file is never moved or changed by the check.
-platform::ProfileFiles::Result FileProfileFiles::check_import() {
+platform::ProfileFiles::Result FileProfileFiles::copy_import() {
     std::string name = source_.filename().string();
     auto refuse = [&](const std::string& why) {
         log_.write("profile: did not import " + source_.string() + ": " + why);
@@ -381,9 +385,20 @@ platform::ProfileFiles::Result FileProfileFiles::check_import() {
                                                          ? std::string("the disk is full")
                                                          : ec.message()));
     fs::path copy = scratch_ / "profile.db";
-    if (std::string why = backup(source_, copy); !why.empty())
+    // A copy for the check alone: nothing is lost if it is lost, so it is not synced.
+    if (std::string why = backup(source_, copy, false); !why.empty())
         return refuse("it could not be checked: " + why);
+    return {true, {}};
+}
+
+platform::ProfileFiles::Result FileProfileFiles::check_copy() {
     platform::Log quiet;
+    fs::path copy = scratch_ / "profile.db";
+    auto refuse = [&](const std::string& why) {
+        log_.write("profile: did not import " + source_.string() + ": " + why);
+        return Result{false, source_.filename().string() + " was not imported: " + why +
+                                 "; your profile is unchanged"};
+    };
     platform::SqliteStore check(copy, quiet, import_keys());
     if (!check.moved_aside().empty()) return refuse("it is not a readable profile");
     if (!check.persistent())

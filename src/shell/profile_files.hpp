@@ -34,8 +34,8 @@ std::string replace_history(const std::filesystem::path& from, const std::filesy
 //           profile.db.before-import-<time>; the imported file's history
 //           replaces the current one. It runs over frames: import_copy()
 //           says it has begun, poll() does one step per call (the first
-//           nothing, so the frame of the tap only shows that) and brings the
-//           result with the third;
+//           nothing, so the frame of the tap only shows that; then the copy,
+//           its check, taking it) and brings the result with the last;
 //   reset   keeps the old profile aside as profile.db.reset-<time> and starts
 //           afresh.
 // A name already taken gets a counter (-1, -2, ...): nothing is ever
@@ -72,14 +72,17 @@ public:
     const std::filesystem::path& last_export() const { return last_export_; }
 
 private:
-    enum class Step { Idle, Begun, Check, Apply };
+    enum class Step { Idle, Begun, Copy, Check, Apply };
     // Copies the profile as the game holds it now to a new file named `base`
     // (or `base` with a counter, where that name is taken), through a
     // temporary file, so it is whole or absent. Empty, or what went wrong;
     // `placed` is where it went.
     std::string copy_profile(const std::filesystem::path& base,
                              std::filesystem::path& placed) const;
-    Result check_import();
+    // The steps of an import after the one that began it: a copy of the
+    // file beside the profile, its check, then taking it.
+    Result copy_import();
+    Result check_copy();
     Result apply_import();
     void end_import();
     std::filesystem::path beside(const std::string& name) const;

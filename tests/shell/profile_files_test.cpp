@@ -395,7 +395,7 @@ TEST(ProfileFiles, ImportRunsOverStepsAndTakesOnlyWhatTheGameKnows) {
     }
     ASSERT_TRUE(done);
     EXPECT_TRUE(done->ok) << done->message;
-    EXPECT_EQ(steps, 3) << "begun, checked, applied";
+    EXPECT_EQ(steps, 4) << "begun, copied, checked, taken";
     EXPECT_FALSE(f.files->importing());
     EXPECT_EQ(f.store->values(), (platform::ProfileStore::Values{{"COINS", 900}, {"opt.cue", 1}}));
     EXPECT_EQ(value_in(f.dir / "profile.db", "SELECT count(*) FROM profile"), "2");
