@@ -138,14 +138,16 @@ std::string write_held(const fs::path& part, const platform::SqliteStore& store)
     return why;
 }
 
-// Gives the whole file `part` the name `base`, or `base` with the first
-// counter not taken, never replacing a file: a link fails where the name is
+// Gives the whole file `part` the name `base` + `extension`, or with the
+// first counter not taken after `base`, never replacing a file: a link fails where the name is
 // taken, a rename would not.
-std::string place(const fs::path& part, const fs::path& base, fs::path& placed) {
+std::string place(const fs::path& part, const fs::path& base, std::string_view extension,
+                  fs::path& placed) {
     std::error_code ec;
     for (int n = 0; n < 10'000; ++n) {
         fs::path target = base;
         if (n) target += fmt::format("-{}", n);
+        target += extension;
 #ifdef __EMSCRIPTEN__
         // One tab, one thread: nobody takes the name between look and rename.
         if (fs::exists(target, ec)) continue;
@@ -261,28 +263,34 @@ std::string FileProfileFiles::stamp() const {
     return file_stamp(clock_.now());
 }
 
-std::string FileProfileFiles::copy_profile(const fs::path& base, fs::path& placed) const {
+std::string FileProfileFiles::copy_profile(const fs::path& base, std::string_view extension,
+                                           fs::path& placed) const {
     if (before_copy) before_copy();
     fs::path part = base;
-    part += fmt::format(".part-{}", getpid());
+    part += fmt::format("{}.part-{}", extension, getpid());
     std::error_code ec;
     fs::remove(part, ec);
     std::string why = backup(profile_, part);
     if (why.empty()) why = write_held(part, file_);
-    if (why.empty()) why = place(part, base, placed);
+    if (why.empty()) why = place(part, base, extension, placed);
     fs::remove(part, ec);
     return why;
 }
 
 platform::ProfileFiles::Result FileProfileFiles::export_copy() {
     fs::path to;
-    if (std::string why = copy_profile(beside(std::string(export_prefix) + stamp() + ".db"), to);
+    if (std::string why = copy_profile(beside(std::string(export_prefix) + stamp()), ".db", to);
         !why.empty()) {
         log_.write("profile: export failed: " + why);
         return {false, "Could not export the profile: " + why};
     }
     last_export_ = to;
     log_.write("profile: exported to " + to.string());
+    if (std::size_t n = games_waiting ? games_waiting() : 0; n > 0) {
+        log_.write(fmt::format("profile: the export lacks {} games the file has not taken yet", n));
+        return {true, fmt::format("Saved a copy as {}; it lacks the last {} {}, not saved yet",
+                                  to.filename().string(), n, n == 1 ? "game" : "games")};
+    }
     return {true, "Saved a copy as " + to.filename().string()};
 }
 
@@ -293,14 +301,24 @@ fs::path FileProfileFiles::import_drop() const {
 fs::path FileProfileFiles::import_source() const {
     std::error_code ec;
     if (fs::path p = import_drop(); platform::is_regular_file(p.string())) return p;
+    // profile-export-<stamp>[-<counter>].db: the stamps sort as the moments
+    // do, the counter counts within one.
+    auto order = [](std::string_view name) {
+        name.remove_prefix(export_prefix.size());
+        name.remove_suffix(3);
+        auto dash = name.size() > 17 ? name.find('-', 17) : std::string_view::npos;
+        long counter = 0;
+        if (dash != std::string_view::npos)
+            for (char c : name.substr(dash + 1))
+                counter = c >= '0' && c <= '9' ? std::min(counter * 10 + (c - '0'), 1'000'000L) : 0;
+        return std::pair(std::string(name.substr(0, dash)), counter);
+    };
     fs::path newest;
     for (const auto& e : fs::directory_iterator(profile_.parent_path(), ec)) {
         std::string name = e.path().filename().string();
         if (!name.starts_with(export_prefix) || !name.ends_with(".db")) continue;
         if (!platform::is_regular_file(e.path().string())) continue;
-        // The stamps sort as the moments do (a counter after a stamp sorts
-        // after it).
-        if (newest.empty() || name > newest.filename().string()) newest = e.path();
+        if (newest.empty() || order(name) > order(newest.filename().string())) newest = e.path();
     }
     return newest;
 }
@@ -410,8 +428,8 @@ platform::ProfileFiles::Result FileProfileFiles::check_copy() {
 platform::ProfileFiles::Result FileProfileFiles::apply_import() {
     std::string name = source_.filename().string();
     fs::path aside;
-    if (std::string why =
-            copy_profile(beside(profile_.filename().string() + ".before-import-" + stamp()), aside);
+    if (std::string why = copy_profile(
+            beside(profile_.filename().string() + ".before-import-" + stamp()), "", aside);
         !why.empty())
         return {false, "Could not keep the current profile aside (" + why + "); nothing imported"};
     if (!store_->replace_all(std::move(imported_)))
@@ -428,7 +446,7 @@ platform::ProfileFiles::Result FileProfileFiles::apply_import() {
 platform::ProfileFiles::Result FileProfileFiles::reset() {
     fs::path aside;
     if (std::string why =
-            copy_profile(beside(profile_.filename().string() + ".reset-" + stamp()), aside);
+            copy_profile(beside(profile_.filename().string() + ".reset-" + stamp()), "", aside);
         !why.empty())
         return {false, "Could not keep the profile aside (" + why + "); nothing was reset"};
     if (!store_->replace_all({})) return {false, "Could not reset the profile; it is unchanged"};

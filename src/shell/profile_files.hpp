@@ -38,7 +38,7 @@ std::string replace_history(const std::filesystem::path& from, const std::filesy
 //           its check, taking it) and brings the result with the last;
 //   reset   keeps the old profile aside as profile.db.reset-<time> and starts
 //           afresh.
-// A name already taken gets a counter (-1, -2, ...): nothing is ever
+// A name already taken gets a counter after the time (-1, -2, ...): nothing is ever
 // overwritten or deleted. Each step says in one line what it did.
 class FileProfileFiles final : public platform::ProfileFiles {
 public:
@@ -55,6 +55,9 @@ public:
     // Run before the profile is copied aside: whatever the game holds for
     // the file goes into it first (the games not saved yet).
     std::function<void()> before_copy;
+    // The games that are still waiting for the file after that (it is
+    // busy): an export without them says so.
+    std::function<std::size_t()> games_waiting;
     Result export_copy() override;
     Result import_copy() override;
     Result reset() override;
@@ -74,10 +77,10 @@ public:
 private:
     enum class Step { Idle, Begun, Copy, Check, Apply };
     // Copies the profile as the game holds it now to a new file named `base`
-    // (or `base` with a counter, where that name is taken), through a
+    // + `extension` (with a counter after `base` where that is taken), through a
     // temporary file, so it is whole or absent. Empty, or what went wrong;
     // `placed` is where it went.
-    std::string copy_profile(const std::filesystem::path& base,
+    std::string copy_profile(const std::filesystem::path& base, std::string_view extension,
                              std::filesystem::path& placed) const;
     // The steps of an import after the one that began it: a copy of the
     // file beside the profile, its check, then taking it.

@@ -110,6 +110,7 @@ Session::Session(const Options& o, bool fake_clock, platform::Web::Opener open_u
     if (file_profile_files_) {
         file_profile_files_->after_reset = [this] { history_->forget(); };
         file_profile_files_->before_copy = [this] { history_->flush(); };
+        file_profile_files_->games_waiting = [this] { return history_->waiting(); };
     }
     // A sound file moved aside keeps its games: they come over as its values did.
     if (file && sqlite_store()->moved_file_sound()) {

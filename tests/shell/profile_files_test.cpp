@@ -4,6 +4,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <history/database.hpp>
+#include <history/keeper.hpp>
 #include <platform/log.hpp>
 #include <platform/sqlite_store.hpp>
 #include <shell/profile_files.hpp>
@@ -160,6 +161,10 @@ TEST(ProfileFiles, ImportTakesTheNamedFileFirstThenTheNewestExport) {
     f.store->set_int("COINS", 2);
     ASSERT_TRUE(f.files->export_copy().ok);
     EXPECT_EQ(f.files->import_source().filename(), "profile-export-2026-12-26-093012.db");
+    // Two in one second: the second has a counter and is the newer.
+    f.store->set_int("COINS", 3);
+    ASSERT_TRUE(f.files->export_copy().ok);
+    EXPECT_EQ(f.files->import_source().filename(), "profile-export-2026-12-26-093012-1.db");
     fs::copy_file(f.dir / "profile-export-2026-12-25-093012.db", f.dir / "profile-import.db");
     EXPECT_EQ(f.files->import_source().filename(), "profile-import.db");
     ASSERT_TRUE(f.files->import_now().ok);
@@ -448,6 +453,41 @@ TEST(ProfileFiles, TheSettingsScreenShowsAnImportUnderWayThenItsEnd) {
     platform::Log log;
     platform::SqliteStore now(dir / "profile.db", log);
     EXPECT_EQ(now.get_int("COINS"), 900);
+}
+
+// A game that waits in memory for a busy file is tried again before the
+// copy is made; one that still waits is missing from the copy, and the
+// export says so instead of a plain "Saved a copy".
+TEST(ProfileFiles, AnExportWithoutTheGamesWaitingInMemorySaysSo) {
+    Files f;
+    history::Keeper keeper(std::make_unique<history::Database>(f.dir / "profile.db", f.log),
+                           f.clock);
+    f.files->before_copy = [&] { keeper.flush(); };
+    f.files->games_waiting = [&] { return keeper.waiting(); };
+    auto play_one = [&] {
+        keeper.game_started(0, false);
+        keeper.task_shown(std::nullopt);
+        keeper.answered(history::Outcome::Right, 2.0f);
+        keeper.game_over(1, 1.0f);
+    };
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open((f.dir / "profile.db").c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    play_one();
+    ASSERT_EQ(keeper.waiting(), 1u);
+    auto busy = f.files->export_copy();
+    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    ASSERT_TRUE(busy.ok) << busy.message;
+    EXPECT_EQ(busy.message, "Saved a copy as profile-export-2026-12-25-093012.db; it lacks the "
+                            "last 1 game, not saved yet");
+    EXPECT_EQ(games_in(f.files->last_export()), "(none)");
+
+    // The file takes writes again: the waiting game goes in before the copy.
+    auto r = f.files->export_copy();
+    EXPECT_EQ(r.message, "Saved a copy as profile-export-2026-12-25-093012-1.db");
+    EXPECT_EQ(keeper.waiting(), 0u);
+    EXPECT_EQ(games_in(f.files->last_export()), "1:1");
 }
 
 } // namespace
