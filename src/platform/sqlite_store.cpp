@@ -2,6 +2,7 @@
 
 #include "files.hpp"
 
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <fmt/format.h>
@@ -10,6 +11,7 @@
 #include <sqlite3.h>
 #include <system_error>
 #include <thread>
+#include <unistd.h>
 
 namespace platform {
 
@@ -303,7 +305,7 @@ SqliteStore::SqliteStore(fs::path path, Log& log, KeyFilter keys, Journal journa
         if (!loaded_) load_read_only();
         save_notice_ = fmt::format("Progress is not being saved: {}. This session is kept in "
                                    "memory only.",
-                                   reason(open_error_));
+                                   unavailable_reason());
         if (moved_aside_.empty())
             notice_ = save_notice_;
         else
@@ -327,7 +329,14 @@ SqliteStore::SqliteStore(fs::path path, Log& log, KeyFilter keys, Journal journa
 }
 
 std::string SqliteStore::unavailable_reason() const {
-    return db_ ? std::string() : reason(open_error_);
+    if (db_) return {};
+    // SQLite cannot make its side files in a folder that takes no writes:
+    // that is the reason, not the file.
+    int primary = open_error_ & 0xff;
+    if ((primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY) && path_.has_parent_path() &&
+        ::access(path_.parent_path().c_str(), W_OK) != 0 && (errno == EROFS || errno == EACCES))
+        return "the profile's folder is read-only";
+    return reason(open_error_);
 }
 
 SqliteStore::~SqliteStore() {

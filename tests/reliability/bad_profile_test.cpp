@@ -435,7 +435,7 @@ TEST(ReliabilityBadProfile, AStartThatCannotSaveSaysExactlyWhyAndWhereTheOldFile
         const char* described; // a regular expression
     };
     const Case cases[] = {
-        {"a read-only profile file", false,
+        {"a read-only profile file in a writable folder", false,
          "cp \"$1\"/* \"$0/\" && shift && mount --bind \"$0/profile.db\" \"$0/profile.db\" && "
          "mount -o remount,bind,ro \"$0/profile.db\" && exec \"$@\"",
          "persistent=0\nnotice=Progress is not being saved: the profile file is read-only\\. This "
@@ -443,10 +443,8 @@ TEST(ReliabilityBadProfile, AStartThatCannotSaveSaysExactlyWhyAndWhereTheOldFile
         {"a read-only folder", false,
          "cp \"$1\"/* \"$0/\" && shift && mount --bind \"$0\" \"$0\" && "
          "mount -o remount,bind,ro \"$0\" \"$0\" && exec \"$@\"",
-         // No shared-memory file can be made beside it.
-         "persistent=0\nnotice=Progress is not being saved: the profile file cannot be opened\\. "
-         "This "
-         "session is kept in memory only\\.\nmoved=\nCOINS=4321\n"},
+         "persistent=0\nnotice=Progress is not being saved: the profile's folder is read-only\\. "
+         "This session is kept in memory only\\.\nmoved=\nCOINS=4321\n"},
         {"a bad file on a full disk", true,
          "mount -t tmpfs -o size=64k tmpfs \"$0\" && cp \"$1\"/* \"$0/\" && shift && "
          "{ cat /dev/zero > \"$0/fill\" 2>/dev/null; true; } && exec \"$@\"",
