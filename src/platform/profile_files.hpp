@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -7,7 +8,8 @@ namespace platform {
 
 // What a player may do with the profile as a whole: keep a copy, bring a copy
 // back, start afresh. A profile that gives way to another is kept aside,
-// never deleted. Each call says in one line what happened.
+// never deleted. Each call says in one line what happened; an import may
+// only say that it has begun, and poll() brings its end.
 class ProfileFiles {
 public:
     struct Result {
@@ -24,6 +26,9 @@ public:
     virtual Result export_copy() = 0;
     virtual Result import_copy() = 0;
     virtual Result reset() = 0;
+    // A step of a piece of work that goes on over frames (an import), called
+    // once per frame: its result once it has ended, else nothing.
+    virtual std::optional<Result> poll() { return std::nullopt; }
 };
 
 // For runs whose profile is not a file of the player's (memory profiles).

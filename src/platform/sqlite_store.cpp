@@ -2,6 +2,7 @@
 
 #include "files.hpp"
 
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <fmt/format.h>
@@ -10,6 +11,7 @@
 #include <sqlite3.h>
 #include <system_error>
 #include <thread>
+#include <unistd.h>
 
 namespace platform {
 
@@ -35,11 +37,13 @@ constexpr int close_busy_ms = 500;
 // The write-ahead log is copied back into the file from 16 pages on (about
 // 66 KB) and cut back to the limit, so the file has its full size early
 // and a nearly full disk holds the whole profile. Writes in a burst keep a
-// checkpoint on the side from catching up (and so does a busy machine); the
-// writer itself copies the log back once it has 48 pages (about 200 KB), so
-// the log never grows past what a small disk has room for.
+// checkpoint on the side from catching up (and so does a busy machine that
+// lets its thread wait); the writer itself copies the log back once it has
+// 24 pages (about 100 KB), after the checkpoint on the side, so however
+// late that thread runs the log never grows past what a small disk has
+// room for.
 constexpr int wal_pages = 16;
-[[maybe_unused]] constexpr int wal_max_pages = 48;
+[[maybe_unused]] constexpr int wal_max_pages = 24;
 constexpr int wal_limit_bytes = 160 * 1024;
 // SQLite steps a salvage read of a foreign file may take (a view may be
 // endless), counted in units of the progress handler's period.
@@ -194,6 +198,9 @@ public:
     static std::unique_ptr<Checkpointer> start(sqlite3*, const fs::path&) {
         return nullptr;
     }
+    int checkpoint(sqlite3* writer, int mode) {
+        return sqlite3_wal_checkpoint_v2(writer, nullptr, mode, nullptr, nullptr);
+    }
 #else
     static std::unique_ptr<Checkpointer> start(sqlite3* writer, const fs::path& path) {
         sqlite3* db = nullptr;
@@ -206,6 +213,12 @@ public:
         auto c = std::unique_ptr<Checkpointer>(new Checkpointer(db));
         sqlite3_wal_hook(writer, &Checkpointer::committed, c.get());
         return c;
+    }
+
+    // A checkpoint by the writer, once the one on the side (if any) is done.
+    int checkpoint(sqlite3* writer, int mode) {
+        std::lock_guard<std::mutex> running(running_);
+        return sqlite3_wal_checkpoint_v2(writer, nullptr, mode, nullptr, nullptr);
     }
 
     ~Checkpointer() {
@@ -230,7 +243,7 @@ private:
         if (pages < wal_pages) {
             c->asked_ = false;
         } else if (pages >= wal_max_pages) {
-            sqlite3_wal_checkpoint_v2(writer, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            c->checkpoint(writer, SQLITE_CHECKPOINT_PASSIVE);
         } else if (!c->asked_) {
             c->asked_ = true;
             {
@@ -249,13 +262,20 @@ private:
             if (stop_) return;
             wanted_ = false;
             lock.unlock();
-            sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            {
+                std::lock_guard<std::mutex> running(running_);
+                sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr,
+                                          nullptr);
+            }
             lock.lock();
         }
     }
 
     sqlite3* db_;
     std::mutex mutex_;
+    // Held while the thread checkpoints: a checkpoint never gives way to
+    // another one under way, it waits for it.
+    std::mutex running_;
     std::condition_variable wake_;
     bool wanted_ = false;
     bool stop_ = false;
@@ -285,8 +305,14 @@ SqliteStore::SqliteStore(fs::path path, Log& log, KeyFilter keys, Journal journa
         if (!loaded_) load_read_only();
         save_notice_ = fmt::format("Progress is not being saved: {}. This session is kept in "
                                    "memory only.",
-                                   reason(open_error_));
-        if (moved_aside_.empty()) notice_ = save_notice_;
+                                   unavailable_reason());
+        if (moved_aside_.empty())
+            notice_ = save_notice_;
+        else
+            // Where the old file went, and that the fresh one saves nothing either.
+            notice_ = fmt::format("Your saved progress could not be read. It was kept as {}. "
+                                  "{}",
+                                  moved_aside_.filename().string(), save_notice_);
         log_.write(fmt::format("profile: cannot open {} for writing: {}", path_.string(), why));
     }
     for (auto& [key, value] : rescued) {
@@ -300,6 +326,17 @@ SqliteStore::SqliteStore(fs::path path, Log& log, KeyFilter keys, Journal journa
         log_.write(fmt::format("profile: copied {} values from {}", rescued.size(),
                                moved_aside_.string()));
     }
+}
+
+std::string SqliteStore::unavailable_reason() const {
+    if (db_) return {};
+    // SQLite cannot make its side files in a folder that takes no writes:
+    // that is the reason, not the file.
+    int primary = open_error_ & 0xff;
+    if ((primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY) && path_.has_parent_path() &&
+        ::access(path_.parent_path().c_str(), W_OK) != 0 && (errno == EROFS || errno == EACCES))
+        return "the profile's folder is read-only";
+    return reason(open_error_);
 }
 
 SqliteStore::~SqliteStore() {
@@ -397,6 +434,14 @@ bool SqliteStore::read_rows(sqlite3* db, Rows& out, std::string& why) const {
         sqlite3_bind_text(get.st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
         int rc = sqlite3_step(get.st);
         if (rc == SQLITE_DONE) continue;
+        // Longer than the connection allows (a rescue's bound): only this value is lost.
+        if ((rc & 0xff) == SQLITE_TOOBIG) {
+            log_.write(fmt::format("profile: left '{}' unread: its value is more than the game "
+                                   "ever writes",
+                                   key));
+            sqlite3_reset(get.st);
+            continue;
+        }
         if (rc != SQLITE_ROW) return failed();
         std::string_view kind = column_text(get.st, 0);
         int type = sqlite3_column_type(get.st, 1);
@@ -543,7 +588,8 @@ void SqliteStore::move_aside(const std::string& why) {
         from += side;
         fs::path to = target;
         to += side;
-        if (fs::exists(from, ec)) fs::rename(from, to, ec);
+        // A symlink goes with it too, also one that leads nowhere.
+        if (fs::exists(fs::symlink_status(from, ec))) fs::rename(from, to, ec);
     }
     moved_aside_ = target;
     notice_ = fmt::format("Your saved progress could not be read. It was kept as {} and a new "
@@ -573,8 +619,9 @@ bool SqliteStore::write_row(const std::string& key, const StoredValue& v) {
     // A full disk may be full of our own log: once checkpointed and cut
     // back, the same room takes this write.
     if ((rc & 0xff) == SQLITE_FULL &&
-        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) ==
-            SQLITE_OK) {
+        (checkpointer_ ? checkpointer_->checkpoint(db_, SQLITE_CHECKPOINT_TRUNCATE)
+                       : sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE,
+                                                   nullptr, nullptr)) == SQLITE_OK) {
         rc = sqlite3_step(upsert_);
         sqlite3_reset(upsert_);
     }

@@ -60,6 +60,12 @@ public:
     // Where a bad file was moved, or empty.
     const std::filesystem::path& moved_aside() const { return moved_aside_; }
     bool persistent() const { return db_ != nullptr; }
+    // Why the file cannot be written this session, in the player's words
+    // ("the disk is full"), or empty while it is persistent.
+    std::string unavailable_reason() const;
+    // The file moved aside was sound (its schema was not ours alone): rows
+    // of it that read correctly may be copied, as its values were.
+    bool moved_file_sound() const { return foreign_ && !moved_aside_.empty(); }
     // Writes that could not reach the file yet.
     std::size_t unsaved() const { return unsaved_.size(); }
     // Whether the file holds the value last written to this key.

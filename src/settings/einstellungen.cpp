@@ -58,6 +58,11 @@ void Einstellungen::place_status() {
 }
 
 void Einstellungen::frame() {
+    // An import goes on over frames; its end is said here.
+    if (auto r = ctx.profile_files.poll()) {
+        say(*r);
+        if (r->ok) show_values();
+    }
     if (!ctx.input.back_pressed()) return;
     // Back closes the cards first, as it closes any panel.
     if (HowToPage >= 0) {

@@ -52,14 +52,14 @@ Session::Session(const Options& o, bool fake_clock, platform::Web::Opener open_u
         store_ = std::make_unique<platform::MemoryStore>();
     } else {
         lock_ = std::make_unique<platform::InstanceLock>(profile_path);
-        if (lock_->in_use())
-            throw ProfileInUse(fmt::format("Edgewise is already running: the profile {} is in use "
-                                           "by another instance of the game",
-                                           profile_path.string()));
+        refuse_unless_locked(profile_path);
         store_ = std::make_unique<platform::SqliteStore>(
             profile_path, log_, profile_keys(),
             o.rollback_journal ? platform::SqliteStore::Journal::Rollback
                                : platform::SqliteStore::Journal::Wal);
+        // A file moved aside leaves a fresh one under the name: that is the profile now.
+        if (!sqlite_store()->moved_aside().empty() && !lock_->follow())
+            refuse_unless_locked(profile_path);
     }
 
     platform::SystemClock system;
@@ -92,7 +92,29 @@ Session::Session(const Options& o, bool fake_clock, platform::Web::Opener open_u
                                                  : history::Database::Access::ReadOnly),
         fake_clock_ ? static_cast<const platform::Clock&>(*fake_clock_) : *clock_);
     // A fresh start forgets the history too; the old file kept aside has it.
-    if (file_profile_files_) file_profile_files_->after_reset = [this] { history_->forget(); };
+    if (file_profile_files_) {
+        file_profile_files_->after_reset = [this] { history_->forget(); };
+        file_profile_files_->before_copy = [this] { history_->flush(); };
+        file_profile_files_->games_waiting = [this] { return history_->waiting(); };
+    }
+    // A sound file moved aside keeps its games: they come over as its values did.
+    if (file && sqlite_store()->moved_file_sound()) {
+        if (std::string why = replace_history(sqlite_store()->moved_aside(), profile_path);
+            !why.empty())
+            log_.write("history: kept no games of " + sqlite_store()->moved_aside().string() +
+                       ": " + why);
+    }
+}
+
+void Session::refuse_unless_locked(const std::filesystem::path& profile) const {
+    if (lock_->in_use())
+        throw ProfileInUse(fmt::format("Edgewise is already running: the profile {} is in use by "
+                                       "another instance of the game",
+                                       profile.string()));
+    if (!lock_->problem().empty())
+        throw ProfileInUse(fmt::format("Edgewise cannot start: the profile {} cannot be locked "
+                                       "against a second game ({})",
+                                       profile.string(), lock_->problem()));
 }
 
 platform::Services Session::services() {

@@ -12,7 +12,8 @@
 
 namespace shell {
 
-// Another running game holds the profile; what() says so to the player.
+// Another running game holds the profile, or no lock can be had on it to
+// keep a second one off; what() says so to the player.
 struct ProfileInUse : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
@@ -52,6 +53,8 @@ public:
     }
 
 private:
+    void refuse_unless_locked(const std::filesystem::path& profile) const;
+
     platform::Log log_;
     std::filesystem::path data_dir_;
     // Outlives the store, so the file is closed before another game may open it.

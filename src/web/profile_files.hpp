@@ -69,16 +69,27 @@ public:
         return {true, "Choose a profile file to import"};
     }
 
+    // Begins the import of the file the player picked; poll() ends it.
     Result finish_import() {
         Result r = files_.import_copy();
-        std::error_code ec;
-        std::filesystem::remove(files_.import_drop(), ec);
+        if (!r.ok) drop_picked();
+        return r;
+    }
+
+    std::optional<Result> poll() override {
+        auto r = files_.poll();
+        if (r) drop_picked();
         return r;
     }
 
     Result reset() override { return files_.reset(); }
 
 private:
+    void drop_picked() {
+        std::error_code ec;
+        std::filesystem::remove(files_.import_drop(), ec);
+    }
+
     shell::FileProfileFiles& files_;
 };
 

@@ -424,3 +424,143 @@ TEST(SqliteStore, MemoryOnlyStoreKeepsItsSaveNoticeAndSavesNothing) {
     EXPECT_FALSE(s.saved("COINS"));
     EXPECT_EQ(s.unsaved(), 1u);
 }
+
+// What a start makes of a file that is not a sound profile of ours, told
+// exactly: where the old file and its side files went, what was salvaged
+// (only ever from a sound file) and whether the fresh profile saves.
+TEST(SqliteStore, AFileMovedAsideIsToldExactlyWithWhatWasSalvaged) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        std::vector<std::string> moved_sides; // side files that went with the file
+        const char* notice;                   // "{}" the name of the file kept aside
+        std::map<std::string, StoredValue, std::less<>> salvaged;
+    };
+    auto progress = [](const fs::path& p) {
+        Log l;
+        SqliteStore s(p, l);
+        s.set_int("COINS", 1200);
+        s.set_string("LASTMODE", "21");
+    };
+    auto with_text = [progress](std::size_t bytes) {
+        return [progress, bytes](const fs::path& p) {
+            progress(p);
+            Log l;
+            SqliteStore s(p, l, KeyFilter::everything());
+            s.set_string("Fehler", std::string(bytes, 'f'));
+            s.set_string("NOTES", "short");
+            sql(p, "CREATE TRIGGER keep BEFORE UPDATE ON profile BEGIN SELECT RAISE(IGNORE); END");
+        };
+    };
+    const char* plain = "Your saved progress could not be read. It was kept as {} and a new "
+                        "profile was started.";
+    const char* copied = "Your saved progress could not be read as it was. It was kept as {}; {} "
+                         "saved values from it were copied into a new profile.";
+    const Case cases[] = {
+        {"garbage with a log and shared memory beside it",
+         [](const fs::path& p) {
+             std::ofstream(p, std::ios::binary) << std::string(5000, '\x7f');
+             std::ofstream(p.string() + "-wal", std::ios::binary) << "old log";
+             std::ofstream(p.string() + "-shm", std::ios::binary) << "old shared memory";
+         },
+         {"-wal", "-shm"},
+         plain,
+         {}},
+        {"garbage with a dangling symlink for its shared memory",
+         [](const fs::path& p) {
+             std::ofstream(p, std::ios::binary) << std::string(5000, '\x7f');
+             fs::create_symlink(p.parent_path() / "gone" / "shm", p.string() + "-shm");
+         },
+         {"-shm"},
+         plain,
+         {}},
+        {"a file with a trigger that fails its quick check: nothing salvaged",
+         [progress](const fs::path& p) {
+             progress(p);
+             sql(p, "PRAGMA wal_checkpoint(TRUNCATE); CREATE TABLE junk(x); "
+                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+                    "INSERT INTO junk SELECT randomblob(900) FROM n; "
+                    "CREATE TRIGGER wipe AFTER INSERT ON profile BEGIN DELETE FROM profile; END; "
+                    "PRAGMA wal_checkpoint(TRUNCATE)");
+             // Spoil the last pages, junk's: the profile table still reads.
+             std::fstream f(p, std::ios::binary | std::ios::in | std::ios::out);
+             auto size = static_cast<std::streamoff>(fs::file_size(p));
+             for (std::streamoff at = size - 3 * 4096; at < size; at += 64) {
+                 f.seekp(at);
+                 f.write("\x01\x02\x03\x04\x05\x06\x07\x08", 8);
+             }
+         },
+         {},
+         plain,
+         {}},
+        {"a sound file with a trigger: its values salvaged",
+         with_text(100),
+         {},
+         copied,
+         {{"COINS", 1200},
+          {"Fehler", std::string(100, 'f')},
+          {"LASTMODE", std::string("21")},
+          {"NOTES", std::string("short")}}},
+        {"a text of 64 KiB exactly is salvaged",
+         with_text(64 * 1024),
+         {},
+         copied,
+         {{"COINS", 1200},
+          {"Fehler", std::string(64 * 1024, 'f')},
+          {"LASTMODE", std::string("21")},
+          {"NOTES", std::string("short")}}},
+        {"a text of 64 KiB and one byte loses only itself",
+         with_text(64 * 1024 + 1),
+         {},
+         copied,
+         {{"COINS", 1200}, {"LASTMODE", std::string("21")}, {"NOTES", std::string("short")}}},
+        {"a text of 64 KiB and two bytes loses only itself",
+         with_text(64 * 1024 + 2),
+         {},
+         copied,
+         {{"COINS", 1200}, {"LASTMODE", std::string("21")}, {"NOTES", std::string("short")}}},
+        {"a text of a megabyte loses only itself",
+         with_text(1 << 20),
+         {},
+         copied,
+         {{"COINS", 1200}, {"LASTMODE", std::string("21")}, {"NOTES", std::string("short")}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        fs::path p = dir / "profile.db";
+        c.make(p);
+        // What each side file was: a link's target, or the log's bytes (the
+        // shared memory is SQLite's to rewrite, so only that it went along).
+        auto describe = [](const fs::path& f, const std::string& side) {
+            if (fs::is_symlink(f)) return "link to " + fs::read_symlink(f).string();
+            if (side == "-shm") return std::string("a file");
+            std::ifstream in(f, std::ios::binary);
+            return std::string(std::istreambuf_iterator<char>(in), {});
+        };
+        std::map<std::string, std::string> sides;
+        for (const auto& side : c.moved_sides)
+            sides[side] = describe(p.string() + side, side);
+        Log log;
+        SqliteStore s(p, log);
+        ASSERT_FALSE(s.moved_aside().empty());
+        EXPECT_TRUE(s.persistent());
+        std::string name = s.moved_aside().filename().string();
+        std::string want = c.notice;
+        want.replace(want.find("{}"), 2, name);
+        if (auto n = want.find("{}"); n != std::string::npos)
+            want.replace(n, 2, std::to_string(c.salvaged.size()));
+        EXPECT_EQ(s.notice(), want);
+        EXPECT_EQ(s.values(), c.salvaged);
+        for (const auto& [side, was] : sides) {
+            fs::path to = s.moved_aside().string() + side;
+            ASSERT_TRUE(fs::exists(fs::symlink_status(to))) << side << " stayed behind";
+            EXPECT_EQ(describe(to, side), was) << side;
+        }
+        // The fresh profile saves.
+        s.set_int("DIA", 3);
+        SqliteStore again(p, log);
+        EXPECT_EQ(again.get_int("DIA"), 3);
+        EXPECT_EQ(again.notice(), "");
+    }
+}

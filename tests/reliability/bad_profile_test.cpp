@@ -2,7 +2,9 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <history/database.hpp>
 #include <platform/sqlite_store.hpp>
+#include <regex>
 #include <set>
 
 using namespace reliability;
@@ -263,4 +265,217 @@ TEST(ReliabilityBadProfile, DiskFilledByTheWalKeepsSavingAfterACheckpoint) {
     auto got = profile_rows(out / "profile.db");
     ASSERT_TRUE(want && got);
     EXPECT_EQ(differences(*got, *want), "") << full.run.err.substr(0, 2000);
+}
+
+// An import on a nearly full disk says that the disk is full, not that the
+// file is no profile, and leaves the profile as it was: whether the disk has
+// no room for reading the file (its shared-memory file) or for the copy that
+// is checked.
+TEST(ReliabilityBadProfile, ImportOnANearlyFullDiskNamesTheFullDisk) {
+    if (!namespaces_work()) GTEST_SKIP() << "unshare -m with mounts is not allowed here";
+    struct Case {
+        const char* what;
+        const char* room; // left free once the disk is filled
+        const char* said;
+    };
+    const Case cases[] = {
+        {"no room to read it", "64K", "it could not be read: the disk is full"},
+        {"no room for the copy checked", "400K", "it could not be checked: the disk is full"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir("importfull");
+        fs::path seed = dir / "seed", data = dir / "data";
+        fs::create_directories(seed);
+        fs::create_directories(data);
+        fs::create_directories(dir / "data.out");
+        make_profile(seed / "profile.db");
+        checkpoint(seed / "profile.db");
+        {
+            platform::Log log;
+            platform::SqliteStore theirs(seed / "profile-import.db", log);
+            theirs.set_int("COINS", 99);
+            for (int i = 0; i < 300; ++i)
+                theirs.set_string("K" + std::to_string(i), std::string(1000, 'y'));
+        }
+        checkpoint(seed / "profile-import.db");
+        fs::path script = dir / "s.txt", dump = dir / "end.json", profile = data / "profile.db";
+        write_file(script, "wait 3\ntap OpenSettings\nwait 2\ntap ImportPress\nwait 5\ndump " +
+                               dump.string() + "\n");
+        std::vector<std::string> argv{
+            "/usr/bin/unshare",
+            "-m",
+            "/bin/sh",
+            "-c",
+            std::string("mount -t tmpfs -o size=3m tmpfs \"$0\" && cp \"$1\"/* \"$0/\" && shift "
+                        "&& { cat /dev/zero > \"$0/fill\" 2>/dev/null; truncate -s -") +
+                c.room +
+                " \"$0/fill\"; } && \"$@\"; rc=$?; rm -f \"$0/fill\"; cp -a \"$0/.\" \"$0.out/\"; "
+                "exit $rc",
+            data.string(),
+            seed.string()};
+        for (std::string a : {EDGEWISE_BINARY, "--headless", "--profile", profile.c_str(), "--now",
+                              "2026-12-23 12:00:00", "--script", script.c_str()})
+            argv.push_back(a);
+        reliability::Run r = run(argv, std::chrono::seconds(60), dir.path);
+        expect_clean_exit(r);
+        // The screen wraps the message to its width; the words are what count.
+        auto unwrapped = [](std::string s) {
+            for (std::size_t at; (at = s.find("\\n")) != std::string::npos;)
+                s.replace(at, 2, " ");
+            std::erase(s, ' ');
+            return s;
+        };
+        std::string end = unwrapped(read_file(dump));
+        auto at = end.find(unwrapped("profile-import.db was not imported: "));
+        ASSERT_NE(at, std::string::npos) << end.substr(0, 3000) << r.err;
+        std::string said = end.substr(at, end.find('"', at) - at);
+        EXPECT_EQ(said, unwrapped(std::string("profile-import.db was not imported: ") + c.said +
+                                  "; your profile is unchanged"));
+        auto rows = profile_rows(dir / "data.out" / "profile.db");
+        ASSERT_TRUE(rows);
+        EXPECT_EQ(rows->at("COINS"), "4321");
+        for (const auto& e : fs::directory_iterator(dir / "data.out"))
+            EXPECT_FALSE(e.path().filename().string().starts_with(".import-check"))
+                << "the copy checked was left behind";
+    }
+}
+
+namespace {
+
+// Games as "points,points,..." by id, or "(none)", read as a tool would.
+std::string games_in(const fs::path& db) {
+    sqlite3* h = nullptr;
+    sqlite3_stmt* st = nullptr;
+    std::string out = "(none)";
+    if (sqlite3_open_v2(db.c_str(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(h,
+                           "SELECT group_concat(points || ':' || (SELECT count(*) FROM answers "
+                           "WHERE game = g.id), ',') FROM (SELECT * FROM games ORDER BY id) AS g",
+                           -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0))
+        out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    sqlite3_finalize(st);
+    sqlite3_close(h);
+    return out;
+}
+
+} // namespace
+
+// A sound profile moved aside for its schema keeps its games: they come into
+// the fresh profile as its values do, and stay in the file kept aside. A
+// damaged file gives a fresh profile with no history.
+TEST(ReliabilityBadProfile, AProfileMovedAsideForItsSchemaBringsItsGamesAlong) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> spoil;
+        const char* games_after;
+        const char* coins_after;
+    };
+    const Case cases[] = {
+        {"a trigger on the games table",
+         [](const fs::path& p) {
+             sql(p, "CREATE TRIGGER wipe AFTER INSERT ON games BEGIN DELETE FROM profile; END");
+         },
+         "30:1,31:2,32:3", "4321"},
+        {"a view beside the tables",
+         [](const fs::path& p) { sql(p, "CREATE VIEW everything AS SELECT * FROM games"); },
+         "30:1,31:2,32:3", "4321"},
+        {"a damaged file",
+         [](const fs::path& p) {
+             std::string bytes = read_file(p);
+             for (std::size_t i = 4096; i < bytes.size(); i += 7)
+                 bytes[i] = '\x5a';
+             write_file(p, bytes);
+         },
+         "(none)", "50"}, // a fresh profile: its first daily bonus
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir("games-aside");
+        fs::path profile = dir / "profile.db";
+        make_profile(profile);
+        {
+            platform::Log log;
+            history::Database h(profile, log);
+            ASSERT_TRUE(h.open());
+            for (int points : {30, 31, 32}) {
+                history::Game g;
+                g.started = "2026-12-22 10:00:00";
+                g.ended = "2026-12-22 10:01:00";
+                g.points = points;
+                g.answers.resize(static_cast<std::size_t>(points - 29));
+                for (auto& a : g.answers)
+                    a.allowance_ms = 2000;
+                ASSERT_TRUE(h.save(g));
+            }
+        }
+        checkpoint(profile);
+        c.spoil(profile);
+        reliability::Run r = run({EDGEWISE_BINARY, "--headless", "--profile", profile.string(),
+                                  "--now", "2026-12-23 12:00:00", "--frames", "5"},
+                                 std::chrono::seconds(60), dir.path);
+        expect_clean_exit(r);
+        auto aside = set_aside(dir.path);
+        ASSERT_EQ(aside.size(), 1u) << r.err;
+        EXPECT_EQ(games_in(profile), c.games_after) << r.err;
+        auto rows = profile_rows(profile);
+        ASSERT_TRUE(rows);
+        EXPECT_EQ(rows->count("COINS") ? rows->at("COINS") : "0", c.coins_after);
+        if (std::string(c.games_after) != "(none)") {
+            EXPECT_EQ(games_in(aside[0]), c.games_after) << "the file kept aside lost them";
+        }
+    }
+}
+
+// What a start that can save nothing says, exactly, and what it kept: a
+// read-only file or folder is read and played in memory with its own
+// notice; a bad file moved aside on a disk too full for a fresh one still
+// says where the old file went. Each in a mount namespace of its own,
+// through the store alone.
+TEST(ReliabilityBadProfile, AStartThatCannotSaveSaysExactlyWhyAndWhereTheOldFileWent) {
+    if (!namespaces_work()) GTEST_SKIP() << "unshare -m with mounts is not allowed here";
+    struct Case {
+        const char* what;
+        bool garbage;          // else a profile with 4321 coins
+        const char* wrapper;   // "$0" the data folder, "$1" the seed folder, then the program
+        const char* described; // a regular expression
+    };
+    const Case cases[] = {
+        {"a read-only profile file in a writable folder", false,
+         "cp \"$1\"/* \"$0/\" && shift && mount --bind \"$0/profile.db\" \"$0/profile.db\" && "
+         "mount -o remount,bind,ro \"$0/profile.db\" && exec \"$@\"",
+         "persistent=0\nnotice=Progress is not being saved: the profile file is read-only\\. This "
+         "session is kept in memory only\\.\nmoved=\nCOINS=4321\n"},
+        {"a read-only folder", false,
+         "cp \"$1\"/* \"$0/\" && shift && mount --bind \"$0\" \"$0\" && "
+         "mount -o remount,bind,ro \"$0\" \"$0\" && exec \"$@\"",
+         "persistent=0\nnotice=Progress is not being saved: the profile's folder is read-only\\. "
+         "This session is kept in memory only\\.\nmoved=\nCOINS=4321\n"},
+        {"a bad file on a full disk", true,
+         "mount -t tmpfs -o size=64k tmpfs \"$0\" && cp \"$1\"/* \"$0/\" && shift && "
+         "{ cat /dev/zero > \"$0/fill\" 2>/dev/null; true; } && exec \"$@\"",
+         "persistent=0\nnotice=Your saved progress could not be read\\. It was kept as "
+         "(profile\\.db\\.bad-[0-9]+)\\. Progress is not being saved: the disk is full\\. This "
+         "session is kept in memory only\\.\nmoved=\\1\nCOINS=-1\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir("cannotsave");
+        fs::path seed = dir / "seed", data = dir / "data", profile = data / "profile.db";
+        fs::create_directories(seed);
+        fs::create_directories(data);
+        if (c.garbage) {
+            write_file(seed / "profile.db", std::string(5000, '\x7f') + "not a database");
+        } else {
+            make_profile(seed / "profile.db");
+            checkpoint(seed / "profile.db");
+        }
+        reliability::Run r =
+            run({"/usr/bin/unshare", "-m", "/bin/sh", "-c", c.wrapper, data.string(), seed.string(),
+                 EDGEWISE_PROFILE_WRITER, profile.string(), "--describe"},
+                std::chrono::seconds(60), dir.path);
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_TRUE(std::regex_match(r.out, std::regex(c.described))) << r.out;
+    }
 }

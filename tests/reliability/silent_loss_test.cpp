@@ -316,6 +316,104 @@ TEST(ReliabilitySilentLoss, ASecondGameRefusesAProfileInUse) {
     EXPECT_EQ(playing, 1);
 }
 
+// The lock is the profile file's own: a second game through any other name
+// of it (a symlink, a hard link, a read-only view of its folder, the fresh
+// file made after a bad one was moved aside) is refused while the first one
+// plays; a name that leads to no file that can be locked is refused too.
+TEST(ReliabilitySilentLoss, ASecondGameThroughAnotherNameOfTheProfileIsRefused) {
+    bool ns = namespaces_work();
+    struct Case {
+        const char* what;
+        // Makes the profile of the first game (may be left absent) and the
+        // name the second one is given.
+        std::function<fs::path(const fs::path& dir)> make;
+        const char* wrapper; // for the second game: "$0" the data folder
+        bool first_plays;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"a symlink",
+         [](const fs::path& d) {
+             fs::create_symlink(d / "profile.db", d / "link.db");
+             return d / "link.db";
+         },
+         nullptr, true, "Edgewise is already running"},
+        {"a hard link",
+         [](const fs::path& d) {
+             make_profile(d / "profile.db");
+             fs::create_hard_link(d / "profile.db", d / "hard.db");
+             return d / "hard.db";
+         },
+         nullptr, true, "Edgewise is already running"},
+        {"the fresh file after a bad one was moved aside",
+         [](const fs::path& d) {
+             write_file(d / "profile.db", std::string(4096, 'x'));
+             return d / "profile.db";
+         },
+         nullptr, true, "Edgewise is already running"},
+        {"a read-only view of the folder",
+         [](const fs::path& d) {
+             make_profile(d / "profile.db");
+             return d / "profile.db";
+         },
+         "mount --bind \"$0\" \"$0\" && mount -o remount,bind,ro \"$0\" \"$0\" && exec \"$@\"",
+         true, "Edgewise is already running"},
+        {"a dangling symlink",
+         [](const fs::path& d) {
+             fs::create_symlink(d / "gone" / "profile.db", d / "dangling.db");
+             return d / "dangling.db";
+         },
+         nullptr, false, "cannot be locked against a second game"},
+        {"a symlink loop",
+         [](const fs::path& d) {
+             fs::create_symlink(d / "b.db", d / "a.db");
+             fs::create_symlink(d / "a.db", d / "b.db");
+             return d / "a.db";
+         },
+         nullptr, false, "cannot be locked against a second game"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.wrapper && !ns) {
+            std::printf("skipped (no mount namespaces here): %s\n", c.what);
+            continue;
+        }
+        TempDir dir("names");
+        fs::path data = dir / "data";
+        fs::create_directories(data);
+        fs::path profile = data / "profile.db", trace = dir / "trace.txt";
+        fs::path other = c.make(data);
+        pid_t first = -1;
+        if (c.first_plays) {
+            first =
+                spawn({EDGEWISE_BINARY, "--headless", "--profile", profile.string(), "--seed", "3",
+                       "--autoplay", "--frames", "100000000", "--trace-writes", trace.string()},
+                      dir / "first.out", dir / "first.err");
+            ASSERT_GT(first, 0);
+            auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (read_file(trace).find("\nCOINS=") == std::string::npos &&
+                   std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            ASSERT_NE(read_file(trace).find("\nCOINS="), std::string::npos)
+                << read_file(dir / "first.err");
+        }
+        std::vector<std::string> argv;
+        if (c.wrapper) argv = {"/usr/bin/unshare", "-m", "/bin/sh", "-c", c.wrapper, data.string()};
+        for (std::string a : {EDGEWISE_BINARY, "--headless", "--profile", other.c_str(), "--seed",
+                              "3", "--autoplay", "--frames", "600"})
+            argv.push_back(a);
+        reliability::Run second = run(argv, std::chrono::seconds(30), dir.path);
+        EXPECT_EQ(second.exit_code, 3) << second.err;
+        EXPECT_NE(second.err.find(c.said), std::string::npos) << second.err;
+        EXPECT_NE(second.err.find(other.string()), std::string::npos) << second.err;
+        if (first > 0) {
+            kill(first, SIGKILL);
+            waitpid(first, nullptr, 0);
+            EXPECT_EQ(integrity(profile), "ok");
+        }
+    }
+}
+
 // A fresh profile on a nearly full disk saves every write: the write-ahead
 // log is copied back early and kept small, so the file has its full size
 // before the disk runs out and the log never eats the room it needs.

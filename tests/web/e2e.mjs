@@ -676,12 +676,20 @@ async function profileExportAndImport(browser) {
   const chooser = page.waitForEvent('filechooser');
   await g.tap('ImportPress');
   await (await chooser).setFiles(file);
-  // The settings screen is built again with what the import brought: its status line is empty.
-  await g.until('chooser open', (d) => /Choose/.test(Game.text(d, 'Status') || ''));
-  await g.until('imported', (d) => Game.button(d, 'ExportPress') && Game.text(d, 'Status') === '');
-  await page.waitForTimeout(300);
+  // The import goes on over a few frames; the settings screen then says how it ended (a
+  // failure too, which an empty status line alone would not tell apart).
+  const ended = await g.until('the import ended', (d) => {
+    const s = Game.text(d, 'Status') || '';
+    return /^Imported |was not imported|^Could not/.test(s) && s;
+  });
+  check(/^Imported profile-import\.db; the old profile is kept as /.test(ended), `the import said "${ended}"`);
   await g.tap('backpressed');
-  const d = await g.until('menu', (d) => Game.top(d).index === 0 && Game.text(d, 'COINS') !== undefined && d);
+  await g.until('menu', (d) => Game.top(d).index === 0 && Game.text(d, 'COINS') !== undefined);
+  // A scene starts on the frame after the one that loaded it; until then its texts are the
+  // ones it was built with (the coin counter's "0").
+  const loadedBy = (await g.stats()).frames;
+  await page.waitForFunction((f) => Module.edgewiseStats().frames > f + 1, loadedBy, { timeout: 10000 });
+  const d = await g.dump();
   check(Number(Game.text(d, 'COINS')) === coins, `after the import the menu shows ${Game.text(d, 'COINS')} coins, not ${coins}`);
   check(!Game.button(d, 'ContinuePressed'), 'the imported profile lost its daily bonus date');
   await ctx.close();
