@@ -679,7 +679,8 @@ async function profileExportAndImport(browser) {
   // The import goes on over a few frames; the settings screen then says how it ended (a
   // failure too, which an empty status line alone would not tell apart).
   const ended = await g.until('the import ended', (d) => {
-    const s = Game.text(d, 'Status') || '';
+    // The screen wraps the message to its width.
+    const s = (Game.text(d, 'Status') || '').replace(/\n/g, ' ');
     return /^Imported |was not imported|^Could not/.test(s) && s;
   });
   check(/^Imported profile-import\.db; the old profile is kept as /.test(ended), `the import said "${ended}"`);
@@ -750,7 +751,7 @@ async function mouseAndBackKey(browser) {
   await g.click('PrivacyPolicy');
   const tab = await popup;
   await tab.waitForURL(/privacy/, { timeout: 5000 }).catch(() => {});
-  check(/^https:\/\/[^/]+\/privacy/.test(tab.url()), `privacy opened "${tab.url()}"`);
+  check(/^https:\/\/[^/]+\/(.+\/)?privacy$/.test(tab.url()), `privacy opened "${tab.url()}"`);
   check(page.url() === url, 'the game page navigated away');
   await tab.close();
 
