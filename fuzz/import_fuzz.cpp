@@ -8,7 +8,7 @@
 #include <platform/clock.hpp>
 #include <platform/log.hpp>
 #include <platform/sqlite_store.hpp>
-#include <shell/profile_files.hpp>
+#include <shell/file_profile_files.hpp>
 #include <string>
 #include <unistd.h>
 

@@ -6,6 +6,12 @@
 
 namespace content {
 
+std::unique_ptr<platform::Scene> new_scene(const SceneId& id) {
+    auto scene = std::make_unique<platform::Scene>(std::string(id.name), id.index);
+    scene->clear_color = look::theme::backdrop;
+    return scene;
+}
+
 using platform::Color;
 using platform::Vec3;
 

@@ -1,12 +1,18 @@
 #pragma once
 
 #include "look.hpp"
+#include "scenes.hpp"
 
+#include <memory>
 #include <platform/scene.hpp>
 #include <platform/store.hpp>
 #include <string>
 
 namespace content {
+
+// A fresh scene under its name and build index from the scene table, on the
+// game's backdrop colour.
+std::unique_ptr<platform::Scene> new_scene(const SceneId& id);
 
 // How every scene builder makes its pictures and UI elements. Images and
 // buttons are white: front ends tint a picture by its element's colour.

@@ -48,9 +48,7 @@ struct NavButton {
 } // namespace
 
 std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
-    auto scene =
-        std::make_unique<Scene>(std::string(content::scene::menu.name), content::scene::menu.index);
-    scene->clear_color = theme::backdrop;
+    auto scene = content::new_scene(content::scene::menu);
     auto controller = std::make_unique<Menue>(ctx);
     Menue* m = controller.get();
     content::SceneBuilder ui{*scene, content::text_scale(ctx.store)};

@@ -32,10 +32,8 @@ constexpr float panel_scale = 3;
 } // namespace
 
 std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
-    auto scene = std::make_unique<platform::Scene>(std::string(content::scene::play.name),
-                                                   content::scene::play.index);
+    auto scene = content::new_scene(content::scene::play);
     auto& s = *scene;
-    s.clear_color = theme::backdrop;
     auto c = std::make_unique<Controll>(ctx);
     Controll& k = *c;
     content::SceneBuilder ui{s, content::text_scale(ctx.store)};

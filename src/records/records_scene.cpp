@@ -21,9 +21,7 @@ namespace theme = look::theme;
 } // namespace
 
 std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
-    auto scene = std::make_unique<platform::Scene>(std::string(content::scene::records.name),
-                                                   content::scene::records.index);
-    scene->clear_color = theme::backdrop;
+    auto scene = content::new_scene(content::scene::records);
     auto controller = std::make_unique<scoreS>(ctx);
     scoreS* c = controller.get();
 

@@ -27,9 +27,7 @@ constexpr float row_step = 100;
 } // namespace
 
 std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
-    auto scene = std::make_unique<platform::Scene>(std::string(content::scene::settings.name),
-                                                   content::scene::settings.index);
-    scene->clear_color = theme::backdrop;
+    auto scene = content::new_scene(content::scene::settings);
     auto controller = std::make_unique<Einstellungen>(ctx, content::option_defaults(ctx.settings));
     Einstellungen* c = controller.get();
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <platform/instance_lock.hpp>
 #include <platform/sqlite_store.hpp>
-#include <shell/profile_files.hpp>
+#include <shell/file_profile_files.hpp>
 #include <stdexcept>
 
 namespace shell {

@@ -170,9 +170,7 @@ void build_extras(Builder& b, platform::Object& page) {
 } // namespace
 
 std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
-    auto scene = std::make_unique<platform::Scene>(std::string(content::scene::shop.name),
-                                                   content::scene::shop.index);
-    scene->clear_color = theme::backdrop;
+    auto scene = content::new_scene(content::scene::shop);
     auto controller = std::make_unique<shop>(ctx);
     Builder b{{*scene, content::text_scale(ctx.store)}, controller.get()};
 

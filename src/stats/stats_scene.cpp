@@ -70,9 +70,7 @@ void build_chart(content::SceneBuilder& ui, Chart& c, const std::string& name, f
 } // namespace
 
 std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
-    auto scene = std::make_unique<platform::Scene>(std::string(content::scene::stats.name),
-                                                   content::scene::stats.index);
-    scene->clear_color = theme::backdrop;
+    auto scene = content::new_scene(content::scene::stats);
     auto controller = std::make_unique<Statistics>(ctx);
     Statistics* c = controller.get();
     content::SceneBuilder ui{*scene, content::text_scale(ctx.store)};

@@ -1,6 +1,6 @@
 // The game in a browser tab: the SDL kit on the page's canvas, driven by the
 // page's animation frames, the profile in IndexedDB through IDBFS.
-#include "profile_files.hpp"
+#include "page_profile_files.hpp"
 #include "storage.hpp"
 #include "vibrate.hpp"
 

@@ -36,7 +36,7 @@ Run export_history(const fs::path& dir, const std::string& profile, const std::s
     return run(argv, std::chrono::seconds(60), dir);
 }
 
-bool namespaces_work() {
+bool read_only_mounts_work() {
     TempDir d("ns");
     Run r = run({"/usr/bin/unshare", "-m", "/bin/sh", "-c",
                  "mount --bind \"$0\" \"$0\" && mount -o remount,bind,ro \"$0\" \"$0\"",
@@ -135,7 +135,7 @@ TEST(HistoryExport, RefusesToWriteOverTheProfileOrItsSideFiles) {
 // the whole history and is read; with a log SQLite cannot open, the export
 // fails rather than leave out what the log holds.
 TEST(HistoryExport, AReadOnlyProfileIsReadWholeOrNotAtAll) {
-    if (!namespaces_work()) GTEST_SKIP() << "unshare -m with mounts is not allowed here";
+    if (!read_only_mounts_work()) GTEST_SKIP() << "unshare -m with mounts is not allowed here";
     struct Case {
         const char* what;
         bool log_beside;

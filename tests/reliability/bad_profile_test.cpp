@@ -53,26 +53,6 @@ void checkpoint(const fs::path& p) {
     sql(p, "PRAGMA wal_checkpoint(TRUNCATE)");
 }
 
-// The menu's coin counter as the first frames showed it.
-std::string shown_coins(const std::string& dump) {
-    auto at = dump.find("{\"name\":\"COINS\"");
-    if (at == std::string::npos) return "no coin counter";
-    auto text = dump.find("\"text\":\"", at);
-    if (text == std::string::npos) return "no text";
-    text += 8;
-    return dump.substr(text, dump.find('"', text) - text);
-}
-
-std::vector<fs::path> set_aside(const fs::path& dir) {
-    std::vector<fs::path> out;
-    for (const auto& e : fs::directory_iterator(dir))
-        if (e.path().filename().string().starts_with("profile.db.bad-") &&
-            !e.path().filename().string().ends_with("-wal") &&
-            !e.path().filename().string().ends_with("-shm"))
-            out.push_back(e.path());
-    return out;
-}
-
 void expect_clean_exit(const Run& r) {
     EXPECT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_code, 0) << r.err;
@@ -95,14 +75,6 @@ std::string differences(const std::map<std::string, std::string>& got,
         if (show(got, k) != show(want, k))
             out += k + ": " + show(got, k) + " -> " + show(want, k) + "\n";
     return out;
-}
-
-bool namespaces_work() {
-    TempDir d("ns");
-    Run r = run({"/usr/bin/unshare", "-m", "/bin/sh", "-c",
-                 "mount -t tmpfs -o size=64k tmpfs \"$0\"", d.path.string()},
-                std::chrono::seconds(10), d.path);
-    return r.exit_code == 0;
 }
 
 } // namespace

@@ -141,4 +141,35 @@ inline Run run(const std::vector<std::string>& argv, std::chrono::seconds deadli
     return r;
 }
 
+// The menu's coin counter as a dump shows it.
+inline std::string shown_coins(const std::string& dump) {
+    auto at = dump.find("{\"name\":\"COINS\"");
+    if (at == std::string::npos) return "no coin counter";
+    auto text = dump.find("\"text\":\"", at);
+    if (text == std::string::npos) return "no text";
+    text += 8;
+    return dump.substr(text, dump.find('"', text) - text);
+}
+
+// The profiles a start moved aside in `dir` (their side files left out).
+inline std::vector<fs::path> set_aside(const fs::path& dir) {
+    std::vector<fs::path> out;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        std::string name = e.path().filename().string();
+        if (name.starts_with("profile.db.bad-") && !name.ends_with("-wal") &&
+            !name.ends_with("-shm"))
+            out.push_back(e.path());
+    }
+    return out;
+}
+
+// Whether this machine lets a test mount a small disk of its own.
+inline bool namespaces_work() {
+    TempDir d("ns");
+    Run r = run({"/usr/bin/unshare", "-m", "/bin/sh", "-c",
+                 "mount -t tmpfs -o size=64k tmpfs \"$0\"", d.path.string()},
+                std::chrono::seconds(10), d.path);
+    return r.exit_code == 0;
+}
+
 } // namespace reliability

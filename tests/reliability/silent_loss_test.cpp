@@ -63,15 +63,6 @@ std::string profile_notice(const std::string& dump) {
     return dump.substr(at, dump.find('"', at) - at);
 }
 
-std::string shown_coins(const std::string& dump) {
-    auto at = dump.find("{\"name\":\"COINS\"");
-    if (at == std::string::npos) return "no coin counter";
-    auto text = dump.find("\"text\":\"", at);
-    if (text == std::string::npos) return "no text";
-    text += 8;
-    return dump.substr(text, dump.find('"', text) - text);
-}
-
 // A profile with some progress on it, written by the game's store.
 void make_profile(const fs::path& p) {
     {
@@ -86,14 +77,6 @@ void make_profile(const fs::path& p) {
     sql(p, "PRAGMA wal_checkpoint(TRUNCATE)");
 }
 
-bool namespaces_work() {
-    TempDir d("ns");
-    Run r = run({"/usr/bin/unshare", "-m", "/bin/sh", "-c",
-                 "mount -t tmpfs -o size=64k tmpfs \"$0\"", d.path.string()},
-                std::chrono::seconds(10), d.path);
-    return r.exit_code == 0;
-}
-
 // "KEY: file -> acknowledged" for every acknowledged write the file lacks.
 std::string missing(const std::map<std::string, std::string>& file,
                     const std::map<std::string, std::string>& acknowledged) {
@@ -102,17 +85,6 @@ std::string missing(const std::map<std::string, std::string>& file,
         auto it = file.find(k);
         std::string have = it == file.end() ? "(absent)" : it->second;
         if (have != v) out += k + ": " + have + " -> " + v + "\n";
-    }
-    return out;
-}
-
-std::vector<fs::path> set_aside(const fs::path& dir) {
-    std::vector<fs::path> out;
-    for (const auto& e : fs::directory_iterator(dir)) {
-        std::string name = e.path().filename().string();
-        if (name.starts_with("profile.db.bad-") && !name.ends_with("-wal") &&
-            !name.ends_with("-shm"))
-            out.push_back(e.path());
     }
     return out;
 }

@@ -7,7 +7,7 @@
 #include <history/keeper.hpp>
 #include <platform/log.hpp>
 #include <platform/sqlite_store.hpp>
-#include <shell/profile_files.hpp>
+#include <shell/file_profile_files.hpp>
 #include <sqlite3.h>
 #include <support/temp_files.hpp>
 

@@ -2,7 +2,7 @@
 
 #include <emscripten.h>
 #include <filesystem>
-#include <shell/profile_files.hpp>
+#include <shell/file_profile_files.hpp>
 #include <string>
 
 namespace web {

@@ -1,4 +1,4 @@
-#include "profile_files.hpp"
+#include "file_profile_files.hpp"
 
 #include "session.hpp"
 
