@@ -73,6 +73,13 @@ Anchors anchors(const platform::SceneManager& scenes) {
     a.points = box_of(c->PunkteAnzeige);
     a.level_text = box_of(c->LEVELUPTEXT);
     a.play_coins = box_of(c->PlayCoins);
+    a.time_run = c->TimeRun;
+    if (numbers) {
+        a.answer_text = std::to_string(c->Solution);
+    } else {
+        a.answer_colour = c->AntwortFarbe;
+        if (c->Cue) a.answer_text = std::string(c->symbol_of(c->AntwortFarbe));
+    }
     return a;
 }
 
@@ -83,14 +90,14 @@ const platform::Object* card(const platform::SceneManager& scenes) {
 
 std::optional<float> seconds_left(const platform::SceneManager& scenes) {
     const play::Controll* c = play_controller(scenes);
-    if (!c || scenes.count() != 1 || c->Lost || c->Gameover || c->RICHTUNG != 0)
+    if (!c || scenes.count() != 1 || c->holding() || c->Lost || c->Gameover || c->RICHTUNG != 0)
         return std::nullopt;
     return c->TimeLeft;
 }
 
 Vec3 card_pull(const platform::SceneManager& scenes, Vec3 drag) {
     const play::Controll* c = play_controller(scenes);
-    if (!c || scenes.count() != 1 || c->Lost || c->RICHTUNG != 0) return {};
+    if (!c || scenes.count() != 1 || c->holding() || c->Lost || c->RICHTUNG != 0) return {};
     Vec3 v = drag * (0.5f / world_unit());
     float len = std::sqrt(v.sqr_length());
     if (len > Effects::max_pull) v = v * (Effects::max_pull / len);
@@ -98,7 +105,7 @@ Vec3 card_pull(const platform::SceneManager& scenes, Vec3 drag) {
 }
 
 void Effects::add(Kind k, float life, Box box, std::string text) {
-    live_.push_back({k, life, box, std::move(text)});
+    live_.push_back({k, life, box, std::move(text), 0, std::nullopt});
 }
 
 void Effects::on(const platform::PresentationEvent& e, const Anchors& where) {
@@ -113,10 +120,16 @@ void Effects::on(const platform::PresentationEvent& e, const Anchors& where) {
     } else if (e.name == ev::wrong) {
         add(Kind::Flash, 0.2f, {{0, 0, 0}, {platform::canvas_width, platform::canvas_height, 0}});
         if (!reduced_) add(Kind::Shake, answer_life, {});
-        if (auto b = edge(e.value)) add(Kind::RightEdge, 0.3f, *b);
     } else if (e.name == ev::late) {
         if (where.bar) add(Kind::BarFlash, 0.3f, *where.bar);
-        if (auto b = edge(e.value)) add(Kind::RightEdge, 0.3f, *b);
+    }
+    // Outside a Time-Run the play scene marks the right edge itself while the
+    // revive offer stands; a Time-Run's next task comes at once and repaints
+    // the edges, so its answer shows below the card, away from them.
+    if ((e.name == ev::wrong || e.name == ev::late) && where.time_run &&
+        (where.answer_colour || !where.answer_text.empty())) {
+        add(Kind::Missed, missed_life, {{0, -250, 0}, {300, 84, 0}}, where.answer_text);
+        live_.back().colour = where.answer_colour;
     } else if (e.name == ev::penalty) {
         if (where.bar) {
             // Under the right end of the bar, where the time went.
@@ -167,7 +180,6 @@ Frame Effects::frame() const {
     f.fade = fade_;
     const Color glow = Color::white();
     const Color red{0.9f, 0.1f, 0.12f, 1};
-    const Color green{0.35f, 1, 0.55f, 1};
     for (const Live& l : live_) {
         float t = l.age / l.life;
         float fading = out(t);
@@ -179,11 +191,21 @@ Frame Effects::frame() const {
             f.quads.push_back({b, with_alpha(glow, 0.55f * fading), 18});
             break;
         }
-        case Kind::RightEdge: {
-            Box b = l.box;
-            b.size = {b.size.x + 20, b.size.y + 20, 0};
-            // Lit at once and held, so the player sees where the answer was.
-            f.quads.push_back({b, with_alpha(green, 0.7f * (t < 0.7f ? 1 : (1 - t) / 0.3f)), 18});
+        case Kind::Missed: {
+            // Held, then fading: "Right:" and the right colour (or number) on a dark plate.
+            float a = t < 0.7f ? 1 : (1 - t) / 0.3f;
+            f.quads.push_back({l.box, with_alpha(Color{0.05f, 0.04f, 0.08f, 1}, 0.85f * a), 20});
+            Vec3 at = l.box.centre;
+            f.labels.push_back(
+                {"Right:", at + Vec3{-60, 0, 0}, 40, with_alpha(look::theme::ink, a)});
+            Vec3 chip = at + Vec3{80, 0, 0};
+            if (l.colour) {
+                f.quads.push_back({{chip, {96, 56, 0}}, with_alpha(*l.colour, a), 14});
+                if (!l.text.empty())
+                    f.labels.push_back({l.text, chip, 36, with_alpha(Color::white(), a)});
+            } else {
+                f.labels.push_back({l.text, chip, 48, with_alpha(look::theme::accent, a)});
+            }
             break;
         }
         case Kind::Rise: {

@@ -48,6 +48,11 @@ struct Anchors {
     std::optional<Box> bar, points, level_text;
     std::optional<Box> coins;      // the menu's coin counter
     std::optional<Box> play_coins; // the play scene's coin counter
+    // The task on screen: a Time-Run goes on at once after a loss, so its
+    // answer is shown apart from the edges, which the next task repaints.
+    bool time_run = false;
+    std::optional<platform::Color> answer_colour; // colour modes
+    std::string answer_text; // Math: the right number; colour modes: the cue's symbol
 };
 // The anchors of the play scene and the menu, where they are loaded.
 Anchors anchors(const platform::SceneManager& scenes);
@@ -69,6 +74,8 @@ float world_unit();
 class Effects {
 public:
     static constexpr float answer_life = 0.25f;
+    // Long enough to read the right answer of a Time-Run task that is gone.
+    static constexpr float missed_life = 0.6f;
     static constexpr float fade_life = 0.15f;
     // The farthest the card follows a finger, world units.
     static constexpr float max_pull = 1;
@@ -88,7 +95,7 @@ public:
 private:
     enum class Kind {
         EdgePulse,
-        RightEdge,
+        Missed,
         Rise,
         Flash,
         Shake,
@@ -105,6 +112,7 @@ private:
         Box box;
         std::string text;
         float age = 0;
+        std::optional<platform::Color> colour;
     };
     void add(Kind k, float life, Box box, std::string text = {});
 

@@ -7,6 +7,7 @@
 #include <content/scenes.hpp>
 #include <content/ui.hpp>
 #include <platform/text.hpp>
+#include <profile/encodings.hpp>
 #include <string>
 
 namespace menu {
@@ -155,7 +156,14 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
     const Picture& replay = ui.picture("AgainPlayPicture", Shape::RoundRect, theme::accent,
                                        platform::rgb(0xffd36b), {}, platform::Look::Gradient);
     Button& again = ui.button("AgainPlayButton", nullptr, {0, -380}, {720, 100}, &replay);
-    ui.text("AgainPlayLabel", &again, {0, 0}, {}, "\u21BB  Play again", 44, dark_ink, true);
+    // Before any game it starts the mode the replay would: say which.
+    std::string again_label = "\u21BB  Play again";
+    if (!ctx.store.has(profile::LASTMODE)) {
+        int mode = profile::read_mode(ctx.store);
+        again_label =
+            "\u25B6  Play " + std::string(content::mode(content::known_mode(mode) ? mode : 0).name);
+    }
+    ui.text("AgainPlayLabel", &again, {0, 0}, {}, again_label, 44, dark_ink, true);
     again.bind("AgainPlay", [m] { m->AgainPlay(); });
 
     // Shop, records and the bonus panel.
@@ -200,7 +208,13 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
     auto& card = ui.image("DailyBonusCard", &panel, {0, 0}, {224, 400}, &card_look);
     card.blocks_input = true;
     ui.text("DailyBonusTitle", &card, {0, 172}, {}, "Daily Bonus", 22, theme::accent, true);
-    ui.text("DailyBonusHint", &card, {0, 148}, {}, "Come back every day!", 9, theme::ink_dim);
+    m->BonusGreeting =
+        &ui.text("DailyBonusHint", &card, {0, 148}, {}, "Come back every day!", 9, theme::ink_dim);
+    // Sized for its longest line, then left for the controller to fill.
+    m->BonusStatus = &ui.text("DailyBonusStatus", &card, {0, 148}, {216, 16},
+                              "Collected today \u2014 next in 23h 59min", 9, theme::ink, true);
+    m->BonusStatus->text.clear();
+    m->BonusStatus->local_scale = Vec3::zero();
 
     const Picture& mark =
         ui.picture("DayMark", Shape::RoundRect, theme::panel_light, theme::accent);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <content/events.hpp>
+#include <content/requests.hpp>
 #include <content/scenes.hpp>
 #include <limits>
 #include <platform/text.hpp>
@@ -35,6 +36,10 @@ const std::array<Menue::Reward, 12> Menue::rewards{{{50, 0},
 void Menue::scene_start() {
     bonus_step();
     progression_display();
+    // "Play again" on the summary: the menu has started as it always does;
+    // a bonus it has just granted is shown before anything is played.
+    bool granted = need(DailyBonus, "DailyBonus").local_scale != Vec3::zero();
+    if (content::take_play_again(ctx.store) && !granted) AgainPlay();
 }
 
 // The stored position in the cycle; after the twelfth grant it holds 12,
@@ -139,10 +144,21 @@ void Menue::fixed_step() {
     NextBonustime = (Lastbonus + TimeSpan::days(1)) - ctx.clock.now();
     need(NextBonus, "NextBonus").text =
         platform::format("{0}h{1}min", NextBonustime.hours_part(), NextBonustime.minutes_part());
+    if (BonusStatus && BonusStatus->local_scale != Vec3::zero()) {
+        std::string line =
+            bonus_switched_off() ? "The daily bonus is switched off"
+            : NextBonustime.us <= 0
+                ? "Ready: it comes when the menu opens again"
+                : platform::format("Collected today \u2014 next in {0}h {1}min",
+                                   NextBonustime.hours_part(), NextBonustime.minutes_part());
+        if (BonusStatus->text != line) BonusStatus->text = line;
+    }
 }
 
 void Menue::ContinuePressed() {
     hide(need(DailyBonus, "DailyBonus"));
+    if (BonusStatus) hide(*BonusStatus);
+    if (BonusGreeting) show(*BonusGreeting);
     Lastbonus = profile::read_date(ctx.store, profile::LastBonus);
     // Switched off, the notice stands where the countdown would: there is no
     // next bonus to count down to.
@@ -156,6 +172,9 @@ void Menue::ShowDaiylyBonus() {
     hide(need(NextBonus, "NextBonus"));
     hide(need(NextdailyBonosText, "NextdailyBonosText"));
     show(need(DailyBonus, "DailyBonus"), panel_scale);
+    if (BonusStatus) show(*BonusStatus);
+    if (BonusGreeting) hide(*BonusGreeting);
+    fixed_step(); // the line reads right from the first frame
 }
 
 bool Menue::sell_if_locked(int lock_position) {

@@ -46,6 +46,10 @@ public:
     platform::Object* DailyBonus = nullptr;
     platform::Text* NOdailyBonus = nullptr;
     platform::Text* NextBonus = nullptr;
+    // The panel opened by its button grants nothing: it says so, and when the
+    // next bonus comes, in place of its greeting.
+    platform::Text* BonusStatus = nullptr;
+    platform::Text* BonusGreeting = nullptr;
     platform::DateTime Lastbonus;
     platform::TimeSpan NextBonustime;
     std::int32_t Bonusday = 0;

@@ -5,8 +5,10 @@
 
 #include <cmath>
 #include <content/events.hpp>
+#include <content/intro.hpp>
 #include <content/look.hpp>
 #include <content/modes.hpp>
+#include <content/requests.hpp>
 #include <content/scenes.hpp>
 #include <limits>
 #include <platform/text.hpp>
@@ -28,6 +30,8 @@ namespace {
 constexpr Vec3 hidden{0, 0, 0};
 constexpr Vec3 shown{1, 1, 1};
 constexpr Vec3 revive_panel_scale{3, 3, 1};
+// Seconds a tutorial task waits untouched before the hand shows the swipe.
+constexpr float hand_after = 4;
 
 std::string colour_text(Color c) {
     return platform::format("{0},{1},{2},{3}", c.r, c.g, c.b, c.a);
@@ -87,6 +91,7 @@ platform::Object& Controll::the_card() const {
 void Controll::scene_start() {
     try {
         start_steps();
+        Tutorial = FirstGame != 0;
     } catch (const std::exception& e) {
         ctx.store.set_string(profile::Fehler, e.what());
     }
@@ -400,10 +405,25 @@ void Controll::SetReviveText() {
 
 // ---- frame step ---------------------------------------------------------------
 
+bool Controll::holding() const {
+    return IntroCard && IntroCard->visible();
+}
+
+void Controll::IntroPlay() {
+    if (!holding()) return;
+    platform::hide(*IntroCard);
+    content::mark_intro_seen(ctx.store, Modus, TimeRun);
+}
+
 void Controll::frame() {
+    // No game time passes while the intro card shows: no frame step, no HUD,
+    // nothing for the history, exactly as when the window is away.
+    if (holding()) return;
     try {
         frame_steps();
         show_hud();
+        show_loss();
+        show_tutorial();
     } catch (const std::exception& e) {
         ctx.store.set_string(profile::Fehler2, e.what());
         ctx.log.write("Fehler bei Update");
@@ -486,7 +506,12 @@ void Controll::show_hud() {
             SummaryCoins->text = "+" + platform::to_text(EarnedCoins);
             platform::show(*SummaryPoints);
             platform::show(*SummaryCoins);
+            if (XpHeading) platform::show(*XpHeading);
+            // The hint above the card ("ABC", "this") is no part of the
+            // summary; Math's line is its solved sum.
+            if (ABCtext && Modus != profile::MathMode) platform::hide(*ABCtext);
         }
+        if (PlayAgain_B && continue_B) PlayAgain_B->local_scale = continue_B->local_scale;
         platform::show(*LevelUpGlow, LEVELUPTEXT->text.empty() ? 0 : 1);
     }
     if (WordPill && ABCtext)
@@ -496,6 +521,66 @@ void Controll::show_hud() {
         bool short_of_diamonds = ctx.store.get_int(profile::DIA, 0) < ReviveCost;
         Revive_BB->color = short_of_diamonds ? look::theme::locked : look::theme::good;
     }
+}
+
+// Why the task was lost, and where the answer was: drawing only. The edges
+// keep their colours; the mark above the veil copies the right one's.
+void Controll::show_loss() {
+    const bool offer = Lost && !Gameover && !TimeRun && content::known_mode(Modus);
+    const int right = offer ? answer_edge(*this) : 0;
+    const std::array<platform::SpriteRenderer*, 4> edges{spriteRenderer_TOP, spriteRenderer_DOWN,
+                                                         spriteRenderer_RIGHT, spriteRenderer_LEFT};
+    const std::array<platform::Text*, 4> numbers{TopText, DownText, RightText, LeftText};
+    const bool math = Modus == profile::MathMode;
+    for (std::size_t i = 0; i < AnswerMarks.size(); ++i) {
+        Mark& m = AnswerMarks[i];
+        if (!m.root) continue;
+        bool on = right == static_cast<int>(i) + 1;
+        on ? platform::show(*m.root) : platform::hide(*m.root);
+        if (!on) continue;
+        Color c = !math && edges[i] ? edges[i]->color : look::theme::accent;
+        if (m.glow) m.glow->color = Color{c.r, c.g, c.b, 0.45f};
+        if (m.bar) {
+            m.bar->color = c;
+            m.bar->active = !math;
+        }
+        if (m.symbol) {
+            m.symbol->active = !math && Cue;
+            if (m.symbol->active) m.symbol->text = symbol_of(c);
+        }
+        if (m.number) {
+            m.number->active = math;
+            if (math && numbers[i]) m.number->text = numbers[i]->text;
+        }
+    }
+    // RICHTUNG stays on the swiped edge after a wrong answer; a late one never had one.
+    const char* why = RICHTUNG == 0 ? "Too slow" : "Wrong edge";
+    if (ReviveReason && offer && ReviveReason->text != why) ReviveReason->text = why;
+    if (SummaryReason && Gameover) {
+        // A Time-Run that ran out says so in its status line already.
+        std::string line = TimeRun && RICHTUNG == 0 ? "" : why;
+        if (SummaryReason->text != line) SummaryReason->text = line;
+    }
+}
+
+void Controll::show_tutorial() {
+    if (!Tutorial) return;
+    // The two slow tasks are two points; the first real task follows them.
+    if (FirstGameReal) FirstGameReal->active = FirstGame == 0 && Punkte == 2 && !Lost;
+    if (!TutorialHand) return;
+    bool waiting = FirstGame != 0 && !Lost && RICHTUNG == 0 && !Gameover;
+    Untouched = waiting && ctx.input.touch_count() == 0 ? Untouched + ctx.time.delta : 0;
+    int edge = waiting ? answer_edge(*this) : 0;
+    if (Untouched < hand_after || edge == 0) {
+        platform::hide(*TutorialHand);
+        return;
+    }
+    // From the card to the right edge in a second, again and again.
+    static constexpr std::array<Vec3, 4> towards{Vec3{0, 480, 0}, Vec3{0, -480, 0}, Vec3{300, 0, 0},
+                                                 Vec3{-300, 0, 0}};
+    float t = std::fmod(Untouched - hand_after, 1.2f) / 1.2f;
+    TutorialHand->local_position = towards[static_cast<std::size_t>(edge - 1)] * std::min(t, 1.0f);
+    platform::show(*TutorialHand);
 }
 
 // ---- game over, level-up, revive, leaving --------------------------------------
@@ -618,6 +703,14 @@ void Controll::ToMenü() {
         return;
     }
     ctx.scenes.load(content::scene::menu.name);
+}
+
+void Controll::PlayAgain() {
+    if (!Lost) return;
+    // A level-up still due is shown first, one per press, as Continue shows it.
+    bool leaves = profile::read_number(ctx.store, profile::XP, 0) < profile::level_threshold(Level);
+    if (leaves) content::request_play_again(ctx.store);
+    ToMenü();
 }
 
 // ---- dump -------------------------------------------------------------------------

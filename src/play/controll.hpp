@@ -131,6 +131,9 @@ public:
     const platform::Material* Col5Silver2 = nullptr;
     const platform::Material* Col5Turquoise2 = nullptr;
     platform::Button* continue_B = nullptr;
+    // Beside Continue on the summary: Continue, then the menu's replay button.
+    platform::Button* PlayAgain_B = nullptr;
+    platform::Text* XpHeading = nullptr;
     platform::Color COL1{0, 0, 0, 0};
     platform::Color COL2{0, 0, 0, 0};
     platform::Color COL3{0, 0, 0, 0};
@@ -180,6 +183,28 @@ public:
     platform::Object* LevelUpGlow = nullptr;
     // Behind "ABC" when the word counts, the twin of the "COLOR" pill.
     platform::Object* WordPill = nullptr;
+    // The card that explains the mode before its first task; while it shows
+    // the game stands still, as when the window is away.
+    platform::Object* IntroCard = nullptr;
+    // After a lost task the right edge is marked above the veil, in its own
+    // colour, one mark per edge in answer-edge order (up, down, right, left).
+    struct Mark {
+        platform::Object* root = nullptr;
+        platform::Image* glow = nullptr;
+        platform::Image* bar = nullptr; // the edge's colour, as it is
+        platform::Text* symbol = nullptr;
+        platform::Text* number = nullptr; // Math: the right number
+    };
+    std::array<Mark, 4> AnswerMarks{};
+    // The tutorial's last word once its slow tasks are done, and a hand that
+    // shows the swipe when the card has waited untouched.
+    platform::Object* FirstGameReal = nullptr;
+    platform::Object* TutorialHand = nullptr;
+    bool Tutorial = false; // this game began as the tutorial
+    float Untouched = 0;   // seconds the tutorial task has waited for a finger
+    // Why the task was lost, on the revive offer and on the summary.
+    platform::Text* ReviveReason = nullptr;
+    platform::Text* SummaryReason = nullptr;
     int EarnedCoins = 0;
     int ShownCoins = -1;   // what PlayCoins shows
     int ShownSeconds = -1; // what TimeRunClock shows
@@ -196,6 +221,12 @@ public:
     void LevelUP();
     void REVIVE();
     void ToMenü();
+    void PlayAgain();
+    // The intro card's Play: the game starts where it stood.
+    void IntroPlay();
+    bool holding() const;
+    // The colour cue's symbol of an answer colour; empty for none.
+    std::string_view symbol_of(platform::Color c) const;
 
     // The eight material fields of each palette: colours 1 to 4 first, then
     // their second materials.
@@ -214,7 +245,8 @@ private:
     platform::Object& the_card() const;
     void show_cues();
     void show_hud();
-    std::string_view symbol_of(platform::Color c) const;
+    void show_loss();
+    void show_tutorial();
 
     // Told what happens; never read back (history).
     history::History& history_;

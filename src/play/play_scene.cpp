@@ -2,11 +2,14 @@
 
 #include "controll.hpp"
 
+#include <content/intro.hpp>
 #include <content/look.hpp>
+#include <content/modes.hpp>
 #include <content/scenes.hpp>
 #include <content/ui.hpp>
 #include <profile/encodings.hpp>
 #include <profile/keys.hpp>
+#include <profile/options_reader.hpp>
 
 namespace play {
 
@@ -213,6 +216,14 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
     k.FirstGameInfo1 =
         hint("FirstGameInfo1", "Swipe the card toward", "the edge of the same colour");
     k.FirstGameInfo2 = hint("FirstGameInfo2", "Only the colour counts,", "not the pattern. Swipe!");
+    k.FirstGameReal = hint("FirstGameReal", "Now for real:", "you have 3 seconds a card");
+    // A fingertip that slides from the card to the right edge.
+    const Picture& tip = ui.picture("Fingertip", Shape::Disc, Color::white(), theme::accent);
+    auto& hand = ui.image("TutorialHand", nullptr, {0, 0}, {86, 86}, tip, Color{1, 1, 1, 0.85f});
+    ui.image("TutorialHandRing", &hand, {0, 0}, {130, 130}, ui.picture(Shape::Ring, Color::white()),
+             Color{1, 1, 1, 0.5f});
+    hand.local_scale = hidden;
+    k.TutorialHand = &hand;
 
     // Points top left and diamonds top right keep the top edge free for its answer.
     // Left of where a card parked at the top can reach.
@@ -260,7 +271,7 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
     revive_box.size = revive.size;
     revive_box.picture = &panel;
     revive_box.color = solid_panel;
-    ui.text("ReviveTitle", &revive, {0, 25}, {220, 25}, "Continue?", 60 / panel_scale, theme::ink,
+    ui.text("ReviveTitle", &revive, {0, 33}, {220, 25}, "Continue?", 60 / panel_scale, theme::ink,
             true);
     auto& revive_track = s.add<platform::Image>("ReviveTrack", &revive);
     revive_track.local_position = {0, 53.6f};
@@ -275,6 +286,44 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
     countdown.picture = &rounded;
     countdown.color = theme::accent;
     k.Zeitbalken2 = &countdown;
+
+    k.ReviveReason = &ui.text("ReviveReason", &revive, {0, 8}, {220, 18}, "", 44 / panel_scale,
+                              theme::danger, true);
+
+    // ---- the right answer's mark, above the veil ----
+    {
+        const bool math = profile::read_mode(ctx.store) == profile::MathMode;
+        const Picture& ring = ui.picture("AnswerRing", Shape::RoundRect, Color{0, 0, 0, 0},
+                                         Color::white(), "", platform::Look::Outline);
+        const float u = platform::canvas_height / (2 * platform::world_half_height);
+        // Up, down, right, left: where the edge (or its number) is, and its size.
+        const std::array<std::pair<Vec3, Vec3>, 4> colour_places{
+            {{{0, 4.4f * u}, {4.6f * u, 0.34f * u}},
+             {{0, -4.4f * u}, {4.6f * u, 0.34f * u}},
+             {{2.55f * u, 0}, {0.34f * u, 6.6f * u}},
+             {{-2.55f * u, 0}, {0.34f * u, 6.6f * u}}}};
+        const std::array<std::pair<Vec3, Vec3>, 4> number_places{{{{0, 626}, {220, 100}},
+                                                                  {{0, -626}, {220, 100}},
+                                                                  {{318, 0}, {160, 100}},
+                                                                  {{-318, 0}, {160, 100}}}};
+        constexpr std::array<const char*, 4> names{"Up", "Down", "Right", "Left"};
+        for (std::size_t i = 0; i < 4; ++i) {
+            const auto& [at, size] = math ? number_places[i] : colour_places[i];
+            std::string n = std::string("AnswerMark_") + names[i];
+            auto& root = ui.image(n, nullptr, at, size, nullptr, Color{0, 0, 0, 0});
+            Controll::Mark& m = k.AnswerMarks[i];
+            m.root = &root;
+            m.glow = &ui.image(n + ".Glow", &root, {}, size + Vec3{44, 44}, rounded);
+            m.bar = &ui.image(n + ".Bar", &root, {}, size, rounded);
+            ui.image(n + ".Ring", &root, {}, size + Vec3{18, 18}, ring, Color::white());
+            m.symbol = &ui.text(n + ".Symbol", &root, {}, {48, 48}, "", 40, Color::white(), true);
+            m.symbol->active = false;
+            m.number =
+                &ui.text(n + ".Number", &root, {}, size, "", i < 2 ? 88 : 80, theme::ink, true);
+            m.number->active = false;
+            root.local_scale = hidden;
+        }
+    }
 
     auto& revive_button = s.add<platform::Button>("Revive_BB");
     revive_button.local_position = {0, -100};
@@ -309,46 +358,67 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
     summary_box.color = solid_panel;
     summary_box.picture = &panel;
 
+    // One column, top down: what happened, the points, what the game reveals
+    // (Math and Color Remember), the record, the XP, then the buttons; no
+    // band is left empty for a reveal the mode does not have.
+    const content::Mode& shown_mode = content::mode(
+        content::known_mode(profile::read_mode(ctx.store)) ? profile::read_mode(ctx.store) : 0);
+    const bool reveals = shown_mode.reveal != content::Reveal::Nothing;
+    const float record_y = reveals ? 225 : 335;
     k.StatusAnzeige =
         &ui.text("StatusAnzeige", nullptr, {0, 560}, {680, 80}, "", 64, theme::danger, true);
-    k.Highscore = &ui.text("Highscore", nullptr, {0, 60}, {680, 56}, "", 40, theme::accent, true);
+    k.SummaryReason =
+        &ui.text("SummaryReason", nullptr, {0, 496}, {680, 50}, "", 40, theme::ink_dim, true);
+    k.Highscore =
+        &ui.text("Highscore", nullptr, {0, record_y}, {680, 56}, "", 40, theme::accent, true);
+    // Points end left of the middle and the coins start right of it, so large
+    // text grows apart instead of into each other.
     k.SummaryPoints =
-        &ui.text("SummaryPoints", nullptr, {-90, 450}, {440, 90}, "", 72, theme::ink, true);
+        &ui.text("SummaryPoints", nullptr, {-100, 420}, {420, 90}, "", 72, theme::ink, true);
+    k.SummaryPoints->align = Align::Right;
     k.SummaryCoins =
-        &ui.text("SummaryCoins", nullptr, {190, 450}, {140, 80}, "", 56, theme::coin, true);
+        &ui.text("SummaryCoins", nullptr, {290, 420}, {170, 80}, "", 56, theme::coin, true);
+    k.SummaryCoins->align = Align::Left;
     auto& earned_icon = s.add<platform::Image>("SummaryCoinIcon", k.SummaryCoins);
-    earned_icon.local_position = {95, 0};
+    earned_icon.local_position = {-120, 0};
     earned_icon.size = {50, 50};
     earned_icon.picture = &coin;
     earned_icon.color = Color::white();
     k.SummaryPoints->local_scale = hidden;
     k.SummaryCoins->local_scale = hidden;
-    k.ABCtext = &ui.text("ABCtext", nullptr, {0, 240}, {680, 70}, "", 56, theme::ink, true);
+    // The hint line above the card in play; in Math only the solved sum uses it.
+    const bool math_summary = shown_mode.reveal == content::Reveal::Sum;
+    k.ABCtext = &ui.text("ABCtext", nullptr, {0, math_summary ? 315.0f : 240.0f}, {680, 70}, "", 56,
+                         theme::ink, true);
 
     auto& answer = s.add<platform::Image>("AnswerColorImage");
-    answer.local_position = {0, 140};
-    answer.size = {130, 130};
+    answer.local_position = {0, 305};
+    answer.size = {100, 100};
     answer.picture = &rounded;
     answer.local_scale = hidden;
     k.AnswerColorImage = &answer;
 
-    k.hundreds = &ui.text("hundreds", nullptr, {0, 0}, {680, 52}, "", 38);
-    k.single = &ui.text("single", nullptr, {0, -52}, {680, 52}, "", 38);
-    k.total = &ui.text("total", nullptr, {0, -112}, {680, 64}, "", 50, theme::ink, true);
+    k.XpHeading = &ui.text("XpHeading", nullptr, {0, record_y - 72}, {680, 46},
+                           "Experience (XP) from this game", 32, theme::ink_dim, true);
+    k.XpHeading->local_scale = hidden;
+    k.hundreds = &ui.text("hundreds", nullptr, {0, record_y - 124}, {680, 52}, "", 38);
+    k.single = &ui.text("single", nullptr, {0, record_y - 174}, {680, 52}, "", 38);
+    k.total = &ui.text("total", nullptr, {0, record_y - 234}, {680, 64}, "", 50, theme::ink, true);
     // A pill behind the level-up line, so it stands out from the XP lines.
+    const float level_y = record_y - 322;
     auto& glow = s.add<platform::Image>("LevelUpGlow");
-    glow.local_position = {0, -190};
+    glow.local_position = {0, level_y};
     glow.size = {560, 84};
     glow.picture = &colour_pill;
     glow.color = Color::white();
     glow.local_scale = hidden;
     k.LevelUpGlow = &glow;
     k.LEVELUPTEXT =
-        &ui.text("LEVELUPTEXT", nullptr, {0, -190}, {540, 70}, "", 52, theme::backdrop, true);
+        &ui.text("LEVELUPTEXT", nullptr, {0, level_y}, {540, 70}, "", 52, theme::backdrop, true);
 
     auto reward = [&](const char* name, const Picture& pic, Color colour) {
         auto& r = s.add<platform::Image>(name);
-        r.local_position = {-80, -270};
+        r.local_position = {-80, level_y - 80};
         r.size = {80, 80};
         r.picture = &pic;
         r.color = colour;
@@ -357,17 +427,45 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
     };
     k.Münzen_I = reward("Münzen_I", coin, Color::white());
     k.Diamanten = reward("Diamanten", diamond, Color::white());
-    k.AnzahlText = &ui.text("AnzahlText", nullptr, {40, -270}, {200, 70}, "", 56, theme::ink, true);
+    k.AnzahlText =
+        &ui.text("AnzahlText", nullptr, {40, level_y - 80}, {200, 70}, "", 56, theme::ink, true);
 
+    const float buttons_y = record_y - 520;
     auto& next = s.add<platform::Button>("continue_B");
-    next.local_position = {0, -380};
-    next.size = {420, 110};
+    next.local_position = {-175, buttons_y};
+    next.size = {330, 110};
     next.picture = &go;
     next.color = theme::good;
     next.local_scale = hidden;
     next.bind("ToMenü", [&k] { k.ToMenü(); });
     k.continue_B = &next;
-    ui.text("continueLabel", &next, {0, 0}, {400, 60}, "Continue", 46, theme::ink, true);
+    ui.text("continueLabel", &next, {0, 0}, {310, 60}, "Continue", 46, theme::ink, true);
+    auto& again = s.add<platform::Button>("PlayAgain_B");
+    again.local_position = {175, buttons_y};
+    again.size = {330, 110};
+    again.picture = &go;
+    again.color = theme::accent;
+    again.local_scale = hidden;
+    again.bind("PlayAgain", [&k] { k.PlayAgain(); });
+    k.PlayAgain_B = &again;
+    ui.text("PlayAgainLabel", &again, {0, 0}, {310, 60}, "Play again", 46, theme::backdrop, true);
+
+    // ---- the intro card, over everything ----
+    {
+        int mode = profile::read_mode(ctx.store);
+        bool time_run = false;
+        try {
+            time_run = profile::read_time_run(ctx.store);
+        } catch (const std::exception&) {
+            // The start-up reports a bad value; the card is not worth a second report.
+        }
+        content::IntroCard card =
+            content::build_intro_card(ui, "IntroCard", mode, profile::read_palette(ctx.store),
+                                      profile::read_option(ctx.store, profile::opt_cue, false),
+                                      time_run, "IntroPlay", [&k] { k.IntroPlay(); });
+        if (content::intro_due(ctx.store, mode, time_run)) platform::show(*card.root);
+        k.IntroCard = card.root;
+    }
 
     scene->set_controller(std::move(c));
     return scene;

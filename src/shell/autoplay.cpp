@@ -213,6 +213,14 @@ std::optional<int> Autoplay::answer(platform::Scene& s) {
 }
 
 void Autoplay::play(platform::Scene& s) {
+    // A mode's first game opens with its card; a player reads it and plays.
+    if (in_view("IntroPlay")) {
+        if (idle_ > 0.5f) {
+            idle_ = 0;
+            tap_if_in_view("IntroPlay");
+        }
+        return;
+    }
     if (in_view("ToMenü")) {
         if (idle_ > 0.6f) {
             idle_ = 0;

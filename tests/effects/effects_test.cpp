@@ -78,18 +78,45 @@ TEST(Effects, EveryAnswerEffectShowsAndEndsWithinThreeHundredMilliseconds) {
     }
 }
 
-TEST(Effects, RightEdgeLightsWhereTheAnswerWas) {
+// A green light over the right edge read as "green was right" whatever the
+// edge's colour: outside a Time-Run the scene marks the edge itself, and no
+// effect paints over an edge after a loss.
+TEST(Effects, LossPaintsNothingOverAnEdge) {
     Play g;
     auto where = effects::anchors(g.game->scenes());
+    for (auto name : {ev::wrong, ev::late}) {
+        SCOPED_TRACE(std::string(name));
+        Effects fx(false);
+        fx.on(event(name, 4), where);
+        fx.advance(0.15f, {});
+        for (const auto& q : fx.frame().quads)
+            for (int e = 1; e <= 4; ++e)
+                EXPECT_NE(q.box.centre, where.edges[static_cast<std::size_t>(e)]->centre) << e;
+    }
+}
+
+// A Time-Run's next task comes at once: the lost task's answer shows in its
+// own colour below the card, away from the edges the next task repaints.
+TEST(Effects, TimeRunShowsTheLostAnswerAwayFromTheEdges) {
+    Play g;
+    g.c().TimeRun = true;
+    auto where = effects::anchors(g.game->scenes());
+    ASSERT_TRUE(where.answer_colour);
     Effects fx(false);
     fx.on(event(ev::wrong, 4), where);
-    fx.advance(0.15f, {});
+    fx.advance(0.3f, {});
     auto f = fx.frame();
-    // The lit edge is the left one.
-    bool left_lit = false;
-    for (const auto& q : f.quads)
-        left_lit = left_lit || q.box.centre == where.edges[4]->centre;
-    EXPECT_TRUE(left_lit);
+    bool chip = false;
+    for (const auto& q : f.quads) {
+        platform::Color opaque = q.color;
+        opaque.a = 1;
+        chip = chip || (opaque == *where.answer_colour && q.color.a > 0.9f);
+        for (int e = 1; e <= 4; ++e)
+            EXPECT_NE(q.box.centre, where.edges[static_cast<std::size_t>(e)]->centre);
+    }
+    EXPECT_TRUE(chip) << "the right colour, as it was";
+    fx.advance(Effects::missed_life, {});
+    EXPECT_TRUE(fx.idle());
 }
 
 TEST(Effects, ReducedMotionFadesAndFlashesButMovesNothing) {

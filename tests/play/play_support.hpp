@@ -1,5 +1,6 @@
 #pragma once
 
+#include <content/intro.hpp>
 #include <initializer_list>
 #include <platform/text.hpp>
 #include <play/controll.hpp>
@@ -15,8 +16,15 @@ struct PlayGame : testing_support::TestGame {
     play::Controll& c() const { return controller<play::Controll>(content::scene::play.index); }
     platform::Scene& s() const { return *scene(content::scene::play.index); }
 
+    // Every mode's card seen, so the game runs from its first frame; a test
+    // of the cards sets it false.
+    bool explained = true;
+
     // Loads the play scene and runs its first frame (start-up included).
     void play(int mode = 0, bool time_run = false) {
+        if (explained)
+            for (int m = 0; m < profile::mode_count; ++m)
+                content::mark_intro_seen(store, m, true);
         store.set_int(profile::MODUS, mode);
         store.set_string(profile::TIMERUN, time_run ? "true" : "false");
         start(content::scene::play.index);

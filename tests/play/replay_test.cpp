@@ -86,6 +86,8 @@ shell::Replay record(const Scenario& sc) {
         ASSERT_EQ(driver.run(std::get<std::vector<shell::Command>>(parsed)), "") << line;
     };
     emit("wait 1");
+    // A mode's first game opens with its card; the game waits for Play.
+    if (controll(game) && controll(game)->holding()) emit("tap IntroPlay");
     std::istringstream plan(sc.plan);
     for (std::string step; plan >> step;) {
         play::Controll* c = controll(game);
