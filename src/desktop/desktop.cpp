@@ -253,6 +253,10 @@ private:
             }
             // Nothing sounds while the game is away.
             audio_.pause(front_.paused());
+            // A hidden window may never come back: waiting games go into the history.
+            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                e.window.event == SDL_WINDOWEVENT_HIDDEN)
+                if (auto* history = game_.context().journal) history->flush();
             break;
         case SDL_KEYDOWN:
             if (e.key.repeat) break;

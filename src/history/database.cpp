@@ -4,9 +4,14 @@
 #include <array>
 #include <fmt/format.h>
 #include <ostream>
+#include <platform/files.hpp>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unordered_map>
 
 namespace history {
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -21,34 +26,93 @@ constexpr Migration steps_of_this_build[] = {
         // The statistics screen reads one mode and variant, newest first.
         "CREATE INDEX games_by_variant ON games(mode, time_run, id);"},
 };
+// What tables that read as ours but carry no version (rebuilt by a tool
+// from a text dump) lack of the current schema.
+constexpr const char* adopt_sql =
+    "CREATE INDEX IF NOT EXISTS games_by_variant ON games(mode, time_run, id)";
 
 // The columns this build reads and writes; a table without them is not ours.
-constexpr const char* games_probe = "SELECT id, started, ended, mode, time_run, points, right, "
-                                    "wrong, late, revives, xp FROM games LIMIT 0";
-constexpr const char* answers_probe =
-    "SELECT game, n, outcome, reaction_ms, allowance_ms, congruent FROM answers LIMIT 0";
+constexpr const char* game_columns =
+    "id, started, ended, mode, time_run, points, right, wrong, late, revives, xp";
+constexpr const char* answer_columns = "game, n, outcome, reaction_ms, allowance_ms, congruent";
+
+// A connection waits this long at start for a tool that holds the file.
+constexpr int open_busy_ms = 2000;
 
 bool exec(sqlite3* db, const std::string& sql) {
     return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-bool prepares(sqlite3* db, const char* sql) {
+bool prepares(sqlite3* db, const std::string& sql) {
     sqlite3_stmt* st = nullptr;
-    bool ok = sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK;
+    bool ok = sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK;
     sqlite3_finalize(st);
     return ok;
 }
 
-bool has_table(sqlite3* db, const char* name) {
+bool reads_as_games(sqlite3* db, const std::string& table) {
+    return prepares(db, fmt::format("SELECT {} FROM \"{}\" LIMIT 0", game_columns, table));
+}
+
+bool reads_as_answers(sqlite3* db, const std::string& table) {
+    return prepares(db, fmt::format("SELECT {} FROM \"{}\" LIMIT 0", answer_columns, table));
+}
+
+// Whether the schema holds an object of that name, of that type or (with
+// none) of any.
+bool has(sqlite3* db, const std::string& name, const char* type = nullptr) {
     sqlite3_stmt* st = nullptr;
     bool found = false;
-    if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_schema WHERE type='table' AND name=?1", -1,
-                           &st, nullptr) == SQLITE_OK) {
-        sqlite3_bind_text(st, 1, name, -1, SQLITE_STATIC);
+    if (sqlite3_prepare_v2(db,
+                           "SELECT 1 FROM sqlite_schema WHERE lower(name) = lower(?1) "
+                           "AND (?2 IS NULL OR type = ?2)",
+                           -1, &st, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+        if (type) sqlite3_bind_text(st, 2, type, -1, SQLITE_STATIC);
         found = sqlite3_step(st) == SQLITE_ROW;
     }
     sqlite3_finalize(st);
     return found;
+}
+
+bool has_table(sqlite3* db, const std::string& name) {
+    return has(db, name, "table");
+}
+
+// A trigger runs another program's statements inside our writes.
+bool has_trigger_on(sqlite3* db, const std::string& table) {
+    sqlite3_stmt* st = nullptr;
+    bool found = false;
+    if (sqlite3_prepare_v2(db,
+                           "SELECT 1 FROM sqlite_schema WHERE type = 'trigger' "
+                           "AND lower(tbl_name) = lower(?1)",
+                           -1, &st, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+        found = sqlite3_step(st) == SQLITE_ROW;
+    }
+    sqlite3_finalize(st);
+    return found;
+}
+
+std::optional<long long> rows_in(sqlite3* db, const std::string& table) {
+    sqlite3_stmt* st = nullptr;
+    std::optional<long long> n;
+    if (sqlite3_prepare_v2(db, fmt::format("SELECT count(*) FROM \"{}\"", table).c_str(), -1, &st,
+                           nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        n = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    return n;
+}
+
+std::optional<int> int_pragma(sqlite3* db, const char* pragma) {
+    sqlite3_stmt* st = nullptr;
+    std::optional<int> v;
+    if (sqlite3_prepare_v2(db, pragma, -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        v = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    return v;
 }
 
 void bind_optional(sqlite3_stmt* st, int i, std::optional<int> v) {
@@ -68,40 +132,167 @@ std::optional<int> optional_int(sqlite3_stmt* st, int col) {
     return sqlite3_column_int(st, col);
 }
 
+// A file: URI for a path, with the characters a URI gives meaning escaped.
+std::string file_uri(const fs::path& p, std::string_view query) {
+    std::string out = "file:";
+    for (char c : p.string()) {
+        if (c == '%' || c == '?' || c == '#')
+            out += fmt::format("%{:02x}", static_cast<unsigned char>(c));
+        else
+            out += c;
+    }
+    return out + "?" + std::string(query);
+}
+
+fs::path beside(const fs::path& p, const char* suffix) {
+    fs::path s = p;
+    s += suffix;
+    return s;
+}
+
+// A connection that only reads the file, or null with `why` set. A FIFO or
+// a device in the file's place (or its log's) is refused before SQLite
+// could block on it. A folder that cannot be written may not let SQLite
+// make the -shm it needs to read a log; with no log beside the file,
+// reading it as immutable is exact.
+sqlite3* open_to_read(const fs::path& p, std::string& why) {
+    for (const char* side : {"", "-wal", "-shm"}) {
+        if (!platform::absent_or_regular(beside(p, side))) {
+            why = fmt::format("{} is not a regular file", beside(p, side).string());
+            return nullptr;
+        }
+    }
+    std::error_code ec;
+    fs::path wal = beside(p, "-wal");
+    bool log_beside = fs::exists(wal, ec) && fs::file_size(wal, ec) > 0;
+    for (const char* query : {"mode=ro", "immutable=1"}) {
+        if (log_beside && std::string_view(query) == "immutable=1") break;
+        sqlite3* db = nullptr;
+        int rc = sqlite3_open_v2(file_uri(p, query).c_str(), &db,
+                                 SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        sqlite3_stmt* st = nullptr;
+        if (rc == SQLITE_OK) {
+            sqlite3_extended_result_codes(db, 1);
+            sqlite3_busy_timeout(db, open_busy_ms);
+            rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_schema", -1, &st, nullptr);
+            if (rc == SQLITE_OK) rc = sqlite3_step(st) == SQLITE_ROW ? SQLITE_OK : SQLITE_ERROR;
+        }
+        if (rc == SQLITE_OK) {
+            sqlite3_finalize(st);
+            return db;
+        }
+        // The first reason is the one that counts; the immutable try is a fallback.
+        if (std::string_view(query) == "mode=ro")
+            why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        sqlite3_finalize(st);
+        sqlite3_close_v2(db);
+    }
+    return nullptr;
+}
+
+// Writes one value as a CSV field (RFC 4180). Texts that a spreadsheet
+// would run as a formula get a leading ' inside their quotes; numbers stored
+// as numbers are never changed, so -3 stays a number.
+void write_field(std::ostream& out, sqlite3_stmt* st, int c) {
+    int type = sqlite3_column_type(st, c);
+    if (type == SQLITE_NULL) return;
+    auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+    std::string_view s(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(st, c)));
+    if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+        out << s;
+        return;
+    }
+    bool formula = !s.empty() && std::string_view("=+-@\t\r").find(s[0]) != std::string_view::npos;
+    if (!formula && s.find_first_of(",\"\r\n") == std::string_view::npos) {
+        out << s;
+        return;
+    }
+    out << '"';
+    if (formula) out << '\'';
+    for (char ch : s) {
+        if (ch == '"') out << '"';
+        out << ch;
+    }
+    out << '"';
+}
+
 } // namespace
 
 std::span<const Migration> migrations() {
     return steps_of_this_build;
 }
 
-Database::Database(std::filesystem::path path, platform::Log& log, std::span<const Migration> steps)
+Database::Database(fs::path path, platform::Log& log, std::span<const Migration> steps)
+    : Database(std::move(path), log, Access::ReadWrite, steps) {}
+
+Database::Database(fs::path path, platform::Log& log, Access access,
+                   std::span<const Migration> steps)
     : log_(log), steps_(steps) {
+    if (access == Access::ReadOnly) {
+        open_read_only(path);
+        return;
+    }
+    bool memory = path == ":memory:";
+    for (const char* side : {"", "-wal", "-shm"}) {
+        if (!memory && !platform::absent_or_regular(beside(path, side))) {
+            log_once(fmt::format("cannot open {}: it is not a regular file",
+                                 beside(path, side).string()));
+            error_ = SQLITE_CANTOPEN;
+            return;
+        }
+    }
     int rc =
         sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         log_once(fmt::format("cannot open {}: {}", path.string(),
                              db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)));
+        error_ = rc;
         sqlite3_close_v2(db_);
         db_ = nullptr;
         return;
     }
+    // A file the system lets us read but not write opens without an error:
+    // its games are still there to be shown.
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        open_read_only(path);
+        return;
+    }
     sqlite3_extended_result_codes(db_, 1);
-    // A game over waits at most this long for another writer of the file.
-    sqlite3_busy_timeout(db_, 250);
+    sqlite3_busy_timeout(db_, open_busy_ms);
     // The journal is the profile store's choice for the file (a write-ahead
     // log on the desktop, a rollback journal in the browser): not set here.
     exec(db_, "PRAGMA synchronous=NORMAL");
     if (!upgrade() || !prepare()) {
+        error_ = sqlite3_extended_errcode(db_);
         log_once(fmt::format("{} keeps no history: {}", path.string(), sqlite3_errmsg(db_)));
         finalize();
         sqlite3_close_v2(db_);
         db_ = nullptr;
+        return;
     }
+    schema_seen_ = int_pragma(db_, "PRAGMA schema_version");
+    // Another program holding the file costs a game over a few
+    // milliseconds at most; the game then waits in memory.
+    sqlite3_busy_timeout(db_, write_busy_ms);
 }
 
 Database::~Database() {
     finalize();
     if (db_) sqlite3_close_v2(db_);
+}
+
+void Database::open_read_only(const fs::path& path) {
+    read_only_ = true;
+    error_ = SQLITE_READONLY;
+    std::string why;
+    db_ = open_to_read(path, why);
+    if (!db_) log_once(fmt::format("cannot read {}: {}", path.string(), why));
+}
+
+void Database::wait_for_writers(int ms) {
+    if (db_) sqlite3_busy_timeout(db_, ms);
 }
 
 void Database::log_once(const std::string& what) {
@@ -112,17 +303,20 @@ void Database::log_once(const std::string& what) {
 
 int Database::version() const {
     if (!db_) return 0;
-    sqlite3_stmt* st = nullptr;
-    int v = 0;
-    if (sqlite3_prepare_v2(db_, "PRAGMA user_version", -1, &st, nullptr) == SQLITE_OK &&
-        sqlite3_step(st) == SQLITE_ROW)
-        v = sqlite3_column_int(st, 0);
-    sqlite3_finalize(st);
-    return v;
+    return int_pragma(db_, "PRAGMA user_version").value_or(0);
 }
 
-bool Database::valid_tables() {
-    return prepares(db_, games_probe) && prepares(db_, answers_probe);
+bool Database::sound(std::string* why) {
+    auto no = [&](const char* what) {
+        if (why) *why = what;
+        return false;
+    };
+    if (!has_table(db_, "games") || !has_table(db_, "answers")) return no("a table is missing");
+    if (!reads_as_games(db_, "games") || !reads_as_answers(db_, "answers"))
+        return no("they have other columns");
+    if (has_trigger_on(db_, "games") || has_trigger_on(db_, "answers"))
+        return no("another program added a trigger to them");
+    return true;
 }
 
 bool Database::run_steps(int from) {
@@ -138,30 +332,100 @@ bool Database::run_steps(int from) {
     return true;
 }
 
-// Both tables from nothing; answers go with their games. The profile table
-// is never named here.
-bool Database::rebuild() {
-    bool had = has_table(db_, "games") || has_table(db_, "answers");
-    if (!exec(db_, "BEGIN IMMEDIATE")) return false;
-    bool ok = exec(db_, "DROP TABLE IF EXISTS answers") && exec(db_, "DROP TABLE IF EXISTS games");
-    for (const Migration& m : steps_)
-        ok = ok && exec(db_, m.sql);
-    int latest = steps_.empty() ? 0 : steps_.back().to;
-    ok = ok && exec(db_, fmt::format("PRAGMA user_version={}", latest)) && exec(db_, "COMMIT");
-    if (!ok) {
-        exec(db_, "ROLLBACK");
-        return false;
+// Both tables anew, in the transaction the caller holds. Tables in their
+// place are renamed aside, never dropped, and the games and answers in them
+// that read correctly are copied over; an aside table left with nothing in
+// it (no row, no trigger) goes. The profile table is never named here.
+bool Database::make_tables(const std::string& why) {
+    bool games = has_table(db_, "games"), answers = has_table(db_, "answers");
+    std::string games_aside, answers_aside;
+    if (games || answers) {
+        int n = 1;
+        while (has(db_, fmt::format("games_bad_{}", n)) ||
+               has(db_, fmt::format("answers_bad_{}", n)))
+            ++n;
+        games_aside = fmt::format("games_bad_{}", n);
+        answers_aside = fmt::format("answers_bad_{}", n);
+        // Renamed as they are: a trigger or view elsewhere that names them
+        // (broken or not) must not stop the rename.
+        exec(db_, "PRAGMA legacy_alter_table=ON");
+        bool ok =
+            (!games || exec(db_, fmt::format("ALTER TABLE games RENAME TO {}", games_aside))) &&
+            (!answers || exec(db_, fmt::format("ALTER TABLE answers RENAME TO {}", answers_aside)));
+        exec(db_, "PRAGMA legacy_alter_table=OFF");
+        // An index holds nothing of its own; ours would not let the new one be made.
+        if (!ok || !exec(db_, "DROP INDEX IF EXISTS games_by_variant")) return false;
     }
-    if (had) log_.write("history: the history tables did not read as ours; made them again");
+    for (const Migration& m : steps_)
+        if (!exec(db_, m.sql)) return false;
+    int latest = steps_.empty() ? 0 : steps_.back().to;
+    if (!exec(db_, fmt::format("PRAGMA user_version={}", latest))) return false;
+    if (!games && !answers) return true;
+
+    // Rows of each aside table that the new tables did not take.
+    std::unordered_map<std::string, long long> left;
+    for (const std::string& t : {games_aside, answers_aside})
+        if (has_table(db_, t)) left[t] = rows_in(db_, t).value_or(-1);
+    int copied = 0;
+    if (games && reads_as_games(db_, games_aside)) {
+        if (!exec(db_,
+                  fmt::format("INSERT OR IGNORE INTO games({0}) SELECT {0} FROM {1} ORDER BY id",
+                              game_columns, games_aside)))
+            return false;
+        copied = sqlite3_changes(db_);
+        left[games_aside] -= copied;
+        if (answers && reads_as_answers(db_, answers_aside)) {
+            if (!exec(db_, fmt::format("INSERT OR IGNORE INTO answers({0}) SELECT {0} FROM {1} "
+                                       "WHERE game IN (SELECT id FROM games)",
+                                       answer_columns, answers_aside)))
+                return false;
+            left[answers_aside] -= sqlite3_changes(db_);
+        }
+    }
+    // An aside table whose every row was copied and that runs nothing holds
+    // nothing the new tables lack.
+    std::string kept;
+    for (const std::string& t : {games_aside, answers_aside}) {
+        if (!has_table(db_, t)) continue;
+        if (left[t] == 0 && !has_trigger_on(db_, t)) {
+            if (!exec(db_, fmt::format("DROP TABLE {}", t))) return false;
+        } else {
+            kept += (kept.empty() ? "" : " and ") + t;
+        }
+    }
+    log_.write(fmt::format("history: the history tables did not read as ours ({}); {}made them "
+                           "again with the {} games that read correctly",
+                           why, kept.empty() ? "" : "kept the old ones as " + kept + ", ", copied));
     return true;
 }
 
 bool Database::upgrade() {
     int v = version();
     int latest = steps_.empty() ? 0 : steps_.back().to;
-    if (v == 0) return rebuild();
-    if (v < latest && !run_steps(v)) return rebuild();
-    return valid_tables() || rebuild();
+    bool any = has(db_, "games") || has(db_, "answers");
+    if (v == 0 && !any) return run_steps(0);
+    std::string why;
+    if (v == 0 && sound(&why)) {
+        // A history rebuilt from a text dump loses its version, not its games.
+        bool ok = exec(db_, "BEGIN IMMEDIATE") && exec(db_, adopt_sql) &&
+                  exec(db_, fmt::format("PRAGMA user_version={}", latest)) && exec(db_, "COMMIT");
+        if (ok) {
+            log_.write("history: took the history tables of a file without a version as ours");
+            return true;
+        }
+        exec(db_, "ROLLBACK");
+        return false;
+    }
+    if (v == 0)
+        why = "no version, " + why;
+    else if (v < latest && !run_steps(v))
+        why = fmt::format("the upgrade from version {} failed: {}", v, sqlite3_errmsg(db_));
+    else if (sound(&why))
+        return true;
+    if (!exec(db_, "BEGIN IMMEDIATE")) return false;
+    if (make_tables(why) && exec(db_, "COMMIT")) return true;
+    exec(db_, "ROLLBACK");
+    return false;
 }
 
 bool Database::prepare() {
@@ -176,8 +440,12 @@ bool Database::prepare() {
            make("INSERT OR IGNORE INTO answers(game, n, outcome, reaction_ms, allowance_ms, "
                 "congruent) VALUES(?1, ?2, ?3, ?4, ?5, ?6)",
                 &insert_answer_) &&
-           // Game ids count up by one, so the newest games are the ids above this.
-           make("DELETE FROM answers WHERE game <= ?1", &fold_);
+           // The newest games by their order in the file, whatever their ids
+           // are (one crafted huge id must not fold the rest); the game just
+           // written always keeps its answers.
+           make("DELETE FROM answers WHERE game != ?2 AND game < (SELECT id FROM games "
+                "ORDER BY id DESC LIMIT 1 OFFSET ?1)",
+                &fold_);
 }
 
 void Database::finalize() {
@@ -187,15 +455,40 @@ void Database::finalize() {
     }
 }
 
+// Inside the write's transaction: another program may have changed the
+// tables since the last write (dropped them, added a trigger). Read only
+// when the schema's counter moved, so a write costs one header read.
+bool Database::schema_checked() {
+    std::optional<int> now = int_pragma(db_, "PRAGMA schema_version");
+    if (!now) return false;
+    if (schema_seen_ == now) return true;
+    std::string why;
+    if (!sound(&why) && !make_tables(why)) return false;
+    schema_seen_ = int_pragma(db_, "PRAGMA schema_version");
+    return true;
+}
+
+void Database::failed(const char* what) {
+    error_ = sqlite3_extended_errcode(db_);
+    if (error_ == SQLITE_OK) error_ = SQLITE_ERROR;
+    std::string why = sqlite3_errmsg(db_);
+    for (sqlite3_stmt* st : {insert_game_, insert_answer_, fold_})
+        sqlite3_reset(st);
+    // SQLite may have rolled back already (a full disk does): the reason
+    // stays the real one.
+    if (!sqlite3_get_autocommit(db_)) exec(db_, "ROLLBACK");
+    last_why_ = fmt::format("{}: {}", what, why);
+}
+
 bool Database::write(Game& g) {
-    if (!exec(db_, "BEGIN IMMEDIATE")) return false;
-    auto fail = [&] {
-        sqlite3_reset(insert_game_);
-        sqlite3_reset(insert_answer_);
-        sqlite3_reset(fold_);
-        exec(db_, "ROLLBACK");
+    if (!exec(db_, "BEGIN IMMEDIATE")) {
+        failed("cannot begin");
         return false;
-    };
+    }
+    if (!schema_checked()) {
+        failed("the history tables cannot be made again");
+        return false;
+    }
     sqlite3_stmt* st = insert_game_;
     sqlite3_reset(st);
     if (g.id)
@@ -215,7 +508,10 @@ bool Database::write(Game& g) {
     sqlite3_bind_int(st, 9, g.late);
     sqlite3_bind_int(st, 10, g.revives);
     sqlite3_bind_double(st, 11, g.xp);
-    if (sqlite3_step(st) != SQLITE_DONE) return fail();
+    if (sqlite3_step(st) != SQLITE_DONE) {
+        failed("cannot write the game");
+        return false;
+    }
     sqlite3_reset(st);
     std::int64_t id = sqlite3_last_insert_rowid(db_);
 
@@ -231,41 +527,53 @@ bool Database::write(Game& g) {
         sqlite3_bind_int(ins, 5, a.allowance_ms);
         bind_optional(ins, 6,
                       a.congruent ? std::optional<int>(*a.congruent ? 1 : 0) : std::nullopt);
-        if (sqlite3_step(ins) != SQLITE_DONE) return fail();
+        if (sqlite3_step(ins) != SQLITE_DONE) {
+            failed("cannot write an answer");
+            return false;
+        }
         sqlite3_reset(ins);
     }
-    if (id > kept_games) {
-        sqlite3_reset(fold_);
-        sqlite3_bind_int64(fold_, 1, id - kept_games);
-        if (sqlite3_step(fold_) != SQLITE_DONE) return fail();
-        sqlite3_reset(fold_);
+    sqlite3_reset(fold_);
+    sqlite3_bind_int(fold_, 1, kept_games - 1);
+    sqlite3_bind_int64(fold_, 2, id);
+    if (sqlite3_step(fold_) != SQLITE_DONE) {
+        failed("cannot fold old answers");
+        return false;
     }
-    if (!exec(db_, "COMMIT")) return fail();
+    sqlite3_reset(fold_);
+    if (!exec(db_, "COMMIT")) {
+        failed("cannot commit");
+        return false;
+    }
     g.id = id;
     return true;
 }
 
 bool Database::save(Game& g) {
-    if (!db_) return false;
-    if (write(g)) return true;
-    std::string why = sqlite3_errmsg(db_);
-    // Tables dropped or replaced behind our back: made again, this game first.
-    if (!valid_tables() && rebuild() && prepare()) {
-        g.id = 0;
-        if (write(g)) return true;
-        why = sqlite3_errmsg(db_);
+    if (!db_ || read_only_) {
+        error_ = db_ ? SQLITE_READONLY : SQLITE_CANTOPEN;
+        return false;
     }
-    log_once("a game could not be saved (" + why + "); it is kept for this run");
+    if (write(g)) return true;
+    // A full disk may be full of the profile's own log: once it is copied
+    // back and cut, the same room takes the game.
+    if ((error_ & 0xff) == SQLITE_FULL &&
+        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) ==
+            SQLITE_OK &&
+        write(g))
+        return true;
+    log_once("a game could not be saved (" + last_why_ + "); it is kept for this run");
     return false;
 }
 
 bool Database::clear() {
-    if (!db_) return false;
-    bool ok = sqlite3_exec(db_, "BEGIN IMMEDIATE; DELETE FROM answers; DELETE FROM games; COMMIT",
-                           nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!db_ || read_only_) return false;
+    bool ok = exec(db_, "BEGIN IMMEDIATE") && exec(db_, "DELETE FROM answers") &&
+              exec(db_, "DELETE FROM games") && exec(db_, "COMMIT");
     if (!ok) {
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        log_once(std::string("the history could not be cleared (") + sqlite3_errmsg(db_) + ")");
+        std::string why = sqlite3_errmsg(db_);
+        if (!sqlite3_get_autocommit(db_)) exec(db_, "ROLLBACK");
+        log_once("the history could not be cleared (" + why + ")");
     }
     return ok;
 }
@@ -297,7 +605,7 @@ VariantHistory Database::variant(int mode, bool time_run, int last_games) {
                            -1, &st, nullptr) == SQLITE_OK) {
         sqlite3_bind_int(st, 1, mode);
         sqlite3_bind_int(st, 2, time_run ? 1 : 0);
-        sqlite3_bind_int(st, 3, last_games);
+        sqlite3_bind_int(st, 3, std::clamp(last_games, 0, kept_games));
         while (sqlite3_step(st) == SQLITE_ROW)
             h.last.push_back({sqlite3_column_int64(st, 0), sqlite3_column_int(st, 1), {}});
     }
@@ -306,11 +614,12 @@ VariantHistory Database::variant(int mode, bool time_run, int last_games) {
     std::reverse(h.last.begin(), h.last.end());
     if (sqlite3_prepare_v2(db_,
                            "SELECT outcome, reaction_ms, allowance_ms, congruent FROM answers "
-                           "WHERE game = ?1 ORDER BY n",
+                           "WHERE game = ?1 ORDER BY n LIMIT ?2",
                            -1, &st, nullptr) == SQLITE_OK) {
         for (PlayedGame& g : h.last) {
             sqlite3_reset(st);
             sqlite3_bind_int64(st, 1, g.id);
+            sqlite3_bind_int(st, 2, answers_read_per_game);
             while (sqlite3_step(st) == SQLITE_ROW) {
                 Answer a;
                 a.outcome = outcome_of(sqlite3_column_text(st, 0));
@@ -325,43 +634,160 @@ VariantHistory Database::variant(int mode, bool time_run, int last_games) {
     return h;
 }
 
-bool export_csv(const std::filesystem::path& profile, std::ostream& out, std::string& why) {
+std::optional<int> Database::copy_games_from(const fs::path& other, std::string& why) {
+    if (!db_ || read_only_) {
+        why = "the history here cannot be written";
+        return std::nullopt;
+    }
+    sqlite3* from = open_to_read(other, why);
+    if (!from) {
+        why = fmt::format("cannot read {}: {}", other.string(), why);
+        return std::nullopt;
+    }
+    struct Closer {
+        sqlite3* db;
+        ~Closer() { sqlite3_close_v2(db); }
+    } closer{from};
+    if (!has_table(from, "games")) return 0;
+    if (!reads_as_games(from, "games")) {
+        why = fmt::format("the games of {} do not read as the game's", other.string());
+        return std::nullopt;
+    }
+    bool with_answers = has_table(from, "answers") && reads_as_answers(from, "answers");
+
+    sqlite3_stmt *games = nullptr, *answers = nullptr, *put_game = nullptr, *put_answer = nullptr;
+    auto done = [&](std::optional<int> r) {
+        for (sqlite3_stmt* st : {games, answers, put_game, put_answer})
+            sqlite3_finalize(st);
+        if (!r) {
+            why = sqlite3_errmsg(db_);
+            if (!sqlite3_get_autocommit(db_)) exec(db_, "ROLLBACK");
+        }
+        return r;
+    };
+    sqlite3_busy_timeout(db_, open_busy_ms);
+    bool ok = exec(db_, "BEGIN IMMEDIATE") && schema_checked() &&
+              sqlite3_prepare_v2(from,
+                                 "SELECT id, started, ended, mode, time_run, points, right, wrong, "
+                                 "late, revives, xp FROM games ORDER BY id",
+                                 -1, &games, nullptr) == SQLITE_OK &&
+              (!with_answers ||
+               sqlite3_prepare_v2(from,
+                                  "SELECT n, outcome, reaction_ms, allowance_ms, congruent FROM "
+                                  "answers WHERE game = ?1 ORDER BY n",
+                                  -1, &answers, nullptr) == SQLITE_OK) &&
+              sqlite3_prepare_v2(db_,
+                                 "INSERT OR IGNORE INTO games(started, ended, mode, time_run, "
+                                 "points, right, wrong, late, revives, xp) "
+                                 "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
+                                 -1, &put_game, nullptr) == SQLITE_OK &&
+              sqlite3_prepare_v2(db_,
+                                 "INSERT OR IGNORE INTO answers(game, n, outcome, reaction_ms, "
+                                 "allowance_ms, congruent) VALUES(?1, ?2, ?3, ?4, ?5, ?6)",
+                                 -1, &put_answer, nullptr) == SQLITE_OK;
+    sqlite3_busy_timeout(db_, write_busy_ms);
+    if (!ok) return done(std::nullopt);
+    int copied = 0;
+    std::int64_t last = 0;
+    int rc;
+    while ((rc = sqlite3_step(games)) == SQLITE_ROW) {
+        sqlite3_reset(put_game);
+        for (int c = 1; c < 11; ++c)
+            sqlite3_bind_value(put_game, c, sqlite3_column_value(games, c));
+        if (sqlite3_step(put_game) != SQLITE_DONE) return done(std::nullopt);
+        // A row the table's rules refuse (a NULL start, say) is left out.
+        if (sqlite3_changes(db_) == 0) continue;
+        ++copied;
+        last = sqlite3_last_insert_rowid(db_);
+        if (!answers) continue;
+        sqlite3_reset(answers);
+        sqlite3_bind_value(answers, 1, sqlite3_column_value(games, 0));
+        int arc;
+        while ((arc = sqlite3_step(answers)) == SQLITE_ROW) {
+            sqlite3_reset(put_answer);
+            sqlite3_bind_int64(put_answer, 1, last);
+            for (int c = 0; c < 5; ++c)
+                sqlite3_bind_value(put_answer, c + 2, sqlite3_column_value(answers, c));
+            if (sqlite3_step(put_answer) != SQLITE_DONE) return done(std::nullopt);
+        }
+        if (arc != SQLITE_DONE) {
+            why = sqlite3_errmsg(from);
+            return done(std::nullopt);
+        }
+    }
+    if (rc != SQLITE_DONE) return done(std::nullopt);
+    sqlite3_reset(fold_);
+    sqlite3_bind_int(fold_, 1, kept_games - 1);
+    sqlite3_bind_int64(fold_, 2, last);
+    ok = sqlite3_step(fold_) == SQLITE_DONE;
+    sqlite3_reset(fold_);
+    if (!ok || !exec(db_, "COMMIT")) return done(std::nullopt);
+    return done(copied);
+}
+
+bool export_csv(const fs::path& profile, std::ostream& out, std::string& why) {
     out << "game,started,ended,mode,time_run,points,right,wrong,late,revives,xp,"
            "n,outcome,reaction_ms,allowance_ms,congruent\n";
     std::error_code ec;
-    if (profile.empty() || !std::filesystem::exists(profile, ec)) return static_cast<bool>(out);
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(profile.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        why = db ? sqlite3_errmsg(db) : "cannot open the profile";
-        sqlite3_close_v2(db);
+    if (profile.empty() || !fs::exists(profile, ec)) return static_cast<bool>(out);
+    sqlite3* db = open_to_read(profile, why);
+    if (!db) {
+        why = fmt::format("cannot read {}: {}", profile.string(), why);
         return false;
     }
-    sqlite3_stmt* st = nullptr;
     bool ok = true;
-    if (prepares(db, games_probe) && prepares(db, answers_probe) &&
-        sqlite3_prepare_v2(db,
-                           "SELECT g.id, g.started, g.ended, g.mode, g.time_run, g.points, "
-                           "g.right, g.wrong, g.late, g.revives, g.xp, a.n, a.outcome, "
-                           "a.reaction_ms, a.allowance_ms, a.congruent FROM answers a "
-                           "JOIN games g ON g.id = a.game ORDER BY a.game, a.n",
-                           -1, &st, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    if (!has_table(db, "games") && !has_table(db, "answers")) {
+        // A profile that never kept a game.
+    } else if (!reads_as_games(db, "games") || !reads_as_answers(db, "answers")) {
+        why =
+            fmt::format("cannot read {}: its history tables are not the game's", profile.string());
+        ok = false;
+    } else if (sqlite3_prepare_v2(db,
+                                  "SELECT g.id, g.started, g.ended, g.mode, g.time_run, g.points, "
+                                  "g.right, g.wrong, g.late, g.revives, g.xp, a.n, a.outcome, "
+                                  "a.reaction_ms, a.allowance_ms, a.congruent FROM answers a "
+                                  "JOIN games g ON g.id = a.game ORDER BY a.game, a.n",
+                                  -1, &st, nullptr) != SQLITE_OK) {
+        why = fmt::format("cannot read {}: {}", profile.string(), sqlite3_errmsg(db));
+        ok = false;
+    } else {
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
             for (int c = 0; c < 16; ++c) {
                 if (c) out << ',';
-                // Dates, numbers and outcome words: nothing here needs quoting.
-                if (auto* text = sqlite3_column_text(st, c)) out << text;
+                write_field(out, st, c);
             }
             out << '\n';
         }
         if (rc != SQLITE_DONE) {
-            why = sqlite3_errmsg(db);
+            why = fmt::format("cannot read {}: {}", profile.string(), sqlite3_errmsg(db));
             ok = false;
         }
     }
     sqlite3_finalize(st);
     sqlite3_close_v2(db);
     return ok && static_cast<bool>(out);
+}
+
+std::string export_target_problem(const fs::path& profile, const fs::path& target) {
+    std::error_code ec;
+    fs::path where = fs::weakly_canonical(fs::absolute(target, ec), ec);
+    struct stat t {};
+    bool target_exists = ::stat(target.c_str(), &t) == 0;
+    for (const char* side : {"", "-wal", "-shm", "-journal", "-lock"}) {
+        fs::path p = beside(profile, side);
+        std::error_code pec;
+        fs::path canonical = fs::weakly_canonical(fs::absolute(p, pec), pec);
+        struct stat s {};
+        bool same_file = target_exists && ::stat(p.c_str(), &s) == 0 && s.st_dev == t.st_dev &&
+                         s.st_ino == t.st_ino;
+        if (same_file || (!ec && !pec && canonical == where))
+            return fmt::format("it is {}, which the export only reads",
+                               *side ? fmt::format("the profile's {} file", side + 1)
+                                     : std::string("the profile itself"));
+    }
+    return {};
 }
 
 } // namespace history

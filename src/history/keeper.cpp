@@ -1,24 +1,67 @@
 #include "keeper.hpp"
 
 #include <cmath>
+#include <fmt/format.h>
+#include <sqlite3.h>
 
 namespace history {
 
 namespace {
-// A file that takes nothing must not grow the run's memory without end.
-constexpr std::size_t max_waiting = 64;
+
+// What stands in the way, in the player's words.
+const char* reason(int rc) {
+    switch (rc & 0xff) {
+    case SQLITE_FULL:
+        return "the disk is full";
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return "another program is using the profile file";
+    case SQLITE_READONLY:
+        return "the profile file is read-only";
+    case SQLITE_CANTOPEN:
+        return "the profile file cannot be opened";
+    default:
+        return "the profile file cannot be written";
+    }
+}
+
 } // namespace
 
 Keeper::Keeper(std::unique_ptr<Database> db, const platform::Clock& clock)
     : db_(std::move(db)), clock_(clock) {}
 
 Keeper::~Keeper() {
-    scene_left();
+    // The last chance for the games that wait: a tool holding the file for
+    // a moment must not cost them.
+    db_->wait_for_writers(last_try_busy_ms);
+    flush();
 }
 
-void Keeper::save_waiting() {
+std::string Keeper::notice() const {
+    if (waiting_.empty()) return {};
+    return fmt::format("Games are not being added to the statistics: {}. They are kept and saved "
+                       "as soon as the file takes them.",
+                       reason(db_->error()));
+}
+
+bool Keeper::save_waiting() {
     while (!waiting_.empty() && db_->save(waiting_.front()))
         waiting_.pop_front();
+    return waiting_.empty();
+}
+
+void Keeper::keep(Game&& g) {
+    if (waiting_.size() < max_waiting_games) {
+        waiting_.push_back(std::move(g));
+        return;
+    }
+    if (!dropped_logged_) {
+        dropped_logged_ = true;
+        db_->log().write(
+            fmt::format("history: {} games wait for the file already; this one and later "
+                        "ones are not kept",
+                        max_waiting_games));
+    }
 }
 
 void Keeper::game_started(int mode, bool time_run) {
@@ -60,8 +103,10 @@ void Keeper::answered(Outcome o, float allowance_s) {
     a.outcome = o;
     a.allowance_ms = static_cast<int>(std::lround(static_cast<double>(allowance_s) * 1000));
     a.congruent = congruent_;
-    // A finger that went down before the task was there did not react to it.
-    if (o != Outcome::Late && decided_down_ && task_at_ && *decided_down_ >= *task_at_)
+    // A finger that went down before the task was there did not react to
+    // it; one down in the frame the task appeared in went down before that
+    // frame was shown, so it did not either.
+    if (o != Outcome::Late && decided_down_ && task_at_ && *decided_down_ > *task_at_)
         a.reaction_ms = static_cast<int>(std::lround((*decided_down_ - *task_at_) * 1000));
     current_->answers.push_back(a);
     (o == Outcome::Right   ? current_->right
@@ -79,9 +124,9 @@ void Keeper::game_over(int points, float xp) {
     current_->points = points;
     current_->xp = static_cast<double>(xp);
     current_->ended = platform::to_text(clock_.now());
-    save_waiting();
-    if (!db_->save(*current_) && waiting_.size() < max_waiting)
-        waiting_.push_back(std::move(*current_));
+    // Behind games the file did not take, this one waits without a try of
+    // its own: one game over costs at most one short wait.
+    if (!save_waiting() || !db_->save(*current_)) keep(std::move(*current_));
     current_.reset();
 }
 
@@ -92,9 +137,8 @@ void Keeper::scene_left() {
 }
 
 void Keeper::flush() {
-    save_waiting();
     // A game without an answer is not worth a row.
-    if (current_ && !current_->answers.empty()) db_->save(*current_);
+    if (save_waiting() && current_ && !current_->answers.empty()) db_->save(*current_);
 }
 
 void Keeper::forget() {

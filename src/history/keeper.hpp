@@ -6,12 +6,18 @@
 #include <deque>
 #include <memory>
 #include <platform/clock.hpp>
+#include <string>
 
 namespace history {
 
+// A file that takes nothing must not grow the run's memory without end:
+// games past this many waiting are not kept.
+inline constexpr std::size_t max_waiting_games = 64;
+
 // The history of a run: the game under way is held in memory and written in
 // one transaction when it ends, when the play scene goes without an end, or
-// when the run may end (flush). Game time is the sum of the play frames'
+// when the run may end (flush, and the keeper's end, which waits a little
+// longer for a file another program holds). Game time is the sum of the play frames'
 // times, so reaction times are exact in a scripted run.
 class Keeper final : public History {
 public:
@@ -32,11 +38,16 @@ public:
     Database& database() { return *db_; }
     // Forgets every game, also the one under way: the player started afresh.
     void forget();
-    // Games the file did not take yet; retried with the next write.
+    // Games the file did not take yet; retried with the next write, the
+    // next flush and at the end of the run.
     std::size_t waiting() const { return waiting_.size(); }
+    // What the player should be told while games wait in memory, or empty.
+    std::string notice() const;
 
 private:
-    void save_waiting();
+    // True when no game waits any more.
+    bool save_waiting();
+    void keep(Game&& g);
 
     std::unique_ptr<Database> db_;
     const platform::Clock& clock_;
@@ -47,6 +58,7 @@ private:
     bool task_pending_ = false;
     std::optional<bool> congruent_;
     std::optional<double> last_down_, decided_down_;
+    bool dropped_logged_ = false;
 };
 
 } // namespace history

@@ -36,6 +36,12 @@ int export_history(const Options& o) {
     }
     std::filesystem::path profile =
         o.profile.empty() ? default_data_dir() / "profile.db" : std::filesystem::path(o.profile);
+    if (std::string problem = history::export_target_problem(profile, o.export_history);
+        !problem.empty()) {
+        complain("will not export the history to " + platform::printable(o.export_history) + ": " +
+                 platform::printable(problem));
+        return 2;
+    }
     std::ostringstream csv;
     std::string why;
     if (history::export_csv(profile, csv, why))
@@ -133,8 +139,10 @@ int run_headless(const Options& o) {
         code = code ? code : 1;
     }
     if (!o.dump.empty()) {
-        if (std::string err = platform::write_file_atomically(
-                o.dump, dump_json(game.scenes(), base.store.save_notice()));
+        std::string notice = base.store.save_notice();
+        if (notice.empty()) notice = session.history_notice();
+        if (std::string err =
+                platform::write_file_atomically(o.dump, dump_json(game.scenes(), notice));
             !err.empty()) {
             complain("dump: " + platform::printable(err));
             code = code ? code : 1;

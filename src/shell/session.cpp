@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fmt/format.h>
 #include <history/database.hpp>
+#include <platform/files.hpp>
 #include <profile/encodings.hpp>
 
 namespace shell {
@@ -83,8 +84,12 @@ Session::Session(const Options& o, bool fake_clock, platform::Web::Opener open_u
             fake_clock_ ? static_cast<const platform::Clock&>(*fake_clock_) : *clock_, log_);
         profile_files_ = file_profile_files_.get();
     }
+    // A profile that cannot be written still shows the games it holds.
+    bool readable = !memory && !file && platform::is_regular_file(profile_path);
     history_ = std::make_unique<history::Keeper>(
-        std::make_unique<history::Database>(file ? profile_path : ":memory:", log_),
+        std::make_unique<history::Database>(file || readable ? profile_path : ":memory:", log_,
+                                            file ? history::Database::Access::ReadWrite
+                                                 : history::Database::Access::ReadOnly),
         fake_clock_ ? static_cast<const platform::Clock&>(*fake_clock_) : *clock_);
     // A fresh start forgets the history too; the old file kept aside has it.
     if (file_profile_files_) file_profile_files_->after_reset = [this] { history_->forget(); };
@@ -98,8 +103,14 @@ platform::Services Session::services() {
 }
 
 std::string Session::notice() const {
-    if (auto* s = dynamic_cast<const platform::SqliteStore*>(store_.get())) return s->notice();
-    return {};
+    if (auto* s = dynamic_cast<const platform::SqliteStore*>(store_.get());
+        s && !s->notice().empty())
+        return s->notice();
+    return history_notice();
+}
+
+std::string Session::history_notice() const {
+    return history_ ? history_->notice() : std::string();
 }
 
 } // namespace shell

@@ -42,6 +42,8 @@ public:
     platform::FakeClock* fake_clock() { return fake_clock_.get(); }
     // What the player should be told about the profile, or empty.
     std::string notice() const;
+    // Set while finished games wait in memory for the file.
+    std::string history_notice() const;
     platform::Log& log() { return log_; }
     const std::filesystem::path& data_dir() const { return data_dir_; }
     // The profile on disk, or nullptr when it is kept in memory.

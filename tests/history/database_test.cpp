@@ -185,25 +185,53 @@ TEST(HistoryDatabase, TablesDroppedDuringARunAreMadeAgainAtTheNextSave) {
     EXPECT_EQ(one(p, "SELECT count(*) FROM answers"), "3");
 }
 
-TEST(HistoryDatabase, AnswersOfGamesBeyondTheNewestTenThousandAreFolded) {
-    TempDir dir;
-    fs::path p = dir / "profile.db";
-    platform::Log log;
-    Database db(p, log);
-    history::Game old = a_game(0, 5);
-    ASSERT_TRUE(db.save(old));
-    // The games between, as rows only: ids count up by one.
-    sql(p, "INSERT INTO games(id, started, mode, time_run, points, right, wrong, late, revives, "
-           "xp) VALUES(" +
-               std::to_string(history::kept_games) +
-               ", '2026-12-24 00:00:00', 0, 0, 1, 1, 0, 0, 0, 2.0)");
-    history::Game newest = a_game();
-    ASSERT_TRUE(db.save(newest));
-    EXPECT_EQ(newest.id, history::kept_games + 1);
-    EXPECT_EQ(one(p, "SELECT count(*) FROM answers WHERE game = 1"), "0");
-    EXPECT_EQ(one(p, "SELECT points, right, late FROM games WHERE id = 1"), "5|5|1");
-    EXPECT_EQ(one(p, "SELECT count(*) FROM answers WHERE game = " + std::to_string(newest.id)),
-              "3");
+// The newest 10,000 games by their order in the file keep their answers,
+// whatever their ids say: one crafted huge id must not fold the rest.
+TEST(HistoryDatabase, FoldKeepsAnswersOfTheNewestTenThousandGamesByOrder) {
+    struct Case {
+        const char* what;
+        int games_before;    // made by a tool, ids 1.., one answer each
+        const char* crafted; // one more game row, or nullptr
+        const char* answers_of_first;
+        std::string answers; // in the whole file after one more game is saved
+    };
+    // One answer for each game kept before, three for the new one.
+    const std::string ten_thousand_kept = std::to_string(history::kept_games - 1 + 3);
+    const Case cases[] = {
+        {"exactly 10,000 games keep every answer", history::kept_games - 1, nullptr, "1",
+         ten_thousand_kept},
+        {"the 10,001st game folds the oldest", history::kept_games, nullptr, "0",
+         ten_thousand_kept},
+        {"a game with id 2^63-1 folds nothing among 12 games", 10, "9223372036854775807", "1",
+         "14"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        fs::path p = dir / "profile.db";
+        platform::Log log;
+        Database db(p, log);
+        ASSERT_TRUE(db.open());
+        sql(p, "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < " +
+                   std::to_string(c.games_before) +
+                   ") INSERT INTO games SELECT i, '2026-12-24 00:00:00', '2026-12-24 00:00:09', 0, "
+                   "0, 1, 1, 0, 0, 0, 2.0 FROM k;"
+                   "INSERT INTO answers SELECT id, 1, 'right', 400, 3000, NULL FROM games;");
+        if (c.crafted)
+            sql(p, std::string("INSERT INTO games VALUES(") + c.crafted +
+                       ", '2026-12-24 00:00:00', NULL, 0, 0, 1, 1, 0, 0, 0, 2.0);"
+                       "INSERT INTO answers VALUES(" +
+                       c.crafted + ", 1, 'right', 400, 3000, NULL);");
+        history::Game newest = a_game();
+        ASSERT_TRUE(db.save(newest));
+        EXPECT_EQ(one(p, "SELECT count(*) FROM answers WHERE game = 1"), c.answers_of_first);
+        EXPECT_EQ(one(p, "SELECT count(*) FROM answers WHERE game = 2"), "1");
+        EXPECT_EQ(one(p, "SELECT count(*) FROM answers WHERE game = " + std::to_string(newest.id)),
+                  "3");
+        EXPECT_EQ(one(p, "SELECT count(*) FROM answers"), c.answers);
+        // A folded game keeps its row and its counts.
+        EXPECT_EQ(one(p, "SELECT points, right FROM games WHERE id = 1"), "1|1");
+    }
 }
 
 TEST(HistoryDatabase, VariantReadsFinishedGamesOfThatModeOnly) {
@@ -254,4 +282,208 @@ TEST(HistoryDatabase, ExportHasOneLinePerAnswerWithItsGame) {
     ASSERT_TRUE(history::export_csv(dir / "absent.db", none, why));
     std::string header = none.str();
     EXPECT_EQ(std::count(header.begin(), header.end(), '\n'), 1) << "the header alone";
+}
+
+// Files other programs changed: a table the game did not make is renamed
+// aside, never dropped while it holds something; the games that read
+// correctly stay in the history, and the profile is never touched.
+TEST(HistoryDatabase, ForeignHistoryTablesAreKeptAsideWithTheGamesThatReadCopied) {
+    struct Case {
+        const char* what;
+        const char* change;
+        const char* games;                 // in the history once opened
+        const char* answers;               // of those games
+        std::vector<std::string> aside;    // tables kept aside
+        std::vector<std::string> triggers; // the tables triggers are on afterwards
+        bool store_takes_it;               // the game still opens it as its profile
+    };
+    const Case cases[] = {
+        {"a text dump read back (no user_version)",
+         "PRAGMA user_version=0",
+         "2",
+         "6",
+         {},
+         {},
+         true},
+        {"a dump read back without the index",
+         "DROP INDEX games_by_variant; PRAGMA user_version=0",
+         "2",
+         "6",
+         {},
+         {},
+         true},
+        {"another program's games table with a row",
+         "DROP TABLE answers; DROP TABLE games; CREATE TABLE games(x); "
+         "INSERT INTO games VALUES('junk')",
+         "0",
+         "0",
+         {"games_bad_1"},
+         {},
+         true},
+        {"answers of another shape beside sound games",
+         "DROP TABLE answers; CREATE TABLE answers(game, note TEXT); "
+         "INSERT INTO answers VALUES(1, 'mine')",
+         "2",
+         "0",
+         {"answers_bad_1"},
+         {},
+         true},
+        {"a trigger on games that empties the profile",
+         "CREATE TRIGGER wipe AFTER INSERT ON games BEGIN DELETE FROM profile; END",
+         "2",
+         "6",
+         {"games_bad_1"},
+         {"games_bad_1"},
+         false},
+        {"a trigger and an answer the table's rules refuse",
+         "PRAGMA ignore_check_constraints=ON; INSERT INTO answers VALUES(1, 9, 'maybe', 1, 1, "
+         "NULL); CREATE TRIGGER wipe AFTER INSERT ON answers BEGIN DELETE FROM profile; END",
+         "2",
+         "6",
+         {"answers_bad_1"},
+         {"answers_bad_1"},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        fs::path p = dir / "profile.db";
+        make_profile(p);
+        {
+            platform::Log log;
+            Database first(p, log);
+            for (int mode : {0, 1}) {
+                history::Game g = a_game(mode);
+                ASSERT_TRUE(first.save(g));
+            }
+        }
+        sql(p, c.change);
+        auto profile = rows(p, profile_rows);
+        std::vector<std::string> lines;
+        platform::Log log([&](std::string_view l) { lines.emplace_back(l); });
+        {
+            Database db(p, log);
+            ASSERT_TRUE(db.open());
+            EXPECT_EQ(db.version(), 1);
+            EXPECT_EQ(one(p, "SELECT count(*) FROM games"), c.games);
+            EXPECT_EQ(one(p, "SELECT count(*) FROM answers"), c.answers);
+            EXPECT_EQ(rows(p, "SELECT name FROM sqlite_schema WHERE type = 'table' AND name LIKE "
+                              "'%\\_bad\\_%' ESCAPE '\\' ORDER BY name"),
+                      c.aside);
+            EXPECT_EQ(rows(p, "SELECT tbl_name FROM sqlite_schema WHERE type = 'trigger'"),
+                      c.triggers);
+            EXPECT_EQ(one(p, "SELECT count(*) FROM sqlite_schema WHERE name = 'games_by_variant' "
+                             "AND tbl_name = 'games'"),
+                      "1");
+            history::Game g = a_game(2);
+            ASSERT_TRUE(db.save(g));
+            EXPECT_EQ(rows(p, profile_rows), profile);
+            EXPECT_EQ(db.variant(2, false, 5).games, 1);
+        }
+        ASSERT_FALSE(lines.empty());
+        platform::SqliteStore store(p, log);
+        EXPECT_EQ(store.moved_aside().empty(), c.store_takes_it) << store.notice();
+        EXPECT_EQ(store.get_int("COINS"), 321);
+    }
+}
+
+// Another program adds a trigger to the history while the game runs: the
+// next save sees the schema moved, sets the tables aside with the trigger
+// and writes into new ones, so the trigger never runs.
+TEST(HistoryDatabase, ATriggerAddedWhileTheGameRunsNeverFiresOnTheNextSave) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"after a game's insert", "CREATE TRIGGER wipe AFTER INSERT ON games "
+                                  "BEGIN DELETE FROM profile; END"},
+        {"before an answer's insert", "CREATE TRIGGER wipe BEFORE INSERT ON answers "
+                                      "BEGIN UPDATE profile SET value = 0; END"},
+        {"on the fold's delete", "CREATE TRIGGER wipe AFTER DELETE ON answers "
+                                 "BEGIN DELETE FROM profile; END"},
+    };
+    for (const auto& [what, trigger] : cases) {
+        SCOPED_TRACE(what);
+        TempDir dir;
+        fs::path p = dir / "profile.db";
+        make_profile(p);
+        auto profile = rows(p, profile_rows);
+        platform::Log log;
+        Database db(p, log);
+        history::Game first = a_game();
+        ASSERT_TRUE(db.save(first));
+        sql(p, trigger);
+        history::Game second = a_game(1);
+        ASSERT_TRUE(db.save(second));
+        EXPECT_EQ(rows(p, profile_rows), profile);
+        EXPECT_EQ(rows(p, "SELECT mode FROM games ORDER BY id"),
+                  (std::vector<std::string>{"0", "1"}));
+        EXPECT_EQ(one(p, "SELECT count(*) FROM answers"), "6");
+        EXPECT_EQ(one(p, "SELECT count(*) FROM sqlite_schema WHERE type = 'trigger' AND "
+                         "tbl_name IN ('games', 'answers')"),
+                  "0");
+    }
+}
+
+// Texts go out quoted where RFC 4180 needs it and never as a formula;
+// numbers stored as numbers, negative ones too, stay numbers.
+TEST(HistoryDatabase, ExportQuotesFieldsAndNeutralisesFormulas) {
+    struct Case {
+        const char* what;
+        const char* change; // on game 1 or its first answer
+        int field;          // 0-based, in the first data line
+        const char* written;
+    };
+    const Case cases[] = {
+        {"a comma", "UPDATE games SET started = 'a,b'", 1, "\"a,b\""},
+        {"quotes", "UPDATE games SET started = 'say \"hi\"'", 1, "\"say \"\"hi\"\"\""},
+        {"a newline", "UPDATE games SET ended = 'two' || char(10) || 'lines'", 2, "\"two\nlines\""},
+        {"a formula", "UPDATE games SET started = '=1+2'", 1, "\"'=1+2\""},
+        {"a plus", "UPDATE games SET started = '+1'", 1, "\"'+1\""},
+        {"a minus in a text", "UPDATE games SET ended = '-1'", 2, "\"'-1\""},
+        {"an at", "UPDATE games SET started = '@SUM(A1)'", 1, "\"'@SUM(A1)\""},
+        {"a tab", "UPDATE games SET started = char(9) || 'x'", 1, "\"'\tx\""},
+        {"a carriage return", "UPDATE games SET started = char(13) || 'x'", 1, "\"'\rx\""},
+        {"a formula with quotes", "UPDATE games SET started = '=\"x\"'", 1, "\"'=\"\"x\"\"\""},
+        {"a negative number", "UPDATE games SET mode = -3", 3, "-3"},
+        {"a negative real", "UPDATE games SET xp = -1.5", 10, "-1.5"},
+        {"a text in a number's column", "UPDATE answers SET reaction_ms = '-2+3' WHERE n = 1", 13,
+         "\"'-2+3\""},
+        {"a plain text stays bare", "UPDATE games SET started = 'today'", 1, "today"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        fs::path p = dir / "profile.db";
+        {
+            platform::Log log;
+            Database db(p, log);
+            history::Game g = a_game(1, 1);
+            ASSERT_TRUE(db.save(g));
+        }
+        sql(p, c.change);
+        std::vector<std::string> fields = {"1",
+                                           "2026-12-23 12:00:00",
+                                           "2026-12-23 12:00:09",
+                                           "1",
+                                           "0",
+                                           "1",
+                                           "1",
+                                           "0",
+                                           "1",
+                                           "0",
+                                           "2.0",
+                                           "1",
+                                           "right",
+                                           "400",
+                                           "3000",
+                                           ""};
+        fields[static_cast<std::size_t>(c.field)] = c.written;
+        std::string line;
+        for (const auto& f : fields)
+            line += (line.empty() ? "" : ",") + f;
+        std::ostringstream out;
+        std::string why;
+        ASSERT_TRUE(history::export_csv(p, out, why)) << why;
+        std::string csv = out.str();
+        std::string first = csv.substr(csv.find('\n') + 1, line.size() + 1);
+        EXPECT_EQ(first, line + "\n");
+    }
 }
