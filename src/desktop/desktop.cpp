@@ -18,6 +18,7 @@
 #include <sdl/front.hpp>
 #include <sdl/icon.hpp>
 #include <sdl/rumble.hpp>
+#include <shell/daily_record.hpp>
 #include <shell/dump.hpp>
 #include <shell/game.hpp>
 #include <shell/key_swipes.hpp>
@@ -374,6 +375,15 @@ int run(const shell::Options& o) {
                      [&session] { return session.notice(); });
     if (!fonts.problem.empty()) front.toast().flash(fonts.problem);
     front.use_effects(&feedback);
+    // The day's replay beside the profile; Share puts the line on the clipboard.
+    shell::DailyKeeper daily(game, session.presentation(), session.data_dir(), o.dt);
+    daily.share = [&front](const std::string& line) {
+        if (SDL_SetClipboardText(line.c_str()) == 0)
+            front.toast().flash("Copied: " + line);
+        else
+            front.toast().flash(std::string("Could not copy the line: ") + SDL_GetError());
+    };
+    daily.complain = [&session](const std::string& what) { session.log().write(what); };
     Window window(o, sdl, front, game, audio, rumble);
     // The sound card and the controllers are looked for once the first frame
     // is up: the player sees the game sooner.
@@ -389,6 +399,7 @@ int run(const shell::Options& o) {
         shell::Driver driver(game, *session.fake_clock(), o.dt);
         // Every frame is drawn, also the ones inside a wait, a tap or a swipe.
         driver.after_frame = [&] {
+            daily.after_frame();
             window.pump(false);
             window.present(o.dt);
             start_devices();
@@ -415,6 +426,7 @@ int run(const shell::Options& o) {
             }
             float dt = front.clock().tick(seconds_now());
             game.tick(dt);
+            daily.after_frame();
             window.present(dt);
             start_devices();
             // Controllers after the first frame: looking for them costs start time.

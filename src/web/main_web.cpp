@@ -15,6 +15,7 @@
 #include <sdl/audio.hpp>
 #include <sdl/feedback.hpp>
 #include <sdl/front.hpp>
+#include <shell/daily_record.hpp>
 #include <shell/dump.hpp>
 #include <shell/game.hpp>
 #include <shell/session.hpp>
@@ -48,6 +49,7 @@ struct Page {
     std::unique_ptr<shell::Game> game;
     std::unique_ptr<sdl::Feedback> feedback;
     std::unique_ptr<sdl::Front> front;
+    std::unique_ptr<shell::DailyKeeper> daily;
     web::Storage storage;
     bool persistent = false;
     bool hidden = false;
@@ -88,6 +90,24 @@ void start_game(bool persistent) {
     page.front->use_effects(page.feedback.get());
     page.front->set_away(sdl::Away::Hidden, page.hidden);
     page.front->renderer().set_safe_area(page.safe);
+    page.daily = std::make_unique<shell::DailyKeeper>(*page.game, page.session->presentation(),
+                                                      page.session->data_dir(), 1.0f / 60.0f);
+    // The system's share sheet where the browser has one, else the clipboard.
+    page.daily->share = [](const std::string& line) {
+        EM_ASM(
+            {
+                const text = UTF8ToString($0);
+                if (navigator.share) {
+                    navigator.share({text : text}).catch(function(){});
+                } else if (navigator.clipboard) {
+                    navigator.clipboard.writeText(text).catch(function(){});
+                }
+                window.edgewiseShared = text;
+            },
+            line.c_str());
+        page.front->toast().flash(std::string("Shared: ") + line);
+    };
+    page.daily->complain = [](const std::string& what) { page.session->log().write(what); };
 }
 
 // Tells the page when a game starts and stops running (its wake lock) and
@@ -137,6 +157,7 @@ void frame() {
         page.audio->open(!sound::preferences(ctx.store, ctx.settings).sound, false);
     }
     page.game->tick(dt);
+    page.daily->after_frame();
     report_game_state();
     front.draw(dt);
     SDL_RenderPresent(page.sdl);
