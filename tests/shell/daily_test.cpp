@@ -288,3 +288,19 @@ TEST_F(DailyRun, LockedModeOfTheDayBooksAsAnOwnedOne) {
 }
 
 } // namespace
+
+TEST_F(DailyRun, DailyGameLeftMidwayDoesNotMakeTheNextGameDaily) {
+    fs::path db = dir / "profile.db";
+    // The run ends in the middle of the daily game: its request stays in the file.
+    ASSERT_EQ(run(db.string(), "2026-12-26 10:00:00", 1,
+                  std::string(menu_ready) + "tap DailyPlay\nwait 10\nquit\n")
+                  .code,
+              0);
+    ASSERT_EQ(sql_one(db, "SELECT value FROM profile WHERE key = 'opt.daily'"), "2026-12-26\n");
+    Result r = run(db.string(), "2026-12-26 11:00:00", 1,
+                   "wait 2\ntap ColorPlay\nwait 3\n" + dump("next.json"));
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(value_after(read(dir / "next.json"), "Daily"), "false");
+    EXPECT_EQ(sql_one(db, "SELECT count(*) FROM daily"), "0\n")
+        << "a game left before its end is no result";
+}
