@@ -184,8 +184,8 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
     }
 
     // The daily game, in the free corner under the shop and the records.
-    const Picture& daily_look = ui.picture("DailyPicture", Shape::RoundRect, theme::panel,
-                                           theme::accent, {}, platform::Look::Gradient);
+    const Picture& daily_look =
+        ui.picture("DailyPicture", Shape::RoundRect, theme::panel_light, theme::accent);
     Button& daily = ui.button("Daily_B", nullptr, {-135, -652}, {510, 94}, &daily_look);
     m->DailyTitle =
         &ui.text("DailyTitle", &daily, {0, 18}, {490, 40}, "Daily", 30, theme::accent, true);

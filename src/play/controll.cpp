@@ -183,15 +183,18 @@ void Controll::end_daily() {
         outcome ? outcome->day : history::DailyResult{DailyDate, Modus, Punkte, std::nullopt};
     content::daily::clear_request(ctx.store);
     if (DailyLine) {
-        std::string line =
-            content::daily::share_line(day.date, day.mode, day.points, day.reaction_ms, "");
-        DailyLine->text =
-            DailyFirst ? line
-                       : "Practice — the day's result stands: " + platform::to_text(day.points) +
-                             (day.points == 1 ? " point" : " points");
+        auto points = [](int n) { return platform::to_text(n) + (n == 1 ? " point" : " points"); };
+        DailyLine->text = DailyFirst
+                              ? "Daily " + day.date + " \u00B7 " +
+                                    std::string(content::mode(day.mode).name) + " \u00B7 " +
+                                    points(day.points) + " \u00B7 " +
+                                    content::daily::reaction_text(day.reaction_ms)
+                              : "Practice \u2014 the day's result stands: " + points(day.points);
         platform::show(*DailyLine);
     }
     if (Share_B && DailyFirst) platform::show(*Share_B);
+    // Alone on its row (no Play again after a daily game), Continue stands in the middle.
+    if (continue_B) continue_B->local_position.x = 0;
 }
 
 void Controll::DailyShare() {

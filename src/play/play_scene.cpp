@@ -467,7 +467,7 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
     k.Share_B = &share;
     ui.text("ShareLabel", &share, {0, 0}, {480, 60}, "Share", 46, theme::backdrop, true);
     k.DailyLine =
-        &ui.text("DailyLine", nullptr, {0, buttons_y - 235}, {720, 56}, "", 30, theme::ink, true);
+        &ui.text("DailyLine", nullptr, {0, buttons_y - 235}, {720, 56}, "", 26, theme::ink, true);
     k.DailyLine->local_scale = hidden;
 
     // ---- the intro card, over everything ----

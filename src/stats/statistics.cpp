@@ -74,9 +74,9 @@ void Statistics::show_dailies() {
                                  [](const auto& a, const auto& b) { return a.points < b.points; });
     auto points = [](int n) { return platform::to_text(n) + (n == 1 ? " point" : " points"); };
     DailyResults->text = platform::format(
-        "Daily: {0} \u00B7 best {1} \u00B7 last {2}: {3}",
+        "Daily: {0} \u00B7 best {1} \u00B7 {2}: {3}",
         platform::to_text(static_cast<int>(days.size())) + (days.size() == 1 ? " day" : " days"),
-        points(best->points), days.back().date, points(days.back().points));
+        platform::to_text(best->points), days.back().date, points(days.back().points));
 }
 
 void Statistics::refresh() {

@@ -150,7 +150,7 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
                 theme::diamond, rounded_panel, mark);
 
     c->DailyResults =
-        &ui.text("DailyResults", nullptr, {0, -665}, {740, 50}, "", 30, theme::ink, true);
+        &ui.text("DailyResults", nullptr, {0, -665}, {740, 50}, "", 26, theme::ink, true);
 
     scene->set_controller(std::move(controller));
     return scene;
