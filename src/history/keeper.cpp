@@ -166,10 +166,10 @@ std::optional<DailyResult> Keeper::daily(const std::string& date) {
 
 std::vector<DailyResult> Keeper::dailies() {
     std::vector<DailyResult> all = db_->dailies();
-    for (const auto& [date, r] : unsaved_days_)
+    for (const auto& kept : unsaved_days_)
         if (std::none_of(all.begin(), all.end(),
-                         [&](const DailyResult& d) { return d.date == date; }))
-            all.push_back(r);
+                         [&](const DailyResult& d) { return d.date == kept.first; }))
+            all.push_back(kept.second);
     std::sort(all.begin(), all.end(),
               [](const DailyResult& a, const DailyResult& b) { return a.date < b.date; });
     return all;
