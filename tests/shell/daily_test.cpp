@@ -124,13 +124,13 @@ protected:
     };
     // One headless run of `script`; `dumps` names the files its dump lines write.
     Result run(const std::string& profile, const std::string& now, int seed,
-               const std::string& script) {
+               const std::string& script, const std::string& extra = "") {
         fs::path s = dir / "script.txt";
         std::ofstream(s) << script;
         std::string cmd = std::string(EDGEWISE_BINARY) + " --headless --profile '" + profile +
-                          "' --seed " + std::to_string(seed) + " --now '" + now + "' --script '" +
-                          s.string() + "' >'" + (dir / "out.txt").string() + "' 2>'" +
-                          (dir / "err.txt").string() + "'";
+                          "' --seed " + std::to_string(seed) + " --now '" + now + "' " + extra +
+                          " --script '" + s.string() + "' >'" + (dir / "out.txt").string() +
+                          "' 2>'" + (dir / "err.txt").string() + "'";
         Result r;
         int status = std::system(cmd.c_str());
         r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -208,8 +208,11 @@ TEST_F(DailyRun, FirstResultStaysSharedCodeIsTheKeptReplaysAndReplayProvesIt) {
         dump("summary.json") + "tap DailyShare\nwait 2\ntap ToMenü\nwait 2\n" + dump("menu.json") +
         "tap DailyPlay\nwait 7s\n" + dump("practice.json") + "tap ToMenü\nwait 2\n" +
         dump("menu2.json") + "tap ColorPlay\nwait 3\n" + dump("normal.json");
-    Result r = run(db.string(), now, 7, script);
+    // Recorded as a whole as well: the day's replay is kept inside a --record run.
+    fs::path whole = dir / "whole.replay";
+    Result r = run(db.string(), now, 7, script, "--record '" + whole.string() + "'");
     ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(replay(whole), 0) << read(dir / "err.txt");
 
     std::string summary = read(dir / "summary.json");
     EXPECT_EQ(value_after(summary, "Gameover"), "true");
