@@ -307,3 +307,15 @@ TEST_F(DailyRun, DailyGameLeftMidwayDoesNotMakeTheNextGameDaily) {
     EXPECT_EQ(sql_one(db, "SELECT count(*) FROM daily"), "0\n")
         << "a game left before its end is no result";
 }
+
+TEST_F(DailyRun, GameUnderWayAtMidnightBelongsToTheDateItStartedOn) {
+    fs::path db = dir / "profile.db";
+    Result r = run(db.string(), "2026-12-26 23:59:55", 1,
+                   std::string(menu_ready) + "tap DailyPlay\nwait 8s\ntap ToMenü\nwait 2\n" +
+                       dump("menu.json"));
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(sql_one(db, "SELECT date FROM daily"), "2026-12-26\n");
+    std::string menu = read(dir / "menu.json");
+    EXPECT_EQ(value_after(menu, "DailyToday"), "\"2026-12-27\"");
+    EXPECT_NE(text_of(menu, "DailyResult").find("Not played yet"), std::string::npos);
+}
