@@ -310,7 +310,7 @@ TEST_F(DailyRun, DailyGameLeftMidwayDoesNotMakeTheNextGameDaily) {
 
 TEST_F(DailyRun, GameUnderWayAtMidnightBelongsToTheDateItStartedOn) {
     fs::path db = dir / "profile.db";
-    Result r = run(db.string(), "2026-12-26 23:59:55", 1,
+    Result r = run(db.string(), "2026-12-26 23:59:58", 1,
                    std::string(menu_ready) + "tap DailyPlay\nwait 8s\ntap ToMenü\nwait 2\n" +
                        dump("menu.json"));
     ASSERT_EQ(r.code, 0) << r.err;
