@@ -455,19 +455,18 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
     k.PlayAgain_B = &again;
     ui.text("PlayAgainLabel", &again, {0, 0}, {310, 60}, "Play again", 46, theme::backdrop, true);
 
-    // A daily game's result and its Share, under the buttons; hidden until
-    // the game over of a daily game shows them.
+    // A daily game's Share where Play again would be (it has none), and its
+    // result under it; hidden until the game over of a daily game.
     auto& share = s.add<platform::Button>("Share_B");
-    share.local_position = {0, buttons_y - 135};
-    share.size = {500, 100};
+    share.local_position = {0, -510};
+    share.size = {420, 110};
     share.picture = &go;
     share.color = theme::diamond;
     share.local_scale = hidden;
     share.bind("DailyShare", [&k] { k.DailyShare(); });
     k.Share_B = &share;
-    ui.text("ShareLabel", &share, {0, 0}, {480, 60}, "Share", 46, theme::backdrop, true);
-    k.DailyLine =
-        &ui.text("DailyLine", nullptr, {0, buttons_y - 235}, {720, 56}, "", 26, theme::ink, true);
+    ui.text("ShareLabel", &share, {0, 0}, {400, 60}, "Share", 46, theme::backdrop, true);
+    k.DailyLine = &ui.text("DailyLine", nullptr, {0, -605}, {720, 56}, "", 26, theme::ink, true);
     k.DailyLine->local_scale = hidden;
 
     // ---- the intro card, over everything ----

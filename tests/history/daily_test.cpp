@@ -132,12 +132,13 @@ TEST(HistoryDaily, EarlierFileGainsTheTableKeepsItsGamesAndVersion) {
     }
     ASSERT_EQ(one(p, "SELECT count(*) FROM sqlite_master WHERE name = 'daily'"), "0")
         << "no table before the first daily game";
+    const std::string version = one(p, "PRAGMA user_version");
     {
         Keeper k(std::make_unique<history::Database>(p, log), clock);
         game(k, 1, {1});
         ASSERT_TRUE(k.daily_over("2026-12-26"));
     }
-    EXPECT_EQ(one(p, "PRAGMA user_version"), "1");
+    EXPECT_EQ(one(p, "PRAGMA user_version"), version) << "the games' schema version stays";
     EXPECT_EQ(one(p, "SELECT count(*) FROM games"), "2");
     EXPECT_EQ(one(p, "SELECT date FROM daily"), "2026-12-26");
     // A fresh start forgets them with the games.
