@@ -33,13 +33,12 @@ DailyResult read_row(sqlite3_stmt* st) {
 } // namespace
 
 bool Database::daily_table() {
-    if (!db_) return false;
-    if (read_only_) return true; // read what is there, make nothing
+    if (!db_ || read_only_) return false;
     return sqlite3_exec(db_, daily_sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 bool Database::save_daily(const DailyResult& r) {
-    if (!db_ || read_only_ || !daily_table()) return false;
+    if (!daily_table()) return false;
     // OR IGNORE: the first result of a date is the date's, whoever comes later.
     Statement s(db_, "INSERT OR IGNORE INTO daily(date, mode, points, reaction_ms) "
                      "VALUES (?, ?, ?, ?)");
@@ -54,8 +53,9 @@ bool Database::save_daily(const DailyResult& r) {
     return sqlite3_step(s.st) == SQLITE_DONE;
 }
 
+// Reads make nothing: without the table there is no result to read.
 std::optional<DailyResult> Database::daily(const std::string& date) {
-    if (!daily_table()) return std::nullopt;
+    if (!db_) return std::nullopt;
     Statement s(db_, "SELECT date, mode, points, reaction_ms FROM daily WHERE date = ?");
     if (!s.st) return std::nullopt;
     sqlite3_bind_text(s.st, 1, date.c_str(), -1, SQLITE_TRANSIENT);
@@ -65,7 +65,7 @@ std::optional<DailyResult> Database::daily(const std::string& date) {
 
 std::vector<DailyResult> Database::dailies() {
     std::vector<DailyResult> all;
-    if (!daily_table()) return all;
+    if (!db_) return all;
     Statement s(db_, "SELECT date, mode, points, reaction_ms FROM daily ORDER BY date");
     if (!s.st) return all;
     while (sqlite3_step(s.st) == SQLITE_ROW)
@@ -74,8 +74,10 @@ std::vector<DailyResult> Database::dailies() {
 }
 
 bool Database::clear_daily() {
-    if (!db_ || read_only_ || !daily_table()) return false;
-    return sqlite3_exec(db_, "DELETE FROM daily", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!db_ || read_only_) return false;
+    // No table, nothing to forget.
+    sqlite3_exec(db_, "DELETE FROM daily", nullptr, nullptr, nullptr);
+    return true;
 }
 
 } // namespace history

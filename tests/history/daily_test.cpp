@@ -129,6 +129,9 @@ TEST(HistoryDaily, EarlierFileGainsTheTableKeepsItsGamesAndVersion) {
     {
         Keeper k(std::make_unique<history::Database>(p, log), clock);
         game(k, 1, {1});
+        // The menu and the statistics ask; asking makes nothing.
+        EXPECT_FALSE(k.daily("2026-12-26"));
+        EXPECT_TRUE(k.dailies().empty());
     }
     ASSERT_EQ(one(p, "SELECT count(*) FROM sqlite_master WHERE name = 'daily'"), "0")
         << "no table before the first daily game";

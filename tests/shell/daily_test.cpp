@@ -304,8 +304,8 @@ TEST_F(DailyRun, DailyGameLeftMidwayDoesNotMakeTheNextGameDaily) {
                    "wait 2\ntap ColorPlay\nwait 3\n" + dump("next.json"));
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(value_after(read(dir / "next.json"), "Daily"), "false");
-    EXPECT_EQ(sql_one(db, "SELECT count(*) FROM daily"), "0\n")
-        << "a game left before its end is no result";
+    EXPECT_EQ(sql_one(db, "SELECT count(*) FROM sqlite_master WHERE name = 'daily'"), "0\n")
+        << "a game left before its end is no result: nothing was kept";
 }
 
 TEST_F(DailyRun, GameUnderWayAtMidnightBelongsToTheDateItStartedOn) {
