@@ -28,6 +28,10 @@ inline constexpr std::string_view purchase = "purchase";
 inline constexpr std::string_view button = "button";
 // The daily bonus was granted; value: the day of the cycle, 1 to 12.
 inline constexpr std::string_view daily_bonus = "daily_bonus";
+// The summary of a daily game's result asked to share its line; value: 0.
+// The front end writes the line (with the code of the day's replay) to the
+// clipboard or the system's share sheet.
+inline constexpr std::string_view share = "share";
 // Another scene came into view; value: its build index.
 inline constexpr std::string_view scene = "scene";
 } // namespace event

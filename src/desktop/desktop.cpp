@@ -21,6 +21,7 @@
 #include <sdl/icon.hpp>
 #include <sdl/keys.hpp>
 #include <sdl/rumble.hpp>
+#include <shell/daily_record.hpp>
 #include <shell/dump.hpp>
 #include <shell/game.hpp>
 #include <shell/key_swipes.hpp>
@@ -437,6 +438,15 @@ int run(const shell::Options& o) {
     std::optional<RaiseListener> raise;
     if (interactive)
         if (auto p = profile_of(o); !p.empty()) raise.emplace(raise_socket(p));
+    // The day's replay beside the profile; Share puts the line on the clipboard.
+    shell::DailyKeeper daily(game, session.presentation(), session.data_dir(), o.dt);
+    daily.share = [&front](const std::string& line) {
+        if (SDL_SetClipboardText(line.c_str()) == 0)
+            front.toast().flash("Copied: " + line);
+        else
+            front.toast().flash(std::string("Could not copy the line: ") + SDL_GetError());
+    };
+    daily.complain = [&session](const std::string& what) { session.log().write(what); };
     Window window(o, sdl, front, game, audio, rumble, raise ? &*raise : nullptr);
     // The sound card and the controllers are looked for once the first frame
     // is up: the player sees the game sooner.
@@ -452,6 +462,7 @@ int run(const shell::Options& o) {
         shell::Driver driver(game, *session.fake_clock(), o.dt);
         // Every frame is drawn, also the ones inside a wait, a tap or a swipe.
         driver.after_frame = [&] {
+            daily.after_frame();
             window.pump(false);
             window.present(o.dt);
             start_devices();
@@ -485,6 +496,7 @@ int run(const shell::Options& o) {
             }
             float dt = front.clock().tick(seconds_now());
             game.tick(dt);
+            daily.after_frame();
             window.present(dt);
             start_devices();
             // Controllers after the first frame: looking for them costs start time.

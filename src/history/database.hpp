@@ -77,6 +77,14 @@ public:
     // Every game and answer gone, in one transaction: a player's fresh start.
     bool clear();
 
+    // Daily results, in a table of their own made on first use, beside the
+    // games: the games' schema and its version are not touched. The first
+    // result of a date stays; false when the file did not take it.
+    bool save_daily(const DailyResult& r);
+    std::optional<DailyResult> daily(const std::string& date);
+    std::vector<DailyResult> dailies();
+    bool clear_daily();
+
     // Appends the games of another file (a profile moved aside, an imported
     // one) after the games here, oldest first, with their answers, in one
     // transaction; the other file is only read. The number of games copied,
@@ -119,6 +127,7 @@ private:
     bool schema_checked();
     void failed(const char* what);
     void log_once(const std::string& what);
+    bool daily_table();
 
     platform::Log& log_;
     std::span<const Migration> steps_;

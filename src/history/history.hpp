@@ -53,6 +53,20 @@ struct VariantHistory {
     std::vector<PlayedGame> last;
 };
 
+// The result of a daily game's date: the first daily game finished on it.
+struct DailyResult {
+    std::string date; // "YYYY-MM-DD"
+    int mode = 0;
+    int points = 0;
+    std::optional<int> reaction_ms; // the median of the right answers
+};
+
+// What a daily game's end did: the date's result, and whether it is this game's.
+struct DailyOutcome {
+    DailyResult day;
+    bool first = false;
+};
+
 // What the play scene tells the history, and what the statistics screen asks
 // of it. Calls never fail and never write inside a frame that ends nothing.
 class History : public platform::Journal {
@@ -70,6 +84,14 @@ public:
     virtual void scene_left() = 0;
 
     virtual VariantHistory variant(int mode, bool time_run, int last_games) = 0;
+
+    // Daily games, by date. Right after game_over of a daily game: the game
+    // becomes its date's result unless the date has one. Nothing without a
+    // history to keep it.
+    virtual std::optional<DailyOutcome> daily_over(const std::string&) { return std::nullopt; }
+    virtual std::optional<DailyResult> daily(const std::string&) { return std::nullopt; }
+    // Every date's result, oldest first.
+    virtual std::vector<DailyResult> dailies() { return {}; }
 };
 
 // Records nothing and has nothing to show: the game without a history.

@@ -1,5 +1,6 @@
 #include "keeper.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <fmt/format.h>
 #include <sqlite3.h>
@@ -66,6 +67,7 @@ void Keeper::keep(Game&& g) {
 
 void Keeper::game_started(int mode, bool time_run) {
     scene_left();
+    last_over_.reset();
     if (mode < 0 || mode > 3) return;
     current_.emplace();
     current_->started = platform::to_text(clock_.now());
@@ -124,10 +126,53 @@ void Keeper::game_over(int points, float xp) {
     current_->points = points;
     current_->xp = static_cast<double>(xp);
     current_->ended = platform::to_text(clock_.now());
+    remember_for_daily(*current_);
     // Behind games the file did not take, this one waits without a try of
     // its own: one game over costs at most one short wait.
     if (!save_waiting() || !db_->save(*current_)) keep(std::move(*current_));
     current_.reset();
+}
+
+void Keeper::remember_for_daily(const Game& g) {
+    std::vector<int> times;
+    for (const Answer& a : g.answers)
+        if (a.outcome == Outcome::Right && a.reaction_ms) times.push_back(*a.reaction_ms);
+    DailyResult r;
+    r.mode = g.mode;
+    r.points = g.points;
+    if (!times.empty()) {
+        // The lower middle of an even count: a time some answer really took.
+        auto mid = times.begin() + static_cast<std::ptrdiff_t>((times.size() - 1) / 2);
+        std::nth_element(times.begin(), mid, times.end());
+        r.reaction_ms = *mid;
+    }
+    last_over_ = r;
+}
+
+std::optional<DailyOutcome> Keeper::daily_over(const std::string& date) {
+    if (!last_over_) return std::nullopt;
+    DailyResult r = *last_over_;
+    last_over_.reset();
+    if (auto day = daily(date)) return DailyOutcome{*day, false};
+    r.date = date;
+    if (!db_->save_daily(r)) unsaved_days_[date] = r;
+    return DailyOutcome{r, true};
+}
+
+std::optional<DailyResult> Keeper::daily(const std::string& date) {
+    if (auto it = unsaved_days_.find(date); it != unsaved_days_.end()) return it->second;
+    return db_->daily(date);
+}
+
+std::vector<DailyResult> Keeper::dailies() {
+    std::vector<DailyResult> all = db_->dailies();
+    for (const auto& kept : unsaved_days_)
+        if (std::none_of(all.begin(), all.end(),
+                         [&](const DailyResult& d) { return d.date == kept.first; }))
+            all.push_back(kept.second);
+    std::sort(all.begin(), all.end(),
+              [](const DailyResult& a, const DailyResult& b) { return a.date < b.date; });
+    return all;
 }
 
 void Keeper::scene_left() {
@@ -137,6 +182,8 @@ void Keeper::scene_left() {
 }
 
 void Keeper::flush() {
+    for (auto it = unsaved_days_.begin(); it != unsaved_days_.end();)
+        it = db_->save_daily(it->second) ? unsaved_days_.erase(it) : std::next(it);
     // A game without an answer is not worth a row.
     if (save_waiting() && current_ && !current_->answers.empty()) db_->save(*current_);
 }
@@ -145,6 +192,9 @@ void Keeper::forget() {
     current_.reset();
     waiting_.clear();
     db_->clear();
+    unsaved_days_.clear();
+    last_over_.reset();
+    db_->clear_daily();
 }
 
 VariantHistory Keeper::variant(int mode, bool time_run, int last_games) {

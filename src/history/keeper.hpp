@@ -4,6 +4,7 @@
 #include "history.hpp"
 
 #include <deque>
+#include <map>
 #include <memory>
 #include <platform/clock.hpp>
 #include <string>
@@ -34,6 +35,9 @@ public:
     void scene_left() override;
     void flush() override;
     VariantHistory variant(int mode, bool time_run, int last_games) override;
+    std::optional<DailyOutcome> daily_over(const std::string& date) override;
+    std::optional<DailyResult> daily(const std::string& date) override;
+    std::vector<DailyResult> dailies() override;
 
     Database& database() { return *db_; }
     // Forgets every game, also the one under way: the player started afresh.
@@ -48,6 +52,7 @@ private:
     // True when no game waits any more.
     bool save_waiting();
     void keep(Game&& g);
+    void remember_for_daily(const Game& g);
 
     std::unique_ptr<Database> db_;
     const platform::Clock& clock_;
@@ -59,6 +64,10 @@ private:
     std::optional<bool> congruent_;
     std::optional<double> last_down_, decided_down_;
     bool dropped_logged_ = false;
+    // The last game over, for a daily game's result.
+    std::optional<DailyResult> last_over_;
+    // Results of this run the file has not taken yet; they count all the same.
+    std::map<std::string, DailyResult, std::less<>> unsaved_days_;
 };
 
 } // namespace history

@@ -187,6 +187,17 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
         b.bind(n.operation, [m, press] { (m->*press)(); });
     }
 
+    // The daily game, in the free corner under the shop and the records.
+    const Picture& daily_look =
+        ui.picture("DailyPicture", Shape::RoundRect, theme::panel_light, theme::accent);
+    Button& daily = ui.button("Daily_B", nullptr, {-135, -652}, {510, 94}, &daily_look);
+    m->DailyTitle =
+        &ui.text("DailyTitle", &daily, {0, 18}, {490, 40}, "Daily", 30, theme::accent, true);
+    m->DailyResult =
+        &ui.text("DailyResult", &daily, {0, -22}, {490, 34}, "", 26, theme::ink, false);
+    daily.bind("DailyPlay", [m] { m->DailyPlay(); });
+    m->Daily_B = &daily;
+
     // Countdown to the next bonus, under the bonus button; drawn at half scale.
     m->NextdailyBonosText = &ui.text("NextdailyBonosText", nullptr, {250, -626}, {420, 64},
                                      "Next bonus", 56, theme::ink_dim, false);

@@ -1,9 +1,11 @@
 #include "menue.hpp"
 
 #include <algorithm>
+#include <content/daily.hpp>
 #include <content/events.hpp>
 #include <content/requests.hpp>
 #include <content/scenes.hpp>
+#include <history/history.hpp>
 #include <limits>
 #include <platform/text.hpp>
 #include <profile/encodings.hpp>
@@ -34,8 +36,11 @@ const std::array<Menue::Reward, 12> Menue::rewards{{{50, 0},
                                                     {0, 2}}};
 
 void Menue::scene_start() {
+    // A daily game left without its end must not make the next game daily.
+    content::daily::clear_request(ctx.store);
     bonus_step();
     progression_display();
+    daily_display();
     // "Play again" on the summary: the menu has started as it always does;
     // a bonus it has just granted is shown before anything is played.
     bool granted = need(DailyBonus, "DailyBonus").local_scale != Vec3::zero();
@@ -218,6 +223,34 @@ void Menue::TimeRunToggel() {
     ctx.store.set_string(profile::TIMERUN, TimeRun ? "true" : "false");
 }
 
+void Menue::daily_display() {
+    DailyToday = content::daily::date_of(ctx.clock.now());
+    auto& h = history::of(ctx);
+    auto played = h.dailies();
+    // As the bonus's ban: a clock set back cannot reach a day not yet come.
+    DailyClosed = !played.empty() && played.back().date > DailyToday;
+    int mode = content::daily::mode_of(DailyToday);
+    if (DailyTitle)
+        DailyTitle->text =
+            "Daily " + DailyToday + " \u00B7 " + std::string(content::mode(mode).name);
+    if (!DailyResult) return;
+    if (DailyClosed) {
+        DailyResult->text = "The clock is before " + played.back().date;
+    } else if (auto today = h.daily(DailyToday)) {
+        DailyResult->text = "Today: " + platform::to_text(today->points) +
+                            (today->points == 1 ? " point \u00B7 " : " points \u00B7 ") +
+                            content::daily::reaction_text(today->reaction_ms);
+    } else {
+        DailyResult->text = "Not played yet today";
+    }
+}
+
+void Menue::DailyPlay() {
+    if (DailyClosed || DailyToday.empty()) return;
+    content::daily::request(ctx.store, DailyToday);
+    ctx.scenes.load(content::scene::play.index);
+}
+
 void Menue::AgainPlay() {
     ctx.scenes.load(content::scene::play.index);
 }
@@ -240,6 +273,8 @@ void Menue::write_fields(platform::Fields& f) const {
     f.add("Benötigt", Benötigt);
     f.add("buyedModes", buyedModes);
     f.add("LastMode", LastMode);
+    f.add("DailyToday", DailyToday);
+    f.add("DailyClosed", DailyClosed);
     f.add("Bonusday", static_cast<int>(Bonusday));
     f.add("Lastbonus", platform::to_text(Lastbonus));
     // Whole seconds; a span from the minimum date does not fit 32 bits.

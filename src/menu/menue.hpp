@@ -58,6 +58,12 @@ public:
     // the named fields above are the same objects.
     std::array<platform::Button*, content::mode_count> mode_tiles{};
     std::array<const platform::Picture*, content::mode_count> mode_locked{};
+    // The daily game's button: today's date and mode, and once played its result.
+    platform::Button* Daily_B = nullptr;
+    platform::Text* DailyTitle = nullptr;
+    platform::Text* DailyResult = nullptr;
+    std::string DailyToday;
+    bool DailyClosed = false; // the clock stands before a date already played
 
     // The scale the bonus panel is shown at.
     static constexpr float panel_scale = 3.375528f;
@@ -83,6 +89,8 @@ public:
     void OpenShop();
     void OpenScore();
     void OpenSettings();
+    // Today's daily game, also of a mode not bought.
+    void DailyPlay();
     // Plays the mode with this digit, or offers it in the shop while locked.
     void launch(int mode);
 
@@ -90,6 +98,7 @@ private:
     void bonus_step();
     void progression_display();
     void mark_days();
+    void daily_display();
     void grant(int day);
     void lock_tile(int lock_position, platform::Button* tile, std::string_view tile_name,
                    const platform::Picture* locked, std::string_view locked_name);

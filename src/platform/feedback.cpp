@@ -6,6 +6,7 @@
 namespace platform {
 
 void EventQueue::emit(PresentationEvent e) {
+    if (on_emit) on_emit(e);
     if (events_.size() >= capacity_) {
         // Old effects are stale by now; the newest ones are the ones to show.
         // Half of them go at once, so a queue nobody takes costs no more per

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,8 @@ public:
     // The events since the last take, oldest first.
     std::vector<PresentationEvent> take();
     const std::vector<PresentationEvent>& pending() const { return events_; }
+    // Told of each event as it is emitted, taken or not (the daily game's share).
+    std::function<void(const PresentationEvent&)> on_emit;
     // Events dropped because nobody took them in time.
     std::size_t dropped() const { return dropped_; }
 

@@ -72,6 +72,7 @@ public:
     void press_back();
     // At most one observer; nullptr ends the watch.
     void observe(InputObserver* o) { observer_ = o; }
+    InputObserver* observer() const { return observer_; }
     void begin_frame();
     bool finger_down(int id) const;
 

@@ -4,6 +4,7 @@
 #include "rules.hpp"
 
 #include <cmath>
+#include <content/daily.hpp>
 #include <content/events.hpp>
 #include <content/intro.hpp>
 #include <content/look.hpp>
@@ -111,6 +112,7 @@ void Controll::start_steps() {
     need(Dias, "Dias").text = platform::to_text(store.get_int(profile::DIA, 0));
     Modus = profile::read_mode(store);
     AusgewählteFarbvariration = profile::read_palette(store);
+    start_daily();
     Cue = profile::read_option(store, profile::opt_cue, false);
     need(StatusAnzeige, "StatusAnzeige").text.clear();
 
@@ -153,6 +155,51 @@ void Controll::start_steps() {
     }
 
     if (TimeRun) Gesammtzeit = TimeLeft = content::time_run_allowance;
+}
+
+// A daily game plays the mode of its date, in the normal variant, from the
+// date's seed: the same tasks for every player, whatever the clock or --seed.
+void Controll::start_daily() {
+    auto date = content::daily::requested(ctx.store);
+    if (!date) return;
+    Daily = true;
+    DailyDate = *date;
+    Modus = content::daily::mode_of(DailyDate);
+    TimeRun = false;
+    // The tutorial's scripted tasks would make a first game another game.
+    if (FirstGame != 0) {
+        FirstGame = 0;
+        need(FirstGameInfo1, "FirstGameInfo1").active = false;
+    }
+    RND = std::make_unique<platform::Pcg32>(content::daily::seed_of(DailyDate));
+}
+
+// After the history took the game: the date's result or practice.
+void Controll::end_daily() {
+    auto outcome = history_.daily_over(DailyDate);
+    // Without a history to compare with, the game is its own result.
+    DailyFirst = !outcome || outcome->first;
+    history::DailyResult day =
+        outcome ? outcome->day : history::DailyResult{DailyDate, Modus, Punkte, std::nullopt};
+    content::daily::clear_request(ctx.store);
+    if (DailyLine) {
+        auto points = [](int n) { return platform::to_text(n) + (n == 1 ? " point" : " points"); };
+        DailyLine->text = DailyFirst
+                              ? "Daily " + day.date + " \u00B7 " +
+                                    std::string(content::mode(day.mode).name) + " \u00B7 " +
+                                    points(day.points) + " \u00B7 " +
+                                    content::daily::reaction_text(day.reaction_ms)
+                              : "Practice \u2014 the day's result stands: " + points(day.points);
+        platform::show(*DailyLine);
+    }
+    if (Share_B && DailyFirst) platform::show(*Share_B);
+    // Alone on its row (no Play again after a daily game), Continue stands in the middle.
+    if (continue_B) continue_B->local_position.x = 0;
+}
+
+void Controll::DailyShare() {
+    if (!Gameover || !Daily || !DailyFirst) return;
+    content::emit(ctx, content::event::share);
 }
 
 std::string_view Controll::symbol_of(platform::Color c) const {
@@ -349,7 +396,7 @@ void Controll::CheckInput() {
             content::emit(ctx, content::event::right, RICHTUNG);
             Pointscoins();
         } else {
-            if (!TimeRun) {
+            if (!TimeRun && !Daily) {
                 need(Revive_I, "Revive_I").local_scale = revive_panel_scale;
                 static constexpr std::array<Vec3, 4> rest{Vec3{0, 3.66f, 0}, Vec3{0, -4, 0},
                                                           Vec3{2, 0, 0}, Vec3{-2, 0, 0}};
@@ -363,7 +410,7 @@ void Controll::CheckInput() {
         history_.answered(history::Outcome::Late, Gesammtzeit); // history
         Lost = true;
         content::emit(ctx, content::event::late, answer_edge(*this));
-        if (!TimeRun) need(Revive_I, "Revive_I").local_scale = revive_panel_scale;
+        if (!TimeRun && !Daily) need(Revive_I, "Revive_I").local_scale = revive_panel_scale;
         SetReviveText();
     }
 
@@ -395,7 +442,7 @@ void Controll::Pointscoins() {
 }
 
 void Controll::SetReviveText() {
-    if (TimeRun) return;
+    if (TimeRun || Daily) return;
     need(Revive_BB, "Revive_BB").local_scale = shown;
     std::string label;
     if (ReviveCost >= 10) label += " ";
@@ -443,6 +490,13 @@ void Controll::frame_steps() {
         if (Gameover) return;
         need(Revive_I, "Revive_I").local_scale = hidden;
         need(Revive_BB, "Revive_BB").local_scale = hidden;
+        Gameover = true;
+        LOST();
+        return;
+    }
+    if (Lost && Daily) {
+        // No revive: the game ends as when the countdown has run out.
+        if (Gameover) return;
         Gameover = true;
         LOST();
         return;
@@ -511,7 +565,9 @@ void Controll::show_hud() {
             // summary; Math's line is its solved sum.
             if (ABCtext && Modus != profile::MathMode) platform::hide(*ABCtext);
         }
-        if (PlayAgain_B && continue_B) PlayAgain_B->local_scale = continue_B->local_scale;
+        // After a daily game the menu's Daily button is the way to practise.
+        if (PlayAgain_B && continue_B)
+            PlayAgain_B->local_scale = Daily ? hidden : continue_B->local_scale;
         platform::show(*LevelUpGlow, LEVELUPTEXT->text.empty() ? 0 : 1);
     }
     if (WordPill && ABCtext)
@@ -526,7 +582,7 @@ void Controll::show_hud() {
 // Why the task was lost, and where the answer was: drawing only. The edges
 // keep their colours; the mark above the veil copies the right one's.
 void Controll::show_loss() {
-    const bool offer = Lost && !Gameover && !TimeRun && content::known_mode(Modus);
+    const bool offer = Lost && !Gameover && !TimeRun && !Daily && content::known_mode(Modus);
     const int right = offer ? answer_edge(*this) : 0;
     const std::array<platform::SpriteRenderer*, 4> edges{spriteRenderer_TOP, spriteRenderer_DOWN,
                                                          spriteRenderer_RIGHT, spriteRenderer_LEFT};
@@ -624,6 +680,7 @@ void Controll::LOST() {
 
     // Before the profile writes, so a browser's save after them takes the game too.
     history_.game_over(Punkte, GewonneneXP); // history
+    if (Daily) end_daily();
     profile::write_number(store, profile::NBXP,
                           profile::read_number(store, profile::NBXP, profile::defaults::NBXP) -
                               GewonneneXP);
@@ -752,6 +809,9 @@ void Controll::write_fields(platform::Fields& f) const {
     for (std::size_t k = 0; k < ColorNames.size(); ++k)
         f.add("ColorNames[" + std::to_string(k) + "]", ColorNames[k]);
     f.add("FirstGame", FirstGame);
+    f.add("Daily", Daily);
+    f.add("DailyDate", DailyDate);
+    f.add("DailyFirst", DailyFirst);
 }
 
 } // namespace play

@@ -205,6 +205,12 @@ public:
     // Why the task was lost, on the revive offer and on the summary.
     platform::Text* ReviveReason = nullptr;
     platform::Text* SummaryReason = nullptr;
+    // The daily game: the same game for everyone on its date, without a revive.
+    bool Daily = false;
+    std::string DailyDate;   // the date it belongs to, "YYYY-MM-DD"
+    bool DailyFirst = false; // the date's result, not practice
+    platform::Text* DailyLine = nullptr;
+    platform::Button* Share_B = nullptr;
     int EarnedCoins = 0;
     int ShownCoins = -1;   // what PlayCoins shows
     int ShownSeconds = -1; // what TimeRunClock shows
@@ -224,6 +230,8 @@ public:
     void PlayAgain();
     // The intro card's Play: the game starts where it stood.
     void IntroPlay();
+    // The summary's Share of a daily result.
+    void DailyShare();
     bool holding() const;
     // The colour cue's symbol of an answer colour; empty for none.
     std::string_view symbol_of(platform::Color c) const;
@@ -247,6 +255,8 @@ private:
     void show_hud();
     void show_loss();
     void show_tutorial();
+    void start_daily();
+    void end_daily();
 
     // Told what happens; never read back (history).
     history::History& history_;

@@ -2,6 +2,7 @@
 
 #include "controll.hpp"
 
+#include <content/daily.hpp>
 #include <content/intro.hpp>
 #include <content/look.hpp>
 #include <content/modes.hpp>
@@ -359,8 +360,12 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
     // One column, top down: what happened, the points, what the game reveals
     // (Math and Color Remember), the record, the XP, then the buttons; no
     // band is left empty for a reveal the mode does not have.
-    const content::Mode& shown_mode = content::mode(
-        content::known_mode(profile::read_mode(ctx.store)) ? profile::read_mode(ctx.store) : 0);
+    // A daily game plays its date's mode, in the normal variant.
+    const auto daily_date = content::daily::requested(ctx.store);
+    const int played_mode =
+        daily_date ? content::daily::mode_of(*daily_date) : profile::read_mode(ctx.store);
+    const content::Mode& shown_mode =
+        content::mode(content::known_mode(played_mode) ? played_mode : 0);
     const bool reveals = shown_mode.reveal != content::Reveal::Nothing;
     const float record_y = reveals ? 225 : 335;
     k.StatusAnzeige =
@@ -448,12 +453,26 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
     k.PlayAgain_B = &again;
     ui.text("PlayAgainLabel", &again, {0, 0}, {400, 60}, "Play again", 46, theme::backdrop, true);
 
+    // A daily game's Share where Play again would be (it has none), and its
+    // result under it; hidden until the game over of a daily game.
+    auto& share = s.add<platform::Button>("Share_B");
+    share.local_position = {0, -510};
+    share.size = {420, 110};
+    share.picture = &go;
+    share.color = theme::diamond;
+    share.local_scale = hidden;
+    share.bind("DailyShare", [&k] { k.DailyShare(); });
+    k.Share_B = &share;
+    ui.text("ShareLabel", &share, {0, 0}, {400, 60}, "Share", 46, theme::backdrop, true);
+    k.DailyLine = &ui.text("DailyLine", nullptr, {0, -605}, {720, 56}, "", 26, theme::ink, true);
+    k.DailyLine->local_scale = hidden;
+
     // ---- the intro card, over everything ----
     {
-        int mode = profile::read_mode(ctx.store);
+        int mode = played_mode;
         bool time_run = false;
         try {
-            time_run = profile::read_time_run(ctx.store);
+            time_run = !daily_date && profile::read_time_run(ctx.store);
         } catch (const std::exception&) {
             // The start-up reports a bad value; the card is not worth a second report.
         }

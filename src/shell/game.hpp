@@ -29,6 +29,7 @@ public:
     void tick(float dt);
     // At most one observer; nullptr ends the watch.
     void observe(FrameObserver* o) { observer_ = o; }
+    FrameObserver* observer() const { return observer_; }
 
     platform::Input& input() { return input_; }
     platform::Engine& engine() { return engine_; }

@@ -2,6 +2,7 @@
 // autoplay bot, with no window. Kept apart from the session so that front
 // ends that never run headless (the browser) leave it out.
 #include "autoplay.hpp"
+#include "daily_record.hpp"
 #include "dump.hpp"
 #include "replay.hpp"
 #include "script.hpp"
@@ -101,8 +102,13 @@ int run_headless(const Options& o) {
     }
     Game game(traced ? base.with_store(*traced) : base);
     RecordingFile recording(o, game);
+    // Headless, a daily result's Share prints its line.
+    DailyKeeper daily(game, session.presentation(), session.data_dir(), o.dt);
+    daily.share = [](const std::string& line) { std::printf("share: %s\n", line.c_str()); };
+    daily.complain = [](const std::string& what) { complain(platform::printable(what)); };
     game.start();
     Driver driver(game, *session.fake_clock(), o.dt);
+    driver.after_frame = [&] { daily.after_frame(); };
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> events(nullptr, std::fclose);
     if (!o.events.empty()) {
         events.reset(std::fopen(o.events.c_str(), "w"));
@@ -110,7 +116,10 @@ int run_headless(const Options& o) {
             complain("cannot write events " + platform::printable(o.events));
             return 2;
         }
-        driver.after_frame = [&] { write_events(events.get(), game, session.presentation()); };
+        driver.after_frame = [&] {
+            write_events(events.get(), game, session.presentation());
+            daily.after_frame();
+        };
     }
 
     int code = 0;

@@ -368,7 +368,8 @@ void StateChecksum::add_frame(Game& game) {
     add(0xf4a3e); // the end of a frame
 }
 
-Recorder::Recorder(Game& game, std::uint64_t seed, float dt, int scene) : game_(game) {
+Recorder::Recorder(Game& game, std::uint64_t seed, float dt, int scene)
+    : game_(game), prev_input_(game.input().observer()), prev_frame_(game.observer()) {
     r_.seed = seed;
     r_.dt = dt;
     r_.scene = scene;
@@ -381,8 +382,8 @@ Recorder::Recorder(Game& game, std::uint64_t seed, float dt, int scene) : game_(
 }
 
 Recorder::~Recorder() {
-    game_.input().observe(nullptr);
-    game_.observe(nullptr);
+    game_.input().observe(prev_input_);
+    game_.observe(prev_frame_);
 }
 
 void Recorder::fed(const platform::InputEvent& e) {
@@ -397,9 +398,11 @@ void Recorder::fed(const platform::InputEvent& e) {
               : e.kind == K::Up   ? Kind::Up
                                   : Kind::Back;
     r_.events.push_back(ev);
+    if (prev_input_) prev_input_->fed(e);
 }
 
 void Recorder::before_frame(float dt) {
+    if (prev_frame_) prev_frame_->before_frame(dt);
     // A replay moves its clock by the frame time; where the clock went
     // elsewhere (a real clock, a pause) the file says where.
     if (dt != r_.dt) {
@@ -432,6 +435,7 @@ void Recorder::after_frame() {
         e.check = sum_.value();
         r_.events.push_back(e);
     }
+    if (prev_frame_) prev_frame_->after_frame();
 }
 
 Replay Recorder::replay() const {

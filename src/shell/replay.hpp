@@ -112,6 +112,10 @@ private:
     void after_frame() override;
 
     Game& game_;
+    // A recorder made while another watches (the day's replay during
+    // --record) passes everything on and gives the watch back when it goes.
+    platform::InputObserver* prev_input_ = nullptr;
+    Game::FrameObserver* prev_frame_ = nullptr;
     Replay r_;
     StateChecksum sum_;
     platform::DateTime last_clock_;

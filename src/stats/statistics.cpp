@@ -1,5 +1,6 @@
 #include "statistics.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <content/look.hpp>
 #include <content/scenes.hpp>
@@ -32,6 +33,7 @@ void Statistics::scene_start() {
         TimeRun = last[1] == '1';
     }
     refresh();
+    show_dailies();
 }
 
 void Statistics::frame() {
@@ -55,6 +57,23 @@ void Statistics::ShowTimeRun() {
 
 void Statistics::backpressed() {
     ctx.scenes.load(content::scene::records.name);
+}
+
+// Every date's result, whatever the tab: days played, the best, the last.
+void Statistics::show_dailies() {
+    if (!DailyResults) return;
+    auto days = history::of(ctx).dailies();
+    if (days.empty()) {
+        DailyResults->text = "Daily: no daily game yet";
+        return;
+    }
+    auto best = std::max_element(days.begin(), days.end(),
+                                 [](const auto& a, const auto& b) { return a.points < b.points; });
+    auto points = [](int n) { return platform::to_text(n) + (n == 1 ? " point" : " points"); };
+    DailyResults->text = platform::format(
+        "Daily: {0} \u00B7 best {1} \u00B7 {2}: {3}",
+        platform::to_text(static_cast<int>(days.size())) + (days.size() == 1 ? " day" : " days"),
+        platform::to_text(best->points), days.back().date, points(days.back().points));
 }
 
 void Statistics::refresh() {

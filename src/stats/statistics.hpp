@@ -54,6 +54,8 @@ public:
     platform::Text* Reaction90 = nullptr;
     platform::Text* Interference = nullptr;
     platform::Text* Empty = nullptr;
+    // The daily games' results, a line of their own under the charts.
+    platform::Text* DailyResults = nullptr;
     Chart PointsChart;
     Chart ReactionChart;
 
@@ -71,6 +73,7 @@ public:
 
 private:
     void refresh();
+    void show_dailies();
     void fill_chart(Chart& c, const std::vector<std::optional<double>>& values, Range r);
     Figures figures_;
 };

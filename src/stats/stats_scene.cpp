@@ -167,6 +167,9 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
     build_chart(ui, c->ReactionChart, "ReactionChart", -470, "Typical reaction per game, ms",
                 theme::diamond, rounded_panel, mark);
 
+    c->DailyResults =
+        &ui.text("DailyResults", nullptr, {0, -665}, {740, 50}, "", 26, theme::ink, true);
+
     scene->set_controller(std::move(controller));
     return scene;
 }

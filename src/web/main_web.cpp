@@ -19,6 +19,7 @@
 #include <sdl/feedback.hpp>
 #include <sdl/front.hpp>
 #include <sdl/keys.hpp>
+#include <shell/daily_record.hpp>
 #include <shell/dump.hpp>
 #include <shell/game.hpp>
 #include <shell/key_swipes.hpp>
@@ -57,6 +58,7 @@ struct Page {
     std::unique_ptr<shell::Game> game;
     std::unique_ptr<sdl::Feedback> feedback;
     std::unique_ptr<sdl::Front> front;
+    std::unique_ptr<shell::DailyKeeper> daily;
     web::Storage storage;
     bool persistent = false;
     bool at_risk = false;                // the browser would not promise to keep the profile
@@ -208,6 +210,24 @@ void start_game(bool persistent) {
     page.front->set_away(sdl::Away::Hidden, page.hidden);
     page.front->set_away(sdl::Away::Covered, page.covered);
     page.front->renderer().set_safe_area(page.safe);
+    page.daily = std::make_unique<shell::DailyKeeper>(*page.game, page.session->presentation(),
+                                                      page.session->data_dir(), 1.0f / 60.0f);
+    // The system's share sheet where the browser has one, else the clipboard.
+    page.daily->share = [](const std::string& line) {
+        EM_ASM(
+            {
+                const text = UTF8ToString($0);
+                if (navigator.share) {
+                    navigator.share({text : text}).catch(function(){});
+                } else if (navigator.clipboard) {
+                    navigator.clipboard.writeText(text).catch(function(){});
+                }
+                window.edgewiseShared = text;
+            },
+            line.c_str());
+        page.front->toast().flash(std::string("Shared: ") + line);
+    };
+    page.daily->complain = [](const std::string& what) { page.session->log().write(what); };
 }
 
 // Tells the page when a game starts and stops running (its wake lock) and
@@ -261,6 +281,7 @@ void frame() {
     }
     page.keys.step(page.game->input());
     page.game->tick(dt);
+    page.daily->after_frame();
     report_game_state();
     // The toast's lines are polled as the frame is drawn: said the frame after.
     tell_screen_reader(page.session->presentation().pending());

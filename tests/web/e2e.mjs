@@ -184,9 +184,9 @@ function serve(dir) {
   fs.renameSync(tmp, serveRoot);
 }
 
-async function openPhone(browser, init) {
+async function openPhone(browser, init, arg) {
   const ctx = await browser.newContext(phone);
-  if (init) await ctx.addInitScript(init);
+  if (init) await ctx.addInitScript(init, arg);
   const page = await ctx.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
@@ -843,7 +843,6 @@ async function wobbleAndVibration(browser) {
   await ctx.close();
 }
 
-
 // Every node that reaches the page's speakers also feeds an analyser here,
 // and the loudest sample since the last reset is kept.
 function listenToSpeakers() {
@@ -999,6 +998,48 @@ async function reducedMotionByDefault(browser) {
   }
 }
 
+// The daily game on a phone: the menu's Daily button, a game without a
+// revive to its summary, Share handing its line to the share sheet (or the
+// clipboard where there is none), and the statistics' daily line.
+async function dailyGameShares(browser) {
+  for (const sheet of [true, false]) {
+    const { ctx, page, g } = await openPhone(browser, (sheet) => {
+      window.sharedTexts = [];
+      if (sheet) {
+        navigator.share = (d) => { window.sharedTexts.push('sheet:' + d.text); return Promise.resolve(); };
+      } else {
+        delete Navigator.prototype.share;
+        Object.defineProperty(navigator, 'clipboard', { configurable: true,
+          value: { writeText: (t) => { window.sharedTexts.push('clipboard:' + t); return Promise.resolve(); } } });
+      }
+    }, sheet);
+    await takeBonus(g);
+    if (sheet) await g.shot('13-menu-daily');
+    await g.tap('DailyPlay');
+    await g.until('daily game', (d) => Game.field(d, 1, 'Daily') === true);
+    // A mode's first game explains it on a card; the game waits for Play.
+    const intro = await g.until('card or task', (d) => Game.button(d, 'IntroPlay') ? 'card' : cardAtRest(d) && 'task');
+    if (intro === 'card') await g.tap('IntroPlay');
+    // No swipe: the task runs out and, with no revive, the summary follows.
+    await g.until('summary', (d) => Game.button(d, 'DailyShare'), 10000);
+    check(!Game.button(await g.dump(), 'REVIVE'), 'a daily game offered a revive');
+    if (sheet) await g.shot('14-summary-share');
+    await g.tap('DailyShare');
+    const shared = await g.until('shared line', () => page.evaluate(() => window.sharedTexts[0]));
+    const want = (sheet ? 'sheet:' : 'clipboard:') + 'Edgewise daily ';
+    check(shared.startsWith(want) && /#[0-9A-F]{6}$/.test(shared), `shared ${shared}`);
+    if (sheet) {
+      await g.tap('ToMenü');
+      await g.tap('OpenScore');
+      await g.tap('statspressed');
+      const d = await g.until('daily line', (d) => (Game.text(d, 'DailyResults') || '').startsWith('Daily: 1 day') && d);
+      check(d, 'no daily line on the statistics screen');
+      await g.shot('15-statistics-daily');
+    }
+    await ctx.close();
+  }
+}
+
 const tests = [
   ['a right answer is heard, and with sound off it is not', rightAnswerSounds],
   ['arrow keys and W A S D answer tasks, the canvas has the focus', keysPlay],
@@ -1017,6 +1058,7 @@ const tests = [
   ['the canvas keeps to the safe area, its background fills the screen', safeAreaKeepsTheCanvasClear],
   ['a phone held sideways is asked to turn upright', landscapeHint],
   ['the profile goes out as a download and comes back through the file picker', profileExportAndImport],
+  ['a daily game shares its line through the share sheet, else the clipboard', dailyGameShares],
 ];
 
 const browser = await chromium.launch({ executablePath: findChromium(), headless: true, args: flags });
