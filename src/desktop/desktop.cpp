@@ -11,6 +11,7 @@
 #include <content/settings.hpp>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <platform/files.hpp>
@@ -20,6 +21,7 @@
 #include <sdl/front.hpp>
 #include <sdl/icon.hpp>
 #include <sdl/keys.hpp>
+#include <sdl/rig.hpp>
 #include <sdl/rumble.hpp>
 #include <shell/daily_record.hpp>
 #include <shell/dump.hpp>
@@ -83,6 +85,16 @@ void place(SDL_Window* window, const shell::WindowPlace& p) {
             return;
         }
     }
+}
+
+// The fonts installed with the game (share/edgewise/fonts beside its bin/),
+// else the system's.
+std::string font_dir() {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    auto installed = exe.parent_path().parent_path() / "share/edgewise/fonts/";
+    if (!ec && std::filesystem::exists(installed / "DejaVuSans.ttf", ec)) return installed.string();
+    return "/usr/share/fonts/truetype/dejavu/";
 }
 
 // A controller's D-pad, as the arrow keys.
@@ -384,56 +396,52 @@ int run(const shell::Options& o) {
     std::vector<shell::Command> commands;
     if (scripted && !read_script(o.script, commands)) return 2;
 
+    bool interactive = !scripted && !o.frames && !o.exit_after_first_frame;
+    // The window opens after the session: a profile another game holds is
+    // refused before anything shows.
+    Sdl sdl;
+    sdl::Rumble rumble;
+    sdl::Host host;
+    host.options = o;
     // Scripted runs are automated: they never send the player to a browser,
     // and they run on the fake clock so a script plays the same game each time.
-    shell::Session session(o, scripted, [scripted](const std::string& url) {
+    host.fake_clock = scripted;
+    host.open_url = [scripted](const std::string& url) {
         if (scripted) return true;
         if (SDL_OpenURL(url.c_str()) == 0) return true;
         complain("cannot open " + url + ": " + SDL_GetError());
         return false;
-    });
+    };
+    host.haptics = &rumble;
+    // Automated runs leave the player's clipboard alone.
+    if (interactive)
+        host.clipboard = [](const std::string& text) {
+            return SDL_SetClipboardText(text.c_str()) == 0;
+        };
+    sdl::Rig rig(std::move(host));
+    shell::Session& session = rig.session();
+    sdl::AudioOut& audio = rig.audio();
 
-    Sdl sdl;
     if (std::string err = sdl.open(o.software); !err.empty()) {
         complain(err);
         return 1;
     }
-    sdl::FontChoice fonts = sdl::load_fonts(content::font_path(session.services().settings));
+    sdl::FontChoice fonts =
+        sdl::load_fonts(content::font_path(session.services().settings), font_dir());
     if (!fonts.error.empty()) {
         complain(fonts.error);
         return 1;
     }
-    if (!fonts.problem.empty()) session.log().write("font: " + fonts.problem);
-    // Sound and vibration outlive the game, which holds on to them.
-    sdl::AudioOut audio(session.log());
-    sdl::Rumble rumble;
-    session.use_audio(audio);
-    session.use_haptics(rumble);
     // A window the player runs opens where they left it; automated runs
     // always open the same way.
-    bool interactive = !scripted && !o.frames && !o.exit_after_first_frame;
     std::filesystem::path settings =
         session.data_dir().empty() ? std::filesystem::path() : session.data_dir() / "settings.ini";
     bool remember = interactive && !settings.empty() && !std::getenv("EDGEWISE_WINDOW_SIZE");
     if (auto p = remember ? shell::read_window_place(settings) : std::nullopt)
         place(sdl.window, *p);
-    // The settings screen's messages name files; a tap copies the whole path.
-    // Automated runs leave the player's clipboard alone.
-    if (auto* files = session.file_profile_files(); files && interactive)
-        files->clipboard = [](const std::string& text) {
-            return SDL_SetClipboardText(text.c_str()) == 0;
-        };
-    shell::Game game(session.services());
-    shell::RecordingFile recording(o, game);
-    game.start();
-    sdl::Feedback feedback(game, audio, rumble);
-
-    // The profile's notice is asked for every frame: it tells while writes do
-    // not reach the file and goes when they do again.
-    sdl::Front front(sdl.window, sdl.renderer, std::move(fonts.files), game, session.presentation(),
-                     [&session] { return session.notice(); });
-    if (!fonts.problem.empty()) front.toast().flash(fonts.problem);
-    front.use_effects(&feedback);
+    rig.open(sdl.window, sdl.renderer, std::move(fonts));
+    shell::Game& game = rig.game();
+    sdl::Front& front = rig.front();
     // This game holds the profile: a later start on it raises this window.
     std::optional<RaiseListener> raise;
     if (interactive)

@@ -36,20 +36,8 @@ bool ttf_opens(const std::string& bytes) {
 }
 } // namespace
 
-namespace {
-// The fonts installed with the game (share/edgewise/fonts beside its bin/),
-// else the system's.
-std::string font_dir() {
-    std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    auto installed = exe.parent_path().parent_path() / "share/edgewise/fonts/";
-    if (!ec && std::filesystem::exists(installed / "DejaVuSans.ttf", ec)) return installed.string();
-    return "/usr/share/fonts/truetype/dejavu/";
-}
-} // namespace
-
-FontChoice load_fonts(const std::string& configured) {
-    return choose_fonts(configured, font_dir(), ttf_opens);
+FontChoice load_fonts(const std::string& configured, const std::string& default_dir) {
+    return choose_fonts(configured, default_dir, ttf_opens);
 }
 
 Front::Front(SDL_Window* window, SDL_Renderer* renderer, FontFiles fonts, shell::Game& game,

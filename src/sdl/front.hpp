@@ -35,8 +35,9 @@ private:
     bool video_ = false, ttf_ = false;
 };
 
-// The configured font, checked by the font library too, or the system's default.
-FontChoice load_fonts(const std::string& configured);
+// The configured font, checked by the font library too, or the default in
+// `default_dir`.
+FontChoice load_fonts(const std::string& configured, const std::string& default_dir);
 
 // Where the front end's effects and sounds hook in: the controllers'
 // presentation events of one drawn frame, taken before the scenes are drawn

@@ -19,6 +19,7 @@
 #include <sdl/feedback.hpp>
 #include <sdl/front.hpp>
 #include <sdl/keys.hpp>
+#include <sdl/rig.hpp>
 #include <shell/daily_record.hpp>
 #include <shell/dump.hpp>
 #include <shell/game.hpp>
@@ -49,15 +50,16 @@ struct Page {
     sdl::Library library;
     SDL_Window* window = nullptr;
     SDL_Renderer* sdl = nullptr;
-    sdl::FontFiles fonts;
-    std::optional<shell::Session> session;
-    std::unique_ptr<sdl::AudioOut> audio;
+    sdl::FontChoice fonts;
     web::Vibrate vibrate;
+    std::unique_ptr<sdl::Rig> rig;
+    // The rig's parts, once it has them.
+    shell::Session* session = nullptr;
+    sdl::AudioOut* audio = nullptr;
     std::unique_ptr<web::ProfileFiles> profile_files;
     std::string told; // the last one-off message, for the page's tests
-    std::unique_ptr<shell::Game> game;
-    std::unique_ptr<sdl::Feedback> feedback;
-    std::unique_ptr<sdl::Front> front;
+    shell::Game* game = nullptr;
+    sdl::Front* front = nullptr;
     std::unique_ptr<shell::DailyKeeper> daily;
     web::Storage storage;
     bool persistent = false;
@@ -189,24 +191,23 @@ void start_game(bool persistent) {
     // only the database file is there to copy.
     o.rollback_journal = true;
     page.persistent = persistent;
-    page.session.emplace(o, false, open_in_new_tab);
+    sdl::Host host;
+    host.options = o;
+    host.open_url = open_in_new_tab;
+    host.haptics = &page.vibrate;
+    page.rig = std::make_unique<sdl::Rig>(std::move(host));
+    page.session = &page.rig->session();
     if (auto* store = page.session->sqlite_store())
         store->on_saved = [] { page.storage.request_sync(); };
-    page.audio = std::make_unique<sdl::AudioOut>(page.session->log());
-    page.session->use_audio(*page.audio);
-    page.session->use_haptics(page.vibrate);
+    page.audio = &page.rig->audio();
     if (auto* files = page.session->file_profile_files()) {
         page.profile_files = std::make_unique<web::ProfileFiles>(*files);
         page.session->use_profile_files(*page.profile_files);
     }
-    page.game = std::make_unique<shell::Game>(page.session->services());
-    page.game->start();
-    page.feedback = std::make_unique<sdl::Feedback>(*page.game, *page.audio, page.vibrate);
     // Asked every frame, so the notice shows while writes are not saved and goes when they are.
-    page.front =
-        std::make_unique<sdl::Front>(page.window, page.sdl, std::move(page.fonts), *page.game,
-                                     page.session->presentation(), profile_notice);
-    page.front->use_effects(page.feedback.get());
+    page.rig->open(page.window, page.sdl, std::move(page.fonts), profile_notice);
+    page.game = &page.rig->game();
+    page.front = &page.rig->front();
     page.front->set_away(sdl::Away::Hidden, page.hidden);
     page.front->set_away(sdl::Away::Covered, page.covered);
     page.front->renderer().set_safe_area(page.safe);
@@ -533,12 +534,12 @@ int main() {
     // IndexedDB answers while SDL opens the canvas.
     page.storage.mount("/data");
     if (!open_window()) return 1;
-    sdl::FontChoice fonts = sdl::load_fonts({});
-    if (!fonts.error.empty()) {
-        complain(fonts.error);
+    // The build puts the faces where a Debian system keeps them.
+    page.fonts = sdl::load_fonts({}, "/usr/share/fonts/truetype/dejavu/");
+    if (!page.fonts.error.empty()) {
+        complain(page.fonts.error);
         return 1;
     }
-    page.fonts = std::move(fonts.files);
     web::install_page_hooks();
     watch_safe_area();
     start_sound_on_first_touch();
