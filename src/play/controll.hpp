@@ -1,5 +1,7 @@
 #pragma once
 
+#include "task.hpp"
+
 #include <array>
 #include <history/history.hpp>
 #include <memory>
@@ -233,6 +235,10 @@ public:
     static const std::array<std::array<MaterialField, 8>, 5>& palette_fields();
     static const std::array<MaterialField, 12>& background_fields();
 
+    // The task on screen, as COLORNEWCOLOR made it: what each edge shows and
+    // which one is right.
+    const Task& task() const { return task_; }
+
 private:
     void start_steps();
     void frame_steps();
@@ -248,6 +254,7 @@ private:
     void show_loss();
     void show_tutorial();
 
+    Task task_;
     // Told what happens; never read back (history).
     history::History& history_;
 };
