@@ -45,20 +45,21 @@ Controll::~Controll() {
 }
 
 const std::array<std::array<Controll::MaterialField, 8>, 5>& Controll::palette_fields() {
-    static const std::array<std::array<MaterialField, 8>, 5> all{{
-        {&Controll::RED, &Controll::Green, &Controll::Yellow, &Controll::Blue, &Controll::RED2,
-         &Controll::Green2, &Controll::Yellow2, &Controll::Blue2},
-        {&Controll::Col2Red, &Controll::Col2Green, &Controll::Col2Orange, &Controll::Col2Blue,
-         &Controll::Col2Red2, &Controll::Col2Green2, &Controll::Col2Orange2, &Controll::Col2Blue2},
-        {&Controll::Col3Green, &Controll::Col3Pink, &Controll::Col3Orange, &Controll::Col3Blue,
-         &Controll::Col3Green2, &Controll::Col3Pink2, &Controll::Col3Orange2, &Controll::Col3Blue2},
-        {&Controll::Col4Green, &Controll::Col4Yellow, &Controll::Col4Orange, &Controll::Col4Blue,
-         &Controll::Col4Green2, &Controll::Col4Yellow2, &Controll::Col4Orange2,
-         &Controll::Col4Blue2},
-        {&Controll::Col5Violet, &Controll::Col5Gold, &Controll::Col5Silver,
-         &Controll::Col5Turquoise, &Controll::Col5Violet2, &Controll::Col5Gold2,
-         &Controll::Col5Silver2, &Controll::Col5Turquoise2},
-    }};
+#define EDGEWISE_PLAY_PALETTE_ROW(a, b, c, d, e, f, g, h)                                          \
+    std::array<MaterialField, 8>{&Controll::a, &Controll::b, &Controll::c, &Controll::d,           \
+                                 &Controll::e, &Controll::f, &Controll::g, &Controll::h},
+    static const std::array<std::array<MaterialField, 8>, 5> all{
+        {EDGEWISE_PLAY_PALETTES(EDGEWISE_PLAY_PALETTE_ROW)}};
+#undef EDGEWISE_PLAY_PALETTE_ROW
+    return all;
+}
+
+const std::array<std::array<std::string_view, 8>, 5>& Controll::palette_field_names() {
+#define EDGEWISE_PLAY_PALETTE_ROW(a, b, c, d, e, f, g, h)                                          \
+    std::array<std::string_view, 8>{#a, #b, #c, #d, #e, #f, #g, #h},
+    static const std::array<std::array<std::string_view, 8>, 5> all{
+        {EDGEWISE_PLAY_PALETTES(EDGEWISE_PLAY_PALETTE_ROW)}};
+#undef EDGEWISE_PLAY_PALETTE_ROW
     return all;
 }
 
