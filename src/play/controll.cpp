@@ -1,6 +1,5 @@
 #include "controll.hpp"
 
-#include "answer_edge.hpp"
 #include "rules.hpp"
 
 #include <cmath>
@@ -47,20 +46,21 @@ Controll::~Controll() {
 }
 
 const std::array<std::array<Controll::MaterialField, 8>, 5>& Controll::palette_fields() {
-    static const std::array<std::array<MaterialField, 8>, 5> all{{
-        {&Controll::RED, &Controll::Green, &Controll::Yellow, &Controll::Blue, &Controll::RED2,
-         &Controll::Green2, &Controll::Yellow2, &Controll::Blue2},
-        {&Controll::Col2Red, &Controll::Col2Green, &Controll::Col2Orange, &Controll::Col2Blue,
-         &Controll::Col2Red2, &Controll::Col2Green2, &Controll::Col2Orange2, &Controll::Col2Blue2},
-        {&Controll::Col3Green, &Controll::Col3Pink, &Controll::Col3Orange, &Controll::Col3Blue,
-         &Controll::Col3Green2, &Controll::Col3Pink2, &Controll::Col3Orange2, &Controll::Col3Blue2},
-        {&Controll::Col4Green, &Controll::Col4Yellow, &Controll::Col4Orange, &Controll::Col4Blue,
-         &Controll::Col4Green2, &Controll::Col4Yellow2, &Controll::Col4Orange2,
-         &Controll::Col4Blue2},
-        {&Controll::Col5Violet, &Controll::Col5Gold, &Controll::Col5Silver,
-         &Controll::Col5Turquoise, &Controll::Col5Violet2, &Controll::Col5Gold2,
-         &Controll::Col5Silver2, &Controll::Col5Turquoise2},
-    }};
+#define EDGEWISE_PLAY_PALETTE_ROW(a, b, c, d, e, f, g, h)                                          \
+    std::array<MaterialField, 8>{&Controll::a, &Controll::b, &Controll::c, &Controll::d,           \
+                                 &Controll::e, &Controll::f, &Controll::g, &Controll::h},
+    static const std::array<std::array<MaterialField, 8>, 5> all{
+        {EDGEWISE_PLAY_PALETTES(EDGEWISE_PLAY_PALETTE_ROW)}};
+#undef EDGEWISE_PLAY_PALETTE_ROW
+    return all;
+}
+
+const std::array<std::array<std::string_view, 8>, 5>& Controll::palette_field_names() {
+#define EDGEWISE_PLAY_PALETTE_ROW(a, b, c, d, e, f, g, h)                                          \
+    std::array<std::string_view, 8>{#a, #b, #c, #d, #e, #f, #g, #h},
+    static const std::array<std::array<std::string_view, 8>, 5> all{
+        {EDGEWISE_PLAY_PALETTES(EDGEWISE_PLAY_PALETTE_ROW)}};
+#undef EDGEWISE_PLAY_PALETTE_ROW
     return all;
 }
 
@@ -247,81 +247,51 @@ void Controll::COLORNEWCOLOR() {
     the_card().set_world_position({0, 0, 0});
     history_.task_shown(std::nullopt); // history
 
-    switch (Modus) {
-    case profile::ColorMode: {
-        int v = FirstGame == 2 ? 1 : FirstGame == 1 ? 6 : RND->draw(8);
-        RNDspeicher = v;
-        need(Rend, "Rend").material = ma(v + 1);
-        AntwortFarbe = col(v % 4 + 1);
-        break;
-    }
-    case profile::FontOrColorMode: {
-        int v = RND->draw(rules::font_or_color_rows);
-        RNDspeicher = v;
-        const rules::FontOrColorRow& row = rules::font_or_color(v);
-        need(Rend, "Rend").material = ma(row.face);
-        AntwortFarbe = col(row.right);
-        auto& text = need(ColorText, "ColorText");
-        text.color = Color(Colors[static_cast<std::size_t>(row.face - 1)]);
-        text.text = ColorNames[static_cast<std::size_t>(row.word - 1)];
-        need(ABCtext, "ABCtext").text = row.abc ? "ABC" : "";
-        need(Rechteck, "Rechteck").local_scale = row.abc ? hidden : shown;
-        history_.task_shown(row.face == row.word); // history: ink is the face's colour
-        break;
-    }
-    case profile::MathMode: {
-        rules::MathTask t = rules::math_task(*RND);
+    const TaskSource source{
+        {COL1, COL2, COL3, COL4}, FirstGame, firtspoint, LastColor, AntwortFarbe};
+    task_ = make_task(Modus, *RND, source);
+    const Task& t = task_;
+
+    if (t.numbers) {
         Number1 = t.number1;
         Number2 = t.number2;
         Solution = t.results[0];
         Solution2 = t.results[1];
         Solution3 = t.results[2];
         Solution4 = t.results[3];
-        RNDspeicher = t.layout;
-        need(ColorText, "ColorText").text = rules::math_text(t);
-        const auto& row = rules::number_layout(t.layout);
-        auto result = [&](std::size_t i) {
-            return platform::to_text(t.results[static_cast<std::size_t>(row[i])]);
-        };
-        need(LeftText, "LeftText").text = result(0);
-        need(RightText, "RightText").text = result(1);
-        need(TopText, "TopText").text = result(2);
-        need(DownText, "DownText").text = result(3);
+        RNDspeicher = t.draw;
+        need(ColorText, "ColorText").text = t.sum;
+        const auto& n = *t.numbers; // up, down, right, left
+        need(LeftText, "LeftText").text = platform::to_text(n[3]);
+        need(RightText, "RightText").text = platform::to_text(n[2]);
+        need(TopText, "TopText").text = platform::to_text(n[0]);
+        need(DownText, "DownText").text = platform::to_text(n[1]);
         show_cues();
         return; // numbers, not colours, sit at the edges
     }
-    case profile::ColorRememberMode: {
-        int v = RND->draw(8);
-        RNDspeicher = v;
-        int k = v % 4 + 1;
-        if (firtspoint) {
-            RNDspeicher2 = 0;
-            firtspoint = false;
-        } else {
-            RNDspeicher2 = RND->draw(3);
-        }
-        need(Rend, "Rend").material = ma(v + 1);
-        if (RNDspeicher2 == 1 || RNDspeicher2 == 2) {
-            need(ABCtext, "ABCtext").text = "the previous";
-            AntwortFarbe = LastColor;
-        } else {
-            need(ABCtext, "ABCtext").text = "this";
-            AntwortFarbe = col(k);
-        }
-        LastColor = col(k);
-        break;
-    }
-    default:
-        break;
-    }
 
-    int e = FirstGame == 1 ? 12 : FirstGame == 2 ? 0 : RND->draw(rules::edge_orders);
-    RNDspeicher = e;
-    const auto& row = rules::edge_order(e);
-    need(spriteRenderer_TOP, "spriteRenderer_TOP").color = col(row[0]);
-    need(spriteRenderer_DOWN, "spriteRenderer_DOWN").color = col(row[1]);
-    need(spriteRenderer_LEFT, "spriteRenderer_LEFT").color = col(row[2]);
-    need(spriteRenderer_RIGHT, "spriteRenderer_RIGHT").color = col(row[3]);
+    if (t.shown) {
+        RNDspeicher2 = t.remember;
+        firtspoint = false;
+    }
+    if (t.face != 0) need(Rend, "Rend").material = ma(t.face);
+    AntwortFarbe = t.right;
+    if (t.ink != 0) {
+        auto& text = need(ColorText, "ColorText");
+        text.color = Color(Colors[static_cast<std::size_t>(t.ink - 1)]);
+        text.text = ColorNames[static_cast<std::size_t>(t.word - 1)];
+    }
+    if (t.hint) need(ABCtext, "ABCtext").text = *t.hint;
+    if (t.framed) need(Rechteck, "Rechteck").local_scale = *t.framed ? shown : hidden;
+    if (t.agree) history_.task_shown(*t.agree); // history
+    if (t.shown) LastColor = *t.shown;
+
+    RNDspeicher = t.draw;
+    const auto& e = *t.colours; // up, down, right, left
+    need(spriteRenderer_TOP, "spriteRenderer_TOP").color = e[0];
+    need(spriteRenderer_DOWN, "spriteRenderer_DOWN").color = e[1];
+    need(spriteRenderer_LEFT, "spriteRenderer_LEFT").color = e[3];
+    need(spriteRenderer_RIGHT, "spriteRenderer_RIGHT").color = e[2];
     show_cues();
 }
 
@@ -403,13 +373,13 @@ void Controll::CheckInput() {
                 the_card().local_position = rest[static_cast<std::size_t>(RICHTUNG - 1)];
             }
             Lost = true;
-            content::emit(ctx, content::event::wrong, answer_edge(*this));
+            content::emit(ctx, content::event::wrong, task_.answer);
             SetReviveText();
         }
     } else if (RICHTUNG == 0 && known) {
         history_.answered(history::Outcome::Late, Gesammtzeit); // history
         Lost = true;
-        content::emit(ctx, content::event::late, answer_edge(*this));
+        content::emit(ctx, content::event::late, task_.answer);
         if (!TimeRun && !Daily) need(Revive_I, "Revive_I").local_scale = revive_panel_scale;
         SetReviveText();
     }
@@ -583,7 +553,7 @@ void Controll::show_hud() {
 // keep their colours; the mark above the veil copies the right one's.
 void Controll::show_loss() {
     const bool offer = Lost && !Gameover && !TimeRun && !Daily && content::known_mode(Modus);
-    const int right = offer ? answer_edge(*this) : 0;
+    const int right = offer ? task_.answer : 0;
     const std::array<platform::SpriteRenderer*, 4> edges{spriteRenderer_TOP, spriteRenderer_DOWN,
                                                          spriteRenderer_RIGHT, spriteRenderer_LEFT};
     const std::array<platform::Text*, 4> numbers{TopText, DownText, RightText, LeftText};
@@ -626,7 +596,7 @@ void Controll::show_tutorial() {
     if (!TutorialHand) return;
     bool waiting = FirstGame != 0 && !Lost && RICHTUNG == 0 && !Gameover;
     Untouched = waiting && ctx.input.touch_count() == 0 ? Untouched + ctx.time.delta : 0;
-    int edge = waiting ? answer_edge(*this) : 0;
+    int edge = waiting ? task_.answer : 0;
     if (Untouched < hand_after || edge == 0) {
         platform::hide(*TutorialHand);
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "task.hpp"
+
 #include <array>
 #include <history/history.hpp>
 #include <memory>
@@ -8,6 +10,19 @@
 #include <platform/object.hpp>
 #include <platform/random.hpp>
 #include <string>
+#include <string_view>
+
+// Every palette's eight material fields, written once: colours 1 to 4, then
+// their second materials, palettes in the order of "SelectetColor". The
+// fields and palette_fields() are both made from it.
+#define EDGEWISE_PLAY_PALETTES(P)                                                                  \
+    P(RED, Green, Yellow, Blue, RED2, Green2, Yellow2, Blue2)                                      \
+    P(Col2Red, Col2Green, Col2Orange, Col2Blue, Col2Red2, Col2Green2, Col2Orange2, Col2Blue2)      \
+    P(Col3Green, Col3Pink, Col3Orange, Col3Blue, Col3Green2, Col3Pink2, Col3Orange2, Col3Blue2)    \
+    P(Col4Green, Col4Yellow, Col4Orange, Col4Blue, Col4Green2, Col4Yellow2, Col4Orange2,           \
+      Col4Blue2)                                                                                   \
+    P(Col5Violet, Col5Gold, Col5Silver, Col5Turquoise, Col5Violet2, Col5Gold2, Col5Silver2,        \
+      Col5Turquoise2)
 
 namespace play {
 
@@ -80,16 +95,15 @@ public:
     platform::SpriteRenderer* spriteRenderer_DOWN = nullptr;
     platform::SpriteRenderer* spriteRenderer_LEFT = nullptr;
     platform::SpriteRenderer* spriteRenderer_RIGHT = nullptr;
-    const platform::Material* RED = nullptr;
     platform::SpriteRenderer* ZEITBALKEN = nullptr;
     platform::MeshRenderer* Rend = nullptr;
-    const platform::Material* Green = nullptr;
-    const platform::Material* Yellow = nullptr;
-    const platform::Material* Blue = nullptr;
-    const platform::Material* RED2 = nullptr;
-    const platform::Material* Green2 = nullptr;
-    const platform::Material* Yellow2 = nullptr;
-    const platform::Material* Blue2 = nullptr;
+    // The palettes' materials, one field each, made from the one table above.
+#define EDGEWISE_PLAY_PALETTE_FIELDS(a, b, c, d, e, f, g, h)                                       \
+    const platform::Material *a = nullptr, *b = nullptr, *c = nullptr, *d = nullptr, *e = nullptr, \
+                             *f = nullptr, *g = nullptr, *h = nullptr;
+    EDGEWISE_PLAY_PALETTES(EDGEWISE_PLAY_PALETTE_FIELDS)
+#undef EDGEWISE_PLAY_PALETTE_FIELDS
+    // The chosen palette's eight, as the task generator shows them.
     const platform::Material* MA1 = nullptr;
     const platform::Material* MA2 = nullptr;
     const platform::Material* MA3 = nullptr;
@@ -98,38 +112,6 @@ public:
     const platform::Material* MA6 = nullptr;
     const platform::Material* MA7 = nullptr;
     const platform::Material* MA8 = nullptr;
-    const platform::Material* Col2Red = nullptr;
-    const platform::Material* Col2Blue = nullptr;
-    const platform::Material* Col2Orange = nullptr;
-    const platform::Material* Col2Green = nullptr;
-    const platform::Material* Col2Red2 = nullptr;
-    const platform::Material* Col2Blue2 = nullptr;
-    const platform::Material* Col2Orange2 = nullptr;
-    const platform::Material* Col2Green2 = nullptr;
-    const platform::Material* Col3Green = nullptr;
-    const platform::Material* Col3Pink = nullptr;
-    const platform::Material* Col3Orange = nullptr;
-    const platform::Material* Col3Blue = nullptr;
-    const platform::Material* Col3Green2 = nullptr;
-    const platform::Material* Col3Pink2 = nullptr;
-    const platform::Material* Col3Orange2 = nullptr;
-    const platform::Material* Col3Blue2 = nullptr;
-    const platform::Material* Col4Green = nullptr;
-    const platform::Material* Col4Yellow = nullptr;
-    const platform::Material* Col4Orange = nullptr;
-    const platform::Material* Col4Blue = nullptr;
-    const platform::Material* Col4Green2 = nullptr;
-    const platform::Material* Col4Yellow2 = nullptr;
-    const platform::Material* Col4Orange2 = nullptr;
-    const platform::Material* Col4Blue2 = nullptr;
-    const platform::Material* Col5Violet = nullptr;
-    const platform::Material* Col5Gold = nullptr;
-    const platform::Material* Col5Silver = nullptr;
-    const platform::Material* Col5Turquoise = nullptr;
-    const platform::Material* Col5Violet2 = nullptr;
-    const platform::Material* Col5Gold2 = nullptr;
-    const platform::Material* Col5Silver2 = nullptr;
-    const platform::Material* Col5Turquoise2 = nullptr;
     platform::Button* continue_B = nullptr;
     // Beside Continue on the summary: Continue, then the menu's replay button.
     platform::Button* PlayAgain_B = nullptr;
@@ -239,7 +221,15 @@ public:
     // The eight material fields of each palette: colours 1 to 4 first, then
     // their second materials.
     static const std::array<std::array<MaterialField, 8>, 5>& palette_fields();
+    // Their names, in the same order.
+    static const std::array<std::array<std::string_view, 8>, 5>& palette_field_names();
     static const std::array<MaterialField, 12>& background_fields();
+
+    // The task on screen, as COLORNEWCOLOR made it: what each edge shows and
+    // which one is right.
+    const Task& task() const {
+        return task_;
+    }
 
 private:
     void start_steps();
@@ -258,6 +248,7 @@ private:
     void start_daily();
     void end_daily();
 
+    Task task_;
     // Told what happens; never read back (history).
     history::History& history_;
 };

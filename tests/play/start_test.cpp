@@ -101,6 +101,25 @@ TEST(PlayStart, PaletteOneTakesItsColoursByNumberNotByFieldOrder) {
     EXPECT_EQ(c.Colors[1], (platform::Color32{120, 223, 127, 255}));
 }
 
+// The scene fills the palette fields by table position and names each
+// material after the colour it draws: a field listed out of place would hold
+// another colour's material.
+TEST(PlayStart, EveryPaletteFieldHoldsTheMaterialOfItsName) {
+    PlayGame g;
+    g.play();
+    const auto& c = g.c();
+    const auto& fields = play::Controll::palette_fields();
+    const auto& names = play::Controll::palette_field_names();
+    for (std::size_t p = 0; p < fields.size(); ++p)
+        for (std::size_t i = 0; i < 8; ++i) {
+            const platform::Material* m = c.*fields[p][i];
+            ASSERT_NE(m, nullptr) << names[p][i];
+            EXPECT_EQ(m->name, names[p][i]) << "palette " << p << " place " << i;
+        }
+    EXPECT_EQ(names[1][1], "Col2Green");
+    EXPECT_EQ(c.*fields[1][1], c.Col2Green);
+}
+
 // Every palette must give one right edge per task: four different answer
 // colours, and each second material showing its first material's colour.
 TEST(PlayStart, EveryPaletteHasFourDistinctAnswerColours) {
