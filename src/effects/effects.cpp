@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <content/events.hpp>
+#include <content/faces.hpp>
 #include <content/look.hpp>
 #include <cstdlib>
-#include <menu/menue.hpp>
 #include <numbers>
 #include <platform/scene.hpp>
-#include <play/controll.hpp>
 #include <profile/keys.hpp>
 
 namespace effects {
@@ -39,12 +38,6 @@ std::optional<Box> box_of(const platform::Object* o) {
                {std::fabs(o->size.x * s.x * unit), std::fabs(o->size.y * s.y * unit), 0}};
 }
 
-const play::Controll* play_controller(const platform::SceneManager& scenes) {
-    for (const auto& s : scenes.loaded())
-        if (auto* c = dynamic_cast<const play::Controll*>(s->controller())) return c;
-    return nullptr;
-}
-
 } // namespace
 
 float world_unit() {
@@ -53,51 +46,44 @@ float world_unit() {
 
 Anchors anchors(const platform::SceneManager& scenes) {
     Anchors a;
-    for (const auto& s : scenes.loaded())
-        if (auto* m = dynamic_cast<const menu::Menue*>(s->controller())) a.coins = box_of(m->COINS);
-    const play::Controll* c = play_controller(scenes);
+    if (auto m = content::menu_face(scenes)) a.coins = box_of(m->coins);
+    const auto c = content::play_face(scenes);
     if (!c) return a;
     // Math tasks show their answers as numbers; the colour edges are off.
-    bool numbers = c->Modus == profile::MathMode;
-    const std::array<const platform::Object*, 4> colour{
-        c->spriteRenderer_TOP, c->spriteRenderer_DOWN, c->spriteRenderer_RIGHT,
-        c->spriteRenderer_LEFT};
-    const std::array<const platform::Object*, 4> number{c->TopText, c->DownText, c->RightText,
-                                                        c->LeftText};
+    bool numbers = c->mode == profile::MathMode;
     for (std::size_t i = 0; i < 4; ++i)
-        a.edges[i + 1] = box_of(numbers ? number[i] : colour[i]);
+        a.edges[i + 1] = box_of(numbers ? c->number_edges[i] : c->colour_edges[i]);
     // The whole bar, as long as it is when full: the flash shows what ran out.
-    if (auto bar = box_of(c->ZEITBALKEN))
-        a.bar = Box{{0, bar->centre.y, 0},
-                    {c->ZEITBALKEN->size.x * 1.4f * world_unit(), bar->size.y, 0}};
-    a.points = box_of(c->PunkteAnzeige);
-    a.level_text = box_of(c->LEVELUPTEXT);
-    a.play_coins = box_of(c->PlayCoins);
-    a.time_run = c->TimeRun;
+    if (auto bar = box_of(c->bar))
+        a.bar = Box{{0, bar->centre.y, 0}, {c->bar->size.x * 1.4f * world_unit(), bar->size.y, 0}};
+    a.points = box_of(c->points);
+    a.level_text = box_of(c->level_text);
+    a.play_coins = box_of(c->coins);
+    a.time_run = c->time_run;
     if (numbers) {
-        a.answer_text = std::to_string(c->Solution);
+        a.answer_text = std::to_string(c->solution);
     } else {
-        a.answer_colour = c->AntwortFarbe;
-        if (c->Cue) a.answer_text = std::string(c->symbol_of(c->AntwortFarbe));
+        a.answer_colour = c->answer_colour;
+        a.answer_text = c->answer_symbol;
     }
     return a;
 }
 
 const platform::Object* card(const platform::SceneManager& scenes) {
-    const play::Controll* c = play_controller(scenes);
+    const auto c = content::play_face(scenes);
     return c ? c->card : nullptr;
 }
 
 std::optional<float> seconds_left(const platform::SceneManager& scenes) {
-    const play::Controll* c = play_controller(scenes);
-    if (!c || scenes.count() != 1 || c->holding() || c->Lost || c->Gameover || c->RICHTUNG != 0)
+    const auto c = content::play_face(scenes);
+    if (!c || scenes.count() != 1 || c->holding || c->lost || c->over || c->card_away)
         return std::nullopt;
-    return c->TimeLeft;
+    return c->time_left;
 }
 
 Vec3 card_pull(const platform::SceneManager& scenes, Vec3 drag) {
-    const play::Controll* c = play_controller(scenes);
-    if (!c || scenes.count() != 1 || c->holding() || c->Lost || c->RICHTUNG != 0) return {};
+    const auto c = content::play_face(scenes);
+    if (!c || scenes.count() != 1 || c->holding || c->lost || c->card_away) return {};
     Vec3 v = drag * (0.5f / world_unit());
     float len = std::sqrt(v.sqr_length());
     if (len > Effects::max_pull) v = v * (Effects::max_pull / len);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <content/faces.hpp>
 #include <content/modes.hpp>
 #include <cstdint>
 #include <platform/behaviour.hpp>
@@ -12,7 +13,7 @@
 namespace menu {
 
 // The main menu: progression, daily bonus, mode launch and navigation.
-class Menue final : public platform::Behaviour {
+class Menue final : public platform::Behaviour, public content::Faces {
 public:
     explicit Menue(platform::Context& c) : ctx(c) {}
 
@@ -77,6 +78,7 @@ public:
     void scene_start() override;
     void fixed_step() override;
     void write_fields(platform::Fields& f) const override;
+    std::optional<content::MenuFace> menu_face() const override { return content::MenuFace{COINS}; }
 
     void ContinuePressed();
     void ShowDaiylyBonus();

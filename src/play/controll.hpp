@@ -3,6 +3,7 @@
 #include "task.hpp"
 
 #include <array>
+#include <content/faces.hpp>
 #include <history/history.hpp>
 #include <memory>
 #include <platform/behaviour.hpp>
@@ -28,7 +29,7 @@ namespace play {
 
 // The play scene's controller: one game from the first task to the summary.
 // It sits on the task card; the scene builder fills every element pointer.
-class Controll final : public platform::Behaviour {
+class Controll final : public platform::Behaviour, public content::Faces {
 public:
     using MaterialField = const platform::Material* Controll::*;
 
@@ -199,6 +200,8 @@ public:
 
     void scene_start() override;
     void frame() override;
+    // What the screen shows, for effects and front ends.
+    std::optional<content::PlayFace> play_face() const override;
     void write_fields(platform::Fields& f) const override;
 
     void COLORNEWCOLOR();

@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 #include <content/events.hpp>
+#include <content/faces.hpp>
 #include <content/scenes.hpp>
 #include <cstdio>
 #include <cstdlib>
@@ -14,7 +15,6 @@
 #include <memory>
 #include <optional>
 #include <platform/object.hpp>
-#include <play/controll.hpp>
 #include <sdl/audio.hpp>
 #include <sdl/feedback.hpp>
 #include <sdl/front.hpp>
@@ -234,11 +234,8 @@ void start_game(bool persistent) {
 // Tells the page when a game starts and stops running (its wake lock) and
 // when one has finished (it asks then to keep the profile).
 void report_game_state() {
-    const auto* k = [] {
-        platform::Scene* s = page.game->scene(content::scene::play.index);
-        return s ? dynamic_cast<const play::Controll*>(s->controller()) : nullptr;
-    }();
-    bool over = k && k->Gameover;
+    const auto k = content::play_face(page.game->scene(content::scene::play.index));
+    bool over = k && k->over;
     bool playing = k && !over && page.game->scenes().count() == 1;
     if (playing != page.playing)
         EM_ASM(

@@ -1,0 +1,77 @@
+#include <content/faces.hpp>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <menu/menue.hpp>
+#include <play/controll.hpp>
+#include <regex>
+#include <string>
+#include <support/test_game.hpp>
+#include <vector>
+
+namespace {
+
+// Each screen shows its own face and no other, so a reader asking for the
+// play face never gets the menu's, whatever is loaded.
+TEST(Faces, EachScreenShowsOnlyItsOwnFace) {
+    testing_support::TestGame menu;
+    menu.start();
+    menu.frame();
+    auto m = content::menu_face(menu.game->scenes());
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->coins, menu.controller<menu::Menue>(content::scene::menu.index).COINS);
+    EXPECT_FALSE(content::play_face(menu.game->scenes()));
+    EXPECT_FALSE(content::play_face(nullptr));
+
+    testing_support::TestGame play;
+    play.start(content::scene::play.index);
+    play.frame();
+    EXPECT_FALSE(content::menu_face(play.game->scenes()));
+    EXPECT_TRUE(content::play_face(play.game->scene(content::scene::play.index)));
+}
+
+// The face is read as the screen is now: what changes on the screen shows at
+// once, with nothing cached from an earlier frame.
+TEST(PlayFace, ShowsTheGameAsItIsNow) {
+    testing_support::TestGame g;
+    g.store.set_int("MODUS", 2);
+    g.start(content::scene::play.index);
+    g.frame();
+    auto& c = g.controller<play::Controll>(content::scene::play.index);
+    auto face = [&] { return *content::play_face(g.game->scenes()); };
+    EXPECT_EQ(face().mode, 2);
+    EXPECT_EQ(face().card, c.card);
+    EXPECT_EQ(face().bar, c.ZEITBALKEN);
+    EXPECT_EQ(face().solution, c.Solution);
+    EXPECT_FALSE(face().over);
+    EXPECT_FALSE(face().card_away);
+    c.Gameover = true;
+    c.RICHTUNG = 3;
+    c.TimeLeft = 1.25f;
+    EXPECT_TRUE(face().over);
+    EXPECT_TRUE(face().card_away);
+    EXPECT_EQ(face().time_left, 1.25f);
+}
+
+// Presentation and front ends read the faces, never a screen's controller:
+// a screen's header included there would let them reach its rules.
+TEST(Faces, ReadersIncludeNoScreenHeader) {
+    const std::regex screen_include(R"(#include\s*[<"](play|menu|shop|records|settings|stats)/)");
+    std::vector<std::string> found;
+    for (const char* dir : {"effects", "sdl", "desktop", "web"}) {
+        auto root = std::filesystem::path(EDGEWISE_SOURCE_DIR) / "src" / dir;
+        ASSERT_TRUE(std::filesystem::is_directory(root)) << root;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
+            if (!e.is_regular_file()) continue;
+            std::ifstream in(e.path());
+            std::string line;
+            for (int n = 1; std::getline(in, line); ++n)
+                if (std::regex_search(line, screen_include))
+                    found.push_back(e.path().string() + ":" + std::to_string(n) + ": " + line);
+        }
+    }
+    for (const auto& f : found)
+        ADD_FAILURE() << f;
+}
+
+} // namespace
