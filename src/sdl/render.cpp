@@ -346,7 +346,7 @@ TTF_Font* Renderer::font(bool bold, int px, int outline) {
         }
         return it->second.font;
     }
-    const std::string& bytes = bold && !fonts_.bold.empty() ? fonts_.bold : fonts_.regular;
+    const FontBytes& bytes = bold && !fonts_.bold.empty() ? fonts_.bold : fonts_.regular;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     TTF_Font* f = rw ? TTF_OpenFontRW(rw, 1, px) : nullptr;
     if (!f) return nullptr;
