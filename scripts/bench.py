@@ -24,6 +24,13 @@ LAUNCH = f"{BUILD}/bench/launch"
 MICRO = f"{BUILD}/bench/edgewise_bench"
 REPS = max(int(os.environ.get("BENCH_REPS", "9")), 1)
 LONG_FRAMES = int(os.environ.get("BENCH_LONG_FRAMES", "30000"))
+# BENCH_ONLY=start,memory,... runs only those parts (micro, autoplay, start,
+# memory, idle, frames, long, web); all of them without it.
+ONLY = set(filter(None, os.environ.get("BENCH_ONLY", "").split(",")))
+
+
+def part(name):
+    return not ONLY or name in ONLY
 WARM_NOW = "2026-12-23 13:00:00"
 
 
@@ -157,24 +164,13 @@ def main():
 
 
 def measure(tmp):
-    m = micro("BM_PlayFrame|BM_COLORNEWCOLOR|BM_SceneStart|BM_CheckInput")
-    us = lambda v: f"{v:.3f} us"
-    for name in sorted(m):
-        row(name, m[name], us)
-    m.update(micro("BM_ProfileWrite"))
-    m.update(micro("BM_BareSqliteUpsert", game_settings=False))
-    row("play frame step, task waiting", m["BM_PlayFrame_TaskWaits"], us, "< 1 us", lambda v: v < 1)
-    row("play frame step, card flying", m["BM_PlayFrame_CardFlies"], us, "< 1 us", lambda v: v < 1)
-    ratio = [w / b for w, b in zip(m["BM_ProfileWrite"], m["BM_BareSqliteUpsert"])]
-    row("profile write / bare SQLite upsert (default settings)", ratio, times, "<= 1.0x",
-        lambda v: v <= 1.0)
-    row("  profile write", m["BM_ProfileWrite"], us)
-    row("  bare SQLite upsert", m["BM_BareSqliteUpsert"], us)
-
-    cpu = [Run([GAME, "--headless", "--profile", os.path.join(tmp, f"auto{i}.db"), "--seed",
-                str(3 + i), "--autoplay", "--frames", "100000"]).cpu for i in range(REPS)]
-    row("100,000 headless autoplay frames, CPU", cpu, lambda v: f"{v:.3f} s", "<= 0.25 s",
-        lambda v: v <= 0.25)
+    if part("micro"):
+        measure_micro()
+    if part("autoplay"):
+        cpu = [Run([GAME, "--headless", "--profile", os.path.join(tmp, f"auto{i}.db"), "--seed",
+                    str(3 + i), "--autoplay", "--frames", "100000"]).cpu for i in range(REPS)]
+        row("100,000 headless autoplay frames, CPU", cpu, lambda v: f"{v:.3f} s", "<= 0.25 s",
+            lambda v: v <= 0.25)
 
     # A returning player's profile (bonus already collected today), and a
     # first start, where the daily-bonus panel covers the menu.
@@ -182,6 +178,45 @@ def measure(tmp):
     subprocess.run([GAME, "--headless", "--profile", warm, "--now", "2026-12-23 12:00:00",
                     "--frames", "2"], check=True, stdout=subprocess.DEVNULL,
                    stderr=subprocess.DEVNULL)
+    if part("start"):
+        measure_start(tmp, warm)
+    if part("memory"):
+        measure_memory(tmp, warm)
+    if part("idle"):
+        idle = [idle_cpu(warm) for _ in range(REPS)]
+        row("idle menu in a window, CPU over 3 s", idle, lambda v: f"{v * 100:.1f} %", "<= 10 %",
+            lambda v: v <= 0.10)
+    if part("frames"):
+        measure_frames(tmp)
+    if part("long"):
+        measure_long(tmp)
+    if part("web"):
+        measure_web()
+
+
+def measure_micro():
+    m = micro("BM_PlayFrame|BM_COLORNEWCOLOR|BM_SceneStart|BM_CheckInput")
+    us = lambda v: f"{v:.3f} us"
+    for name in sorted(m):
+        row(name, m[name], us)
+    m.update(micro("BM_ProfileWrite"))
+    bare_default = micro("BM_BareSqliteUpsert", game_settings=False)["BM_BareSqliteUpsert"]
+    bare_game = micro("BM_BareSqliteUpsert")["BM_BareSqliteUpsert"]
+    row("play frame step, task waiting", m["BM_PlayFrame_TaskWaits"], us, "< 1 us", lambda v: v < 1)
+    row("play frame step, card flying", m["BM_PlayFrame_CardFlies"], us, "< 1 us", lambda v: v < 1)
+    # The same settings on both sides: what the store adds to one upsert.
+    row("profile write / bare SQLite upsert, both with the game's settings",
+        [w / b for w, b in zip(m["BM_ProfileWrite"], bare_game)], times, "<= 1.3x",
+        lambda v: v <= 1.3)
+    row("profile write / bare SQLite upsert (default settings)",
+        [w / b for w, b in zip(m["BM_ProfileWrite"], bare_default)], times, "<= 1.0x",
+        lambda v: v <= 1.0)
+    row("  profile write", m["BM_ProfileWrite"], us)
+    row("  bare SQLite upsert, game's settings", bare_game, us)
+    row("  bare SQLite upsert, default settings", bare_default, us)
+
+
+def measure_start(tmp, warm):
     start = [GAME, "--software", "--exit-after-first-frame"]
     Run([BARE, "--software", "--exit-after-first-frame"])  # page cache and X server warm
     warm_runs, first_runs, bare_runs = [], [], []
@@ -191,32 +226,71 @@ def measure(tmp):
         first_runs.append(Run(start + ["--profile", os.path.join(tmp, f"first{i}.db")]))
     for name, runs in (("returning player", warm_runs), ("first start", first_runs)):
         row(f"start to first present, {name} / bare SDL2",
-            [g.first / b.first for g, b in zip(runs, bare_runs)], times, "<= 1.2x",
-            lambda v: v <= 1.2)
+            [g.first / b.first for g, b in zip(runs, bare_runs)], times, "<= 1.15x",
+            lambda v: v <= 1.15)
         row(f"  game, {name}", [g.first for g in runs], ms)
         row(f"  whole process, {name} / bare", [g.whole / b.whole for g, b in zip(runs, bare_runs)],
             times)
     row("  bare SDL2 to first present", [b.first for b in bare_runs], ms)
     row("  bare SDL2 whole process", [b.whole for b in bare_runs], ms)
 
+
+def measure_memory(tmp, warm):
     # Memory does not depend on timing, so these runs go three at a time.
     def pair(i):
         g = Run([GAME, "--software", "--frames", "300", "--profile",
                  os.path.join(tmp, f"mem{i}.db"), "--now", WARM_NOW])
-        return g, Run([BARE, "--software", "--frames", "300"])
+        f = Run([GAME, "--software", "--frames", "300", "--profile",
+                 os.path.join(tmp, f"memfirst{i}.db")])
+        return g, f, Run([BARE, "--software", "--frames", "300"])
 
+    # The returning player's runs start from copies of one profile.
+    for i in range(REPS):
+        shutil.copy(warm, os.path.join(tmp, f"mem{i}.db"))
     with ThreadPoolExecutor(3) as pool:
-        pairs = list(pool.map(pair, range(REPS)))
-    row("peak RSS, 300 frames: game / bare SDL2", [g.peak / b.peak for g, b in pairs], times,
-        "<= 1.3x", lambda v: v <= 1.3)
-    row("  game", [g.peak for g, _ in pairs], mib)
-    row("  bare SDL2", [b.peak for _, b in pairs], mib)
+        runs = list(pool.map(pair, range(REPS)))
+    for name, k in (("returning player", 0), ("first start", 1)):
+        row(f"peak RSS, 300 frames, {name}: game / bare SDL2", [r[k].peak / r[2].peak for r in runs],
+            times, "<= 1.3x", lambda v: v <= 1.3)
+        row(f"  game, {name}", [r[k].peak for r in runs], mib)
+    row("  bare SDL2", [r[2].peak for r in runs], mib)
     row("  /bin/true through the launcher", [Run(["/bin/true"]).peak for _ in range(3)], mib)
 
-    idle = [idle_cpu(warm) for _ in range(REPS)]
-    row("idle menu in a window, CPU over 3 s", idle, lambda v: f"{v * 100:.1f} %", "<= 10 %",
-        lambda v: v <= 0.10)
 
+def measure_frames(tmp):
+    """CPU of a drawn frame: a game played by script against the bare program's
+    frame, each the difference of a long and a short run over their frames."""
+    script = os.path.join(tmp, "frames.txt")
+    lines = ["wait 5", "tap ContinuePressed", "wait 20", "tap ColorPlay", "wait 30"]
+    lines += ["swipe left", "wait 8", "swipe right", "wait 8"] * 200
+    with open(script, "w") as f:
+        f.write("\n".join(lines) + "\n")
+    short, long_ = 300, 900
+
+    def game(i, frames):
+        return Run([GAME, "--software", "--profile", os.path.join(tmp, f"frames{i}-{frames}.db"),
+                    "--seed", str(5 + i), "--now", "2026-12-23 12:00:00", "--script", script,
+                    "--frames", str(frames)]).cpu
+
+    def bare(frames):
+        return Run([BARE, "--software", "--frames", str(frames)]).cpu
+
+    # The bare program paces itself to 60 Hz and the scripted game does not:
+    # each pair runs side by side (CPU time, not wall time, is measured).
+    def pair(i):
+        with ThreadPoolExecutor(2) as pool:
+            bare_runs = pool.submit(lambda: bare(long_) - bare(short))
+            game_cost = game(i, long_) - game(i, short)
+            return game_cost / (long_ - short), bare_runs.result() / (long_ - short)
+
+    g, b = map(list, zip(*(pair(i) for i in range(REPS))))
+    row("CPU per drawn play frame, software renderer / bare SDL2 frame",
+        [x / y for x, y in zip(g, b)], times, "<= 4x", lambda v: v <= 4)
+    row("  game", g, lambda v: f"{v * 1e3:.3f} ms")
+    row("  bare SDL2", b, lambda v: f"{v * 1e3:.3f} ms")
+
+
+def measure_long(tmp):
     script = os.path.join(tmp, "play.txt")
     play_script(script, LONG_FRAMES)
 
@@ -232,12 +306,28 @@ def measure(tmp):
     # Growth while playing: the same script's first 300 frames already hold
     # every screen's pictures once.
     row(f"peak RSS, {LONG_FRAMES:,} played frames / first 300 ({n} runs)",
-        [a / b for a, b in zip(long, short)], times, "<= 1.10x", lambda v: v <= 1.10)
+        [a / b for a, b in zip(long, short)], times, "<= 1.05x", lambda v: v <= 1.05)
     row(f"  {LONG_FRAMES:,} played frames", long, mib)
     row("  first 300 played frames", short, mib)
-    row(f"  {LONG_FRAMES:,} played frames / 300 idle menu frames",
-        [a / statistics.median(g.peak for g, _ in pairs) for a in long], times)
 
+
+def measure_web():
+    """The browser build's first load against the floor page's, gzip -9, as
+    scripts/web and scripts/web-floor print them (one build: sizes do not vary)."""
+    if not shutil.which("em++"):
+        info("browser first load, gzip", "not measured: no em++ (scripts/deps --web)")
+        return
+
+    def total(cmd, column):
+        out = subprocess.run(cmd, check=True, capture_output=True, text=True).stdout
+        words = [line.split() for line in out.splitlines() if line.startswith("total")][-1]
+        return int(words[column])
+
+    game = total(["scripts/web"], 2)
+    floor = total(["scripts/web-floor"], -1)
+    rows.append(("browser first load, gzip", f"{game:,} B", "", "", "<= 500,000 B",
+                 "met" if game <= 500_000 else "MISSED"))
+    info("  floor page (SDL2 and SDL2_ttf, one line)", f"{floor:,} B; game {game / floor:.2f}x")
 
 if __name__ == "__main__":
     main()

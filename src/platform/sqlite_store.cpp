@@ -192,6 +192,9 @@ std::string file_uri(const fs::path& p, std::string_view query) {
 // Copies the write-ahead log back into the file on a thread of its own, so
 // the two syncs of a checkpoint never fall into a frame. Without threads
 // (the browser) SQLite checkpoints after the commit that fills the log.
+// The thread and its connection start with the first checkpoint the log
+// needs, not at the game's start: with a second thread alive every getc
+// takes the stdio lock, and the window's start reads files with getc.
 class SqliteStore::Checkpointer {
 public:
 #ifdef __EMSCRIPTEN__
@@ -203,14 +206,7 @@ public:
     }
 #else
     static std::unique_ptr<Checkpointer> start(sqlite3* writer, const fs::path& path) {
-        sqlite3* db = nullptr;
-        // A connection sees the log only once it has read the file.
-        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
-            sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK) {
-            sqlite3_close_v2(db);
-            return nullptr;
-        }
-        auto c = std::unique_ptr<Checkpointer>(new Checkpointer(db));
+        auto c = std::unique_ptr<Checkpointer>(new Checkpointer(path));
         sqlite3_wal_hook(writer, &Checkpointer::committed, c.get());
         return c;
     }
@@ -222,17 +218,17 @@ public:
     }
 
     ~Checkpointer() {
+        if (!thread_.joinable()) return;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             stop_ = true;
         }
         wake_.notify_one();
         thread_.join();
-        sqlite3_close_v2(db_);
     }
 
 private:
-    explicit Checkpointer(sqlite3* db) : db_(db), thread_([this] { run(); }) {}
+    explicit Checkpointer(fs::path path) : path_(std::move(path)) {}
 
     // Runs in the writer after each commit. One checkpoint on the side per
     // round of the log: writes in a burst never let it catch up, so more
@@ -242,36 +238,58 @@ private:
         auto* c = static_cast<Checkpointer*>(self);
         if (pages < wal_pages) {
             c->asked_ = false;
-        } else if (pages >= wal_max_pages) {
+        } else if (pages >= wal_max_pages || (!c->asked_ && !c->ask())) {
             c->checkpoint(writer, SQLITE_CHECKPOINT_PASSIVE);
-        } else if (!c->asked_) {
-            c->asked_ = true;
-            {
-                std::lock_guard<std::mutex> lock(c->mutex_);
-                c->wanted_ = true;
-            }
-            c->wake_.notify_one();
         }
         return SQLITE_OK;
     }
 
+    // False when there is no side thread to ask: the writer copies back.
+    bool ask() {
+        asked_ = true;
+        if (!thread_.joinable()) {
+            try {
+                thread_ = std::thread([this] { run(); });
+            } catch (const std::system_error&) {
+                failed_ = true;
+            }
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (failed_) return false;
+            wanted_ = true;
+        }
+        wake_.notify_one();
+        return true;
+    }
+
     void run() {
+        sqlite3* db = nullptr;
+        // A connection sees the log only once it has read the file.
+        if (sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+            sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            sqlite3_close_v2(db);
+            std::lock_guard<std::mutex> lock(mutex_);
+            failed_ = true;
+            return;
+        }
         std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
             wake_.wait(lock, [this] { return wanted_ || stop_; });
-            if (stop_) return;
+            if (stop_) break;
             wanted_ = false;
             lock.unlock();
             {
                 std::lock_guard<std::mutex> running(running_);
-                sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr,
-                                          nullptr);
+                sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
             }
             lock.lock();
         }
+        lock.unlock();
+        sqlite3_close_v2(db);
     }
 
-    sqlite3* db_;
+    fs::path path_;
     std::mutex mutex_;
     // Held while the thread checkpoints: a checkpoint never gives way to
     // another one under way, it waits for it.
@@ -279,6 +297,7 @@ private:
     std::condition_variable wake_;
     bool wanted_ = false;
     bool stop_ = false;
+    bool failed_ = false;
     bool asked_ = false; // the writer's alone
     std::thread thread_;
 #endif
@@ -375,14 +394,17 @@ SqliteStore::OpenResult SqliteStore::open_rw(std::string& why) {
         return OpenResult::Unavailable;
     }
 
-    rc = sqlite3_exec(
-        db_, journal_ == Journal::Wal ? "PRAGMA journal_mode=WAL" : "PRAGMA journal_mode=DELETE",
-        nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return fail(rc);
+    // synchronous first: a new file's switch to the log writes its first
+    // page through a rollback journal, which then takes one sync less.
     std::string pragmas = fmt::format("PRAGMA synchronous=NORMAL; PRAGMA journal_size_limit={}; "
                                       "PRAGMA wal_autocheckpoint={}",
                                       wal_limit_bytes, wal_pages);
     rc = sqlite3_exec(db_, pragmas.c_str(), nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db_,
+                          journal_ == Journal::Wal ? "PRAGMA journal_mode=WAL"
+                                                   : "PRAGMA journal_mode=DELETE",
+                          nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_exec(db_, schema, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fail(rc);
     Rows rows;

@@ -28,7 +28,7 @@ std::string Library::start() {
 }
 
 namespace {
-bool ttf_opens(const std::string& bytes) {
+bool ttf_opens(std::string_view bytes) {
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     TTF_Font* f = rw ? TTF_OpenFontRW(rw, 1, 16) : nullptr;
     if (f) TTF_CloseFont(f);

@@ -54,6 +54,10 @@ Renderer::Renderer(SDL_Renderer* sdl, FontFiles fonts) : sdl_(sdl), fonts_(std::
     if (SDL_GetRendererInfo(sdl_, &info) == 0 && info.max_texture_width > 0)
         max_texture_ = std::min(info.max_texture_width, info.max_texture_height);
     if (max_texture_ <= 0) max_texture_ = 4096;
+    // The software renderer draws into the window's own pixels, which keep
+    // the last frame: no picture in between (copying it was most of a
+    // frame), and a fade reads the last frame back from the window.
+    direct_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 Renderer::~Renderer() {
@@ -94,10 +98,27 @@ void Renderer::begin_frame() {
         picture_h_ = h;
         fade_ = 0;
         picture_drawn_ = false;
-        picture_ = new_picture();
-        no_pictures_ = picture_ == nullptr;
+        if (!direct_) {
+            picture_ = new_picture();
+            no_pictures_ = picture_ == nullptr;
+        }
     }
     if (picture_) SDL_SetRenderTarget(sdl_, picture_);
+}
+
+SDL_Texture* Renderer::window_copy() const {
+    std::vector<std::uint32_t> px(static_cast<std::size_t>(picture_w_) *
+                                  static_cast<std::size_t>(picture_h_));
+    if (px.empty() || SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(),
+                                           picture_w_ * 4) != 0)
+        return nullptr;
+    SDL_Texture* t = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                       picture_w_, picture_h_);
+    if (t && SDL_UpdateTexture(t, nullptr, px.data(), picture_w_ * 4) != 0) {
+        SDL_DestroyTexture(t);
+        t = nullptr;
+    }
+    return t;
 }
 
 SDL_Texture* Renderer::new_picture() const {
@@ -109,7 +130,11 @@ SDL_Texture* Renderer::new_picture() const {
 void Renderer::set_fade(float share) {
     share = std::clamp(share, 0.0f, 1.0f);
     // The first frame has nothing before it to fade from.
-    if (share > fade_ && picture_ && picture_drawn_) {
+    if (share > fade_ && direct_ && picture_drawn_) {
+        // Nothing is drawn yet this frame: the window shows the last one.
+        if (held_) SDL_DestroyTexture(held_);
+        held_ = window_copy();
+    } else if (share > fade_ && picture_ && picture_drawn_) {
         // A new fade: nothing is drawn yet this frame, so the picture still
         // holds the last one. It is kept, and the frames go into another.
         SDL_Texture* next = held_ ? held_ : new_picture();
@@ -172,6 +197,13 @@ void Renderer::end_frame() {
         SDL_SetRenderTarget(sdl_, nullptr);
         SDL_SetTextureBlendMode(picture_, SDL_BLENDMODE_NONE);
         SDL_RenderCopy(sdl_, picture_, nullptr, nullptr);
+        if (held_ && fade_ > 0) {
+            SDL_SetTextureBlendMode(held_, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureAlphaMod(held_, byte(fade_));
+            SDL_RenderCopy(sdl_, held_, nullptr, nullptr);
+        }
+        picture_drawn_ = true;
+    } else if (direct_) {
         if (held_ && fade_ > 0) {
             SDL_SetTextureBlendMode(held_, SDL_BLENDMODE_BLEND);
             SDL_SetTextureAlphaMod(held_, byte(fade_));
@@ -314,7 +346,7 @@ TTF_Font* Renderer::font(bool bold, int px, int outline) {
         }
         return it->second.font;
     }
-    const std::string& bytes = bold && !fonts_.bold.empty() ? fonts_.bold : fonts_.regular;
+    const FontBytes& bytes = bold && !fonts_.bold.empty() ? fonts_.bold : fonts_.regular;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     TTF_Font* f = rw ? TTF_OpenFontRW(rw, 1, px) : nullptr;
     if (!f) return nullptr;

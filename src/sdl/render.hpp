@@ -98,6 +98,7 @@ private:
 
     bool under_card(const platform::Object& o) const;
     SDL_Texture* new_picture() const;
+    SDL_Texture* window_copy() const;
 
     SDL_Renderer* sdl_;
     FontFiles fonts_;
@@ -106,10 +107,13 @@ private:
     // Frames are drawn into a texture and then put on the screen. A fade
     // keeps the last one (`held_`) and draws into a new one until it ends;
     // without target textures frames go straight to the screen, unfaded.
+    // Drawn direct (the software renderer), frames go to the window and a
+    // fade holds a copy of what the window showed.
     SDL_Texture* picture_ = nullptr;
     SDL_Texture* held_ = nullptr;
     int picture_w_ = 0, picture_h_ = 0;
     bool no_pictures_ = false;
+    bool direct_ = false;
     bool picture_drawn_ = false; // the picture holds a frame
     float fade_ = 0;
     Letterbox box_;

@@ -414,6 +414,32 @@ TEST_F(Window, MenuShowsKnownElementsWhereTheDumpPutsThem) {
         << menu.colour_of("Menü/LevelBadge", 9);
 }
 
+// The software renderer draws straight into the window and keeps a copy of
+// it only when a scene change fades: the old screen must lie over the new
+// one, fading, not missing and not some other picture.
+TEST_F(Window, ASceneChangeFadesFromTheLastScreenShown) {
+    Shot before = run(to_menu);
+    Shot fading = run(to_menu + "tap ColorPlay\nwait 1\n");
+    Shot after = run(to_menu + "tap ColorPlay\nwait 30\n");
+    ASSERT_FALSE(before.rgb.empty() || fading.rgb.empty() || after.rgb.empty());
+    ASSERT_EQ(before.w, after.w);
+    ASSERT_EQ(fading.w, after.w);
+    int changed = 0, between = 0;
+    for (int y = 0; y < after.h; y += 7)
+        for (int x = 0; x < after.w; x += 7) {
+            Rgb a = before.pixel(x, y), b = after.pixel(x, y), m = fading.pixel(x, y);
+            if (brightness(a) - brightness(b) < 60 && brightness(b) - brightness(a) < 60) continue;
+            // The fade's own second frame: the new screen is still far from
+            // fully there. Pixels the new scene animates may not match.
+            ++changed;
+            int lo = std::min(brightness(a), brightness(b)) - 6;
+            int hi = std::max(brightness(a), brightness(b)) + 6;
+            if (brightness(m) >= lo && brightness(m) <= hi && !m.near(b, 8)) ++between;
+        }
+    ASSERT_GT(changed, 50);
+    EXPECT_GT(between, changed * 2 / 3) << between << " of " << changed;
+}
+
 TEST_F(Window, ShopPalettePageShowsEachPalettesColours) {
     Shot shop = run(to_menu + "tap OpenShop\nwait 30\n");
     ASSERT_FALSE(shop.rgb.empty());

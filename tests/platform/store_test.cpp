@@ -2,6 +2,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <fmt/format.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
@@ -87,6 +88,30 @@ TEST(SqliteStore, ReopenKeepsEveryValue) {
     EXPECT_EQ(s.get_string("COLORS"), ".|_|.|.");
     EXPECT_EQ(s.get_string("Fehler"), "line\nbreak 'quote' ☻");
     EXPECT_TRUE(s.notice().empty());
+}
+
+static int threads_of_this_process() {
+    int n = 0;
+    for ([[maybe_unused]] const auto& task : fs::directory_iterator("/proc/self/task"))
+        ++n;
+    return n;
+}
+
+// A second thread makes every getc of the window's start take the stdio
+// lock: the store's side thread waits for the first checkpoint.
+TEST(SqliteStore, CheckpointThreadStartsOnlyWhenTheLogNeedsIt) {
+    TempDir dir;
+    Log log;
+    int before = threads_of_this_process();
+    SqliteStore s(dir / "profile.db", log);
+    s.set_int("COINS", 1);
+    EXPECT_EQ(threads_of_this_process(), before);
+    // Some 20 pages of the log.
+    for (int i = 0; i < 20; ++i)
+        s.set_string(fmt::format("K{}", i), std::string(4000, 'a' + i % 26));
+    EXPECT_EQ(threads_of_this_process(), before + 1);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(s.get_string(fmt::format("K{}", i)), std::string(4000, 'a' + i % 26));
 }
 
 TEST(SqliteStore, HandWrittenRowsOfTheWrongTypeReadAsAbsent) {

@@ -47,18 +47,21 @@ TEST(FontFile, OnlyARegularFontFileOfSaneSizeIsRead) {
         {"text.ttf", "not a TrueType or OpenType font"},
         {"huge.ttf", "larger than any font"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::string bytes;
-        std::string why = sdl::read_font_file((dir / c.name).string(), bytes);
-        if (*c.problem == 0) {
-            EXPECT_EQ(why, "");
-            EXPECT_EQ(bytes, fake_face);
-        } else {
-            EXPECT_NE(why.find(c.problem), std::string::npos) << why;
-            EXPECT_TRUE(bytes.empty()) << "nothing read";
+    // Read onto the heap, or mapped: the same files pass and fail alike.
+    for (bool map : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (map ? ", mapped" : ", read"));
+            sdl::FontBytes bytes;
+            std::string why =
+                sdl::read_font_file((dir / c.name).string(), bytes, sdl::max_font_bytes, map);
+            if (*c.problem == 0) {
+                EXPECT_EQ(why, "");
+                EXPECT_EQ(bytes.view(), fake_face);
+            } else {
+                EXPECT_NE(why.find(c.problem), std::string::npos) << why;
+                EXPECT_TRUE(bytes.empty()) << "nothing read";
+            }
         }
-    }
 }
 
 struct Fonts : ::testing::Test {
@@ -75,8 +78,8 @@ TEST_F(Fonts, AnUnusableFontSettingFallsBackToTheDefaultAndSaysWhy) {
     fs::create_directory(dir / "a folder");
     sdl::FontChoice c = sdl::choose_fonts((dir / "a folder").string(), default_dir);
     EXPECT_EQ(c.error, "");
-    EXPECT_EQ(c.files.regular, fake_face + "regular");
-    EXPECT_EQ(c.files.bold, fake_face + "bold");
+    EXPECT_EQ(c.files.regular.view(), fake_face + "regular");
+    EXPECT_EQ(c.files.bold.view(), fake_face + "bold");
     EXPECT_NE(c.problem.find("a folder"), std::string::npos) << c.problem;
     EXPECT_NE(c.problem.find("default font"), std::string::npos) << c.problem;
 }
@@ -84,22 +87,22 @@ TEST_F(Fonts, AnUnusableFontSettingFallsBackToTheDefaultAndSaysWhy) {
 TEST_F(Fonts, AFaceTheFontLibraryRefusesFallsBackToo) {
     write(dir / "broken.ttf", fake_face);
     sdl::FontChoice c = sdl::choose_fonts((dir / "broken.ttf").string(), default_dir,
-                                          [](const std::string&) { return false; });
-    EXPECT_EQ(c.files.regular, fake_face + "regular");
+                                          [](std::string_view) { return false; });
+    EXPECT_EQ(c.files.regular.view(), fake_face + "regular");
     EXPECT_NE(c.problem.find("cannot open"), std::string::npos) << c.problem;
 }
 
 TEST_F(Fonts, AGoodFontSettingIsUsedAloneAndTheDefaultOnlyWithoutOne) {
     write(dir / "mine.ttf", fake_face + "mine");
     sdl::FontChoice mine = sdl::choose_fonts((dir / "mine.ttf").string(), default_dir,
-                                             [](const std::string&) { return true; });
+                                             [](std::string_view) { return true; });
     EXPECT_EQ(mine.problem, "");
-    EXPECT_EQ(mine.files.regular, fake_face + "mine");
+    EXPECT_EQ(mine.files.regular.view(), fake_face + "mine");
     EXPECT_TRUE(mine.files.bold.empty()) << "a configured face is drawn bold, not mixed";
 
     sdl::FontChoice none = sdl::choose_fonts("", default_dir);
     EXPECT_EQ(none.problem, "");
-    EXPECT_EQ(none.files.regular, fake_face + "regular");
+    EXPECT_EQ(none.files.regular.view(), fake_face + "regular");
 }
 
 TEST_F(Fonts, WithoutTheDefaultFontThereIsAnError) {
