@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fmt/format.h>
 #include <optional>
-#include <sstream>
 #include <string_view>
 
 namespace sdl {
@@ -390,8 +389,14 @@ std::vector<std::string> Renderer::wrap(const std::string& text, bool bold, int 
     std::vector<std::string> out;
     for (const std::string& para : lines_of(text)) {
         std::string line;
-        std::istringstream words(para);
-        for (std::string w; words >> w;) {
+        // Words between blanks, without a stream: the browser build then
+        // needs no iostreams at all.
+        for (std::size_t at = 0; at < para.size();) {
+            at = para.find_first_not_of(" \t", at);
+            if (at == std::string::npos) break;
+            std::size_t end = std::min(para.find_first_of(" \t", at), para.size());
+            std::string w = para.substr(at, end - at);
+            at = end;
             std::string tried = line.empty() ? w : line + " " + w;
             if (!line.empty() && static_cast<float>(text_width(tried, bold, px)) > max_w) {
                 out.push_back(line);

@@ -1,7 +1,7 @@
 #include "storage.hpp"
 
+#include <cstdio>
 #include <emscripten.h>
-#include <fstream>
 
 namespace web {
 
@@ -102,9 +102,11 @@ void install_page_hooks() {
 }
 
 std::string journal_mode(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
     char header[20] = {};
-    if (!in.read(header, sizeof header)) return "none";
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    bool whole = in && std::fread(header, 1, sizeof header, in) == sizeof header;
+    if (in) std::fclose(in);
+    if (!whole) return "none";
     // Bytes 18 and 19 are the file format versions: 2 means WAL.
     return header[18] == 2 ? "wal" : "delete";
 }
