@@ -32,6 +32,10 @@ inline constexpr std::string_view daily_bonus = "daily_bonus";
 // The front end writes the line (with the code of the day's replay) to the
 // clipboard or the system's share sheet.
 inline constexpr std::string_view share = "share";
+// The summary of a daily game's result asked for the day's replay; value: 0.
+// The front end hands the file over: a download in the browser, its place
+// beside the profile on the desktop.
+inline constexpr std::string_view save_replay = "save_replay";
 // Another scene came into view; value: its build index.
 inline constexpr std::string_view scene = "scene";
 } // namespace event

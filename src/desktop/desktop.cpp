@@ -454,6 +454,18 @@ int run(const shell::Options& o) {
         else
             front.toast().flash(std::string("Could not copy the line: ") + SDL_GetError());
     };
+    // The replay is already beside the profile: the window says where, and
+    // puts its place on the clipboard.
+    daily.save = [&front](const std::string&, const std::string&,
+                          const std::filesystem::path& kept) {
+        if (kept.empty()) {
+            front.toast().flash("The day's replay is not kept: the profile is not a file");
+            return;
+        }
+        bool copied = SDL_SetClipboardText(kept.c_str()) == 0;
+        front.toast().flash("The day's replay is kept as " + kept.string() +
+                            (copied ? " (its place is on the clipboard)" : ""));
+    };
     daily.complain = [&session](const std::string& what) { session.log().write(what); };
     Window window(o, sdl, front, game, audio, rumble, raise ? &*raise : nullptr);
     // The sound card and the controllers are looked for once the first frame

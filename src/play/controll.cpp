@@ -193,6 +193,7 @@ void Controll::end_daily() {
         platform::show(*DailyLine);
     }
     if (Share_B && DailyFirst) platform::show(*Share_B);
+    if (SaveReplay_B && DailyFirst) platform::show(*SaveReplay_B);
     // Alone on its row (no Play again after a daily game), Continue stands in the middle.
     if (continue_B) continue_B->local_position.x = 0;
 }
@@ -200,6 +201,11 @@ void Controll::end_daily() {
 void Controll::DailyShare() {
     if (!Gameover || !Daily || !DailyFirst) return;
     content::emit(ctx, content::event::share);
+}
+
+void Controll::DailySaveReplay() {
+    if (!Gameover || !Daily || !DailyFirst) return;
+    content::emit(ctx, content::event::save_replay);
 }
 
 std::string_view Controll::symbol_of(platform::Color c) const {

@@ -194,6 +194,7 @@ public:
     bool DailyFirst = false; // the date's result, not practice
     platform::Text* DailyLine = nullptr;
     platform::Button* Share_B = nullptr;
+    platform::Button* SaveReplay_B = nullptr;
     int EarnedCoins = 0;
     int ShownCoins = -1;   // what PlayCoins shows
     int ShownSeconds = -1; // what TimeRunClock shows
@@ -217,6 +218,7 @@ public:
     void IntroPlay();
     // The summary's Share of a daily result.
     void DailyShare();
+    void DailySaveReplay();
     bool holding() const;
     // The colour cue's symbol of an answer colour; empty for none.
     std::string_view symbol_of(platform::Color c) const;

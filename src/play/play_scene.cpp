@@ -453,17 +453,27 @@ std::unique_ptr<platform::Scene> build_scene(platform::Context& ctx) {
     k.PlayAgain_B = &again;
     ui.text("PlayAgainLabel", &again, {0, 0}, {400, 60}, "Play again", 46, theme::backdrop, true);
 
-    // A daily game's Share where Play again would be (it has none), and its
-    // result under it; hidden until the game over of a daily game.
+    // A daily game's Share and its replay where Play again would be (it has
+    // none), and its result under them; hidden until the game over of a
+    // daily game.
     auto& share = s.add<platform::Button>("Share_B");
-    share.local_position = {0, -510};
-    share.size = {420, 110};
+    share.local_position = {-145, -510};
+    share.size = {270, 110};
     share.picture = &go;
     share.color = theme::diamond;
     share.local_scale = hidden;
     share.bind("DailyShare", [&k] { k.DailyShare(); });
     k.Share_B = &share;
-    ui.text("ShareLabel", &share, {0, 0}, {400, 60}, "Share", 46, theme::backdrop, true);
+    ui.text("ShareLabel", &share, {0, 0}, {250, 60}, "Share", 46, theme::backdrop, true);
+    auto& keep = s.add<platform::Button>("SaveReplay_B");
+    keep.local_position = {145, -510};
+    keep.size = {270, 110};
+    keep.picture = &go;
+    keep.color = theme::panel_light;
+    keep.local_scale = hidden;
+    keep.bind("DailySaveReplay", [&k] { k.DailySaveReplay(); });
+    k.SaveReplay_B = &keep;
+    ui.text("SaveReplayLabel", &keep, {0, 0}, {250, 60}, "Save replay", 38, theme::ink, true);
     k.DailyLine = &ui.text("DailyLine", nullptr, {0, -605}, {720, 56}, "", 26, theme::ink, true);
     k.DailyLine->local_scale = hidden;
 

@@ -19,6 +19,7 @@ DailyKeeper::DailyKeeper(Game& game, platform::EventQueue& presentation,
     // Only a flag here: the line is made after the frame, outside the game.
     presentation_.on_emit = [this](const platform::PresentationEvent& e) {
         if (e.name == content::event::share) share_asked_ = true;
+        if (e.name == content::event::save_replay) save_asked_ = true;
     };
 }
 
@@ -55,6 +56,8 @@ void DailyKeeper::after_frame() {
         std::string line = share_line();
         if (!line.empty()) share(line);
     }
+    if (std::exchange(save_asked_, false) && save && !text_.empty())
+        save(daily_replay_path({}, date_).string(), text_, file_);
 }
 
 void DailyKeeper::finish() {

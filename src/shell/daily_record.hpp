@@ -35,6 +35,11 @@ public:
 
     // How the front end shares a line: the clipboard, a share sheet, stdout.
     std::function<void(const std::string&)> share;
+    // How the front end hands over the day's replay when the player asks for
+    // it: its file name, its text, and where it is kept (empty: nowhere).
+    std::function<void(const std::string& name, const std::string& text,
+                       const std::filesystem::path& kept)>
+        save;
     // What went wrong keeping the last replay, for the log; empty when nothing did.
     std::function<void(const std::string&)> complain;
 
@@ -58,6 +63,7 @@ private:
     std::string text_, code_;
     std::filesystem::path file_;
     bool share_asked_ = false;
+    bool save_asked_ = false;
 };
 
 } // namespace shell

@@ -105,6 +105,10 @@ int run_headless(const Options& o) {
     // Headless, a daily result's Share prints its line.
     DailyKeeper daily(game, session.presentation(), session.data_dir(), o.dt);
     daily.share = [](const std::string& line) { std::printf("share: %s\n", line.c_str()); };
+    daily.save = [](const std::string& name, const std::string&,
+                    const std::filesystem::path& kept) {
+        std::printf("replay: %s\n", kept.empty() ? name.c_str() : kept.c_str());
+    };
     daily.complain = [](const std::string& what) { complain(platform::printable(what)); };
     game.start();
     Driver driver(game, *session.fake_clock(), o.dt);

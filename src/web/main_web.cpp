@@ -228,6 +228,27 @@ void start_game(bool persistent) {
             line.c_str());
         page.front->toast().flash(std::string("Shared: ") + line);
     };
+    // The day's replay goes to the player as a download.
+    page.daily->save = [](const std::string& name, const std::string& text,
+                          const std::filesystem::path&) {
+        EM_ASM(
+            {
+                var url = URL.createObjectURL(new Blob([UTF8ToString($1)], {
+                    type:
+                        "text/plain"
+                }));
+                var a = document.createElement("a");
+                a.href = url;
+                a.download = UTF8ToString($0);
+                document.body.appendChild(a);
+                a.click();
+                a.remove();
+                setTimeout(
+                    function() { URL.revokeObjectURL(url); }, 10000);
+            },
+            name.c_str(), text.c_str());
+        page.front->toast().flash("Saved the day's replay as " + name);
+    };
     page.daily->complain = [](const std::string& what) { page.session->log().write(what); };
 }
 

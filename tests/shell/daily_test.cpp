@@ -203,11 +203,12 @@ TEST_F(DailyRun, FirstResultStaysSharedCodeIsTheKeptReplaysAndReplayProvesIt) {
     // One right answer, then no more: the next task runs out, and without a
     // revive the game is over. Share, Continue; a second (practice) game of
     // no right answer; then an ordinary game.
-    std::string script =
-        std::string(menu_ready) + "tap DailyPlay\nwait 3\nswipe " + way + "\nwait 5s\n" +
-        dump("summary.json") + "tap DailyShare\nwait 2\ntap ToMenü\nwait 2\n" + dump("menu.json") +
-        "tap DailyPlay\nwait 7s\n" + dump("practice.json") + "tap ToMenü\nwait 2\n" +
-        dump("menu2.json") + "tap ColorPlay\nwait 3\n" + dump("normal.json");
+    std::string script = std::string(menu_ready) + "tap DailyPlay\nwait 3\nswipe " + way +
+                         "\nwait 5s\n" + dump("summary.json") +
+                         "tap DailyShare\nwait 2\ntap DailySaveReplay\nwait 2\n" +
+                         "tap ToMenü\nwait 2\n" + dump("menu.json") + "tap DailyPlay\nwait 7s\n" +
+                         dump("practice.json") + "tap ToMenü\nwait 2\n" + dump("menu2.json") +
+                         "tap ColorPlay\nwait 3\n" + dump("normal.json");
     // Recorded as a whole as well: the day's replay is kept inside a --record run.
     fs::path whole = dir / "whole.replay";
     Result r = run(db.string(), now, 7, script, "--record '" + whole.string() + "'");
@@ -228,6 +229,7 @@ TEST_F(DailyRun, FirstResultStaysSharedCodeIsTheKeptReplaysAndReplayProvesIt) {
     EXPECT_EQ(value_after(practice, "Punkte"), "0");
     EXPECT_NE(text_of(practice, "DailyLine").find("Practice"), std::string::npos);
     EXPECT_EQ(value_after(object_line(practice, "Share_B"), "local_scale"), "[0,0,0]");
+    EXPECT_EQ(value_after(object_line(practice, "SaveReplay_B"), "local_scale"), "[0,0,0]");
     EXPECT_EQ(sql_one(db, "SELECT date, mode, points FROM daily"), "2026-12-26|0|1\n")
         << "a second game that day does not replace the result";
     EXPECT_NE(text_of(read(dir / "menu2.json"), "DailyResult").find("Today: 1 point"),
@@ -248,6 +250,10 @@ TEST_F(DailyRun, FirstResultStaysSharedCodeIsTheKeptReplaysAndReplayProvesIt) {
     EXPECT_NE(r.out.find(std::string(" \u00B7 #") + code + "\n"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("share:", r.out.find("share:") + 1), std::string::npos)
         << "one line per press";
+    // Asked for, the replay is handed over where it is kept.
+    EXPECT_NE(r.out.find("replay: " + kept.string() + "\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("replay:", r.out.find("replay:") + 1), std::string::npos)
+        << "one replay per press";
 
     EXPECT_EQ(replay(kept), 0) << read(dir / "err.txt");
     // The same replay with the swipe's finger never lifted: another game.

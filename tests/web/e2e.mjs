@@ -1028,6 +1028,21 @@ async function dailyGameShares(browser) {
     const shared = await g.until('shared line', () => page.evaluate(() => window.sharedTexts[0]));
     const want = (sheet ? 'sheet:' : 'clipboard:') + 'Edgewise daily ';
     check(shared.startsWith(want) && /#[0-9A-F]{6}$/.test(shared), `shared ${shared}`);
+    // Asked for, the day's replay comes as a download, the file the code checks.
+    const download = page.waitForEvent('download', { timeout: 10000 }).catch(() => null);
+    await g.tap('DailySaveReplay');
+    const got = await download;
+    check(got && /^daily-\d{4}-\d{2}-\d{2}\.replay$/.test(got.suggestedFilename()),
+      `no replay download (${got && got.suggestedFilename()})`);
+    if (got) {
+      const text = fs.readFileSync(await got.path(), 'utf8');
+      check(text.startsWith('edgewise-replay 1\n'), `the download is no replay: ${JSON.stringify(text.slice(0, 30))}`);
+      // The shared line's code is the replay's checksum (FNV-1a 64, its top 24 bits).
+      let h = 0xcbf29ce484222325n;
+      for (const b of Buffer.from(text, 'utf8')) h = BigInt.asUintN(64, (h ^ BigInt(b)) * 0x100000001b3n);
+      const code = (h >> 40n).toString(16).toUpperCase().padStart(6, '0');
+      check(shared.endsWith('#' + code), `the line's code ${shared.slice(-7)} is not the replay's #${code}`);
+    }
     if (sheet) {
       await g.tap('ToMenü');
       await g.tap('OpenScore');
