@@ -1004,6 +1004,11 @@ async function reducedMotionByDefault(browser) {
 async function dailyGameShares(browser) {
   for (const sheet of [true, false]) {
     const { ctx, page, g } = await openPhone(browser, (sheet) => {
+      // Storage kept for good: the page's one-off warning card would cover the menu.
+      if (navigator.storage) {
+        navigator.storage.persisted = () => Promise.resolve(true);
+        navigator.storage.persist = () => Promise.resolve(true);
+      }
       window.sharedTexts = [];
       if (sheet) {
         navigator.share = (d) => { window.sharedTexts.push('sheet:' + d.text); return Promise.resolve(); };
