@@ -1,5 +1,6 @@
 // The game in a browser tab: the SDL kit on the page's canvas, driven by the
 // page's animation frames, the profile in IndexedDB through IDBFS.
+#include "download.hpp"
 #include "page_profile_files.hpp"
 #include "storage.hpp"
 #include "vibrate.hpp"
@@ -231,22 +232,7 @@ void start_game(bool persistent) {
     // The day's replay goes to the player as a download.
     page.daily->save = [](const std::string& name, const std::string& text,
                           const std::filesystem::path&) {
-        EM_ASM(
-            {
-                var url = URL.createObjectURL(new Blob([UTF8ToString($1)], {
-                    type:
-                        "text/plain"
-                }));
-                var a = document.createElement("a");
-                a.href = url;
-                a.download = UTF8ToString($0);
-                document.body.appendChild(a);
-                a.click();
-                a.remove();
-                setTimeout(
-                    function() { URL.revokeObjectURL(url); }, 10000);
-            },
-            name.c_str(), text.c_str());
+        web::download(name, text, "text/plain");
         page.front->toast().flash("Saved the day's replay as " + name);
     };
     page.daily->complain = [](const std::string& what) { page.session->log().write(what); };

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "download.hpp"
+
 #include <emscripten.h>
 #include <filesystem>
+#include <platform/files.hpp>
 #include <shell/file_profile_files.hpp>
 #include <string>
 
@@ -20,28 +23,17 @@ public:
     Result export_copy() override {
         Result r = files_.export_copy();
         if (!r.ok) return r;
-        std::string path = files_.last_export().string();
-        std::string name = files_.last_export().filename().string();
+        const std::filesystem::path& path = files_.last_export();
+        std::string name = path.filename().string();
+        std::string error;
+        // Far above any profile; a page's memory is what bounds it.
+        constexpr std::size_t max_export_bytes = std::size_t{256} << 20;
+        auto bytes = platform::read_file(path, max_export_bytes, error);
         // The copy goes to the player; the page's own storage keeps no second one.
-        EM_ASM(
-            {
-                var path = UTF8ToString($0);
-                var data = FS.readFile(path);
-                FS.unlink(path);
-                var url = URL.createObjectURL(new Blob([data], {
-                    type:
-                        'application/vnd.sqlite3'
-                }));
-                var a = document.createElement('a');
-                a.href = url;
-                a.download = UTF8ToString($1);
-                document.body.appendChild(a);
-                a.click();
-                a.remove();
-                setTimeout(
-                    function() { URL.revokeObjectURL(url); }, 60000);
-            },
-            path.c_str(), name.c_str());
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
+        if (!bytes) return {false, "Could not hand over the copy: " + error};
+        download(name, *bytes, "application/vnd.sqlite3");
         return {true, "Downloaded " + name};
     }
 
