@@ -3,6 +3,7 @@
 // schema version.
 #include "database.hpp"
 
+#include <platform/sqlite_util.hpp>
 #include <sqlite3.h>
 
 namespace history {
@@ -13,13 +14,7 @@ constexpr const char* daily_sql =
     "CREATE TABLE IF NOT EXISTS daily(date TEXT PRIMARY KEY NOT NULL, mode INTEGER NOT NULL, "
     "points INTEGER NOT NULL, reaction_ms INTEGER) WITHOUT ROWID";
 
-struct Statement {
-    sqlite3_stmt* st = nullptr;
-    Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &st, nullptr); }
-    ~Statement() { sqlite3_finalize(st); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-};
+using platform::sqlite::Statement;
 
 DailyResult read_row(sqlite3_stmt* st) {
     DailyResult r;

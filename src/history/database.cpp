@@ -6,6 +6,7 @@
 #include <limits>
 #include <ostream>
 #include <platform/files.hpp>
+#include <platform/sqlite_util.hpp>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unordered_map>
@@ -55,14 +56,7 @@ constexpr const char* answer_columns = "game, n, outcome, reaction_ms, allowance
 // A connection waits this long at start for a tool that holds the file.
 constexpr int open_busy_ms = 2000;
 
-struct Statement {
-    sqlite3_stmt* st = nullptr;
-    Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &st, nullptr); }
-    ~Statement() { sqlite3_finalize(st); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-    explicit operator bool() const { return st != nullptr; }
-};
+using platform::sqlite::Statement;
 
 bool exec(sqlite3* db, const std::string& sql) {
     return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
@@ -161,17 +155,7 @@ std::optional<int> optional_int(sqlite3_stmt* st, int col) {
     return sqlite3_column_int(st, col);
 }
 
-// A file: URI for a path, with the characters a URI gives meaning escaped.
-std::string file_uri(const fs::path& p, std::string_view query) {
-    std::string out = "file:";
-    for (char c : p.string()) {
-        if (c == '%' || c == '?' || c == '#')
-            out += fmt::format("%{:02x}", static_cast<unsigned char>(c));
-        else
-            out += c;
-    }
-    return out + "?" + std::string(query);
-}
+using platform::sqlite::file_uri;
 
 fs::path beside(const fs::path& p, const char* suffix) {
     fs::path s = p;

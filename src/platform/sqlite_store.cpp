@@ -1,6 +1,7 @@
 #include "sqlite_store.hpp"
 
 #include "files.hpp"
+#include "sqlite_util.hpp"
 
 #include <cerrno>
 #include <chrono>
@@ -75,14 +76,7 @@ std::string reason(int rc) {
     }
 }
 
-struct Statement {
-    sqlite3_stmt* st = nullptr;
-    Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &st, nullptr); }
-    ~Statement() { sqlite3_finalize(st); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-    explicit operator bool() const { return st != nullptr; }
-};
+using platform::sqlite::Statement;
 
 std::string_view column_text(sqlite3_stmt* st, int i) {
     auto p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
@@ -175,17 +169,7 @@ int stop_after_budget(void* steps) {
     return ++*static_cast<int*>(steps) > rescue_budget;
 }
 
-// A file: URI for a path, with the characters a URI gives meaning escaped.
-std::string file_uri(const fs::path& p, std::string_view query) {
-    std::string out = "file:";
-    for (char c : p.string()) {
-        if (c == '%' || c == '?' || c == '#')
-            out += fmt::format("%{:02x}", static_cast<unsigned char>(c));
-        else
-            out += c;
-    }
-    return out + "?" + std::string(query);
-}
+using platform::sqlite::file_uri;
 
 } // namespace
 

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <filesystem>
+#include <fmt/format.h>
+#include <sqlite3.h>
+#include <string>
+#include <string_view>
+
+// Small pieces every SQLite user in the game shares.
+namespace platform::sqlite {
+
+// A prepared statement, finalised when it goes; `st` is null when the SQL
+// did not prepare.
+struct Statement {
+    sqlite3_stmt* st = nullptr;
+    Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &st, nullptr); }
+    ~Statement() { sqlite3_finalize(st); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    explicit operator bool() const { return st != nullptr; }
+};
+
+// A file: URI for a path, with the characters a URI gives meaning escaped.
+inline std::string file_uri(const std::filesystem::path& p, std::string_view query) {
+    std::string out = "file:";
+    for (char c : p.string()) {
+        if (c == '%' || c == '?' || c == '#')
+            out += fmt::format("%{:02x}", static_cast<unsigned char>(c));
+        else
+            out += c;
+    }
+    return out + "?" + std::string(query);
+}
+
+} // namespace platform::sqlite
