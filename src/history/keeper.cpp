@@ -3,28 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <fmt/format.h>
+#include <platform/sqlite_util.hpp>
 #include <sqlite3.h>
 
 namespace history {
 
 namespace {
 
-// What stands in the way, in the player's words.
-const char* reason(int rc) {
-    switch (rc & 0xff) {
-    case SQLITE_FULL:
-        return "the disk is full";
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return "another program is using the profile file";
-    case SQLITE_READONLY:
-        return "the profile file is read-only";
-    case SQLITE_CANTOPEN:
-        return "the profile file cannot be opened";
-    default:
-        return "the profile file cannot be written";
-    }
-}
+using platform::sqlite::reason;
 
 } // namespace
 

@@ -56,25 +56,7 @@ bool is_bad_file(int rc) {
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
 }
 
-// What stands in the way, in the player's words.
-std::string reason(int rc) {
-    switch (rc & 0xff) {
-    case SQLITE_FULL:
-        return "the disk is full";
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return "another program is using the profile file";
-    case SQLITE_READONLY:
-        return "the profile file is read-only";
-    case SQLITE_PERM:
-    case SQLITE_AUTH:
-        return "the profile file may not be written";
-    case SQLITE_CANTOPEN:
-        return "the profile file cannot be opened";
-    default:
-        return "the profile file cannot be written";
-    }
-}
+using platform::sqlite::reason;
 
 using platform::sqlite::Statement;
 

@@ -32,4 +32,24 @@ inline std::string file_uri(const std::filesystem::path& p, std::string_view que
     return out + "?" + std::string(query);
 }
 
+// What stands in the way of a write, in the player's words.
+inline const char* reason(int rc) {
+    switch (rc & 0xff) {
+    case SQLITE_FULL:
+        return "the disk is full";
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return "another program is using the profile file";
+    case SQLITE_READONLY:
+        return "the profile file is read-only";
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return "the profile file may not be written";
+    case SQLITE_CANTOPEN:
+        return "the profile file cannot be opened";
+    default:
+        return "the profile file cannot be written";
+    }
+}
+
 } // namespace platform::sqlite
