@@ -10,26 +10,15 @@
 #include <profile/keys.hpp>
 #include <shell/registry.hpp>
 #include <sstream>
+#include <support/dump_reading.hpp>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-// The dump puts every object on a line of its own.
-std::string object_line(const std::string& dump, const std::string& name) {
-    std::istringstream in(dump);
-    for (std::string line; std::getline(in, line);)
-        if (line.find("\"name\":\"" + name + "\"") != std::string::npos) return line;
-    return {};
-}
+using testing_support::object_line;
+using testing_support::read;
 
 class PlayHeadlessRun : public testing::Test {
 protected:
