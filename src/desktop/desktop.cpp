@@ -24,6 +24,7 @@
 #include <sdl/rig.hpp>
 #include <sdl/rumble.hpp>
 #include <shell/daily_record.hpp>
+#include <shell/data_folder.hpp>
 #include <shell/dump.hpp>
 #include <shell/game.hpp>
 #include <shell/key_swipes.hpp>
@@ -44,9 +45,8 @@ void complain(const std::string& what) {
 
 // The profile file a run uses, or empty for a memory profile.
 std::filesystem::path profile_of(const shell::Options& o) {
-    if (o.profile == ":memory:") return {};
-    return o.profile.empty() ? shell::default_data_dir() / "profile.db"
-                             : std::filesystem::path(o.profile);
+    std::string profile = shell::with_profile_named(o).profile;
+    return profile == ":memory:" ? std::filesystem::path() : std::filesystem::path(profile);
 }
 
 // The smallest window in which every screen's smallest line (the settings'
@@ -402,7 +402,7 @@ int run(const shell::Options& o) {
     Sdl sdl;
     sdl::Rumble rumble;
     sdl::Host host;
-    host.options = o;
+    host.options = shell::with_profile_named(o);
     // Scripted runs are automated: they never send the player to a browser,
     // and they run on the fake clock so a script plays the same game each time.
     host.fake_clock = scripted;

@@ -3,7 +3,6 @@
 #include "registry.hpp"
 
 #include <content/events.hpp>
-#include <cstdlib>
 
 namespace shell {
 
@@ -37,14 +36,6 @@ platform::Scene* Game::scene(int build_index) const {
     for (auto it = loaded.rbegin(); it != loaded.rend(); ++it)
         if ((*it)->build_index() == build_index) return it->get();
     return nullptr;
-}
-
-std::filesystem::path default_data_dir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-        return std::filesystem::path(xdg) / "Edgewise" / "Edgewise";
-    const char* home = std::getenv("HOME");
-    return std::filesystem::path(home && *home ? home : ".") / ".local" / "share" / "Edgewise" /
-           "Edgewise";
 }
 
 } // namespace shell

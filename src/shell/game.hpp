@@ -1,6 +1,5 @@
 #pragma once
 
-#include <filesystem>
 #include <memory>
 #include <platform/context.hpp>
 #include <platform/engine.hpp>
@@ -47,9 +46,5 @@ private:
     unsigned long top_serial_ = 0; // the scene in view after the last frame
     FrameObserver* observer_ = nullptr;
 };
-
-// The per-user data folder: $XDG_DATA_HOME/Edgewise/Edgewise/ or
-// ~/.local/share/Edgewise/Edgewise/, where the desktop keeps the profile.
-std::filesystem::path default_data_dir();
 
 } // namespace shell

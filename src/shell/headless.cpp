@@ -3,6 +3,7 @@
 // ends that never run headless (the browser) leave it out.
 #include "autoplay.hpp"
 #include "daily_record.hpp"
+#include "data_folder.hpp"
 #include "dump.hpp"
 #include "replay.hpp"
 #include "script.hpp"
@@ -31,8 +32,7 @@ int export_history(const Options& o) {
         complain("a memory profile has no history to export");
         return 2;
     }
-    std::filesystem::path profile =
-        o.profile.empty() ? default_data_dir() / "profile.db" : std::filesystem::path(o.profile);
+    std::filesystem::path profile = o.profile;
     if (std::string problem = history::export_target_problem(profile, o.export_history);
         !problem.empty()) {
         complain("will not export the history to " + platform::printable(o.export_history) + ": " +
@@ -60,7 +60,8 @@ void write_events(std::FILE* out, Game& game, platform::EventQueue& queue) {
 }
 } // namespace
 
-int run_headless(const Options& o) {
+int run_headless(const Options& given) {
+    const Options o = with_profile_named(given);
     if (!o.export_history.empty()) return export_history(o);
     std::vector<Command> commands;
     std::string script_name = platform::printable(o.script);

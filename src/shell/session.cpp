@@ -43,10 +43,13 @@ Session::Session(const Options& o, bool fake_clock, platform::Web::Opener open_u
     : log_([](std::string_view line) {
           std::fprintf(stderr, "edgewise: %.*s\n", static_cast<int>(line.size()), line.data());
       }) {
+    // Where the profile lives is the front end's to say (shell/data_folder.hpp
+    // for the native ones); a session never guesses a folder of its own.
+    if (o.profile.empty())
+        throw std::invalid_argument("the session needs its profile named: a path or :memory:");
     bool memory = o.profile == ":memory:";
-    std::filesystem::path profile_path = memory              ? std::filesystem::path()
-                                         : o.profile.empty() ? default_data_dir() / "profile.db"
-                                                             : std::filesystem::path(o.profile);
+    std::filesystem::path profile_path =
+        memory ? std::filesystem::path() : std::filesystem::path(o.profile);
     data_dir_ = memory ? std::filesystem::path() : profile_path.parent_path();
     if (memory) {
         store_ = std::make_unique<platform::MemoryStore>();

@@ -26,8 +26,9 @@ platform::KeyFilter profile_keys();
 // settings and the log.
 class Session {
 public:
-    // `open_url` hands a checked web address to the system browser. Throws
-    // ProfileInUse when another game has the profile open.
+    // `o.profile` names the profile file, or ":memory:". `open_url` hands a
+    // checked web address to the system browser. Throws ProfileInUse when
+    // another game has the profile open.
     Session(const Options& o, bool fake_clock, platform::Web::Opener open_url);
 
     platform::Services services();
