@@ -277,7 +277,9 @@ protected:
 
     // Runs the game as a player would, without a script, on a fresh profile
     // that `prepare` may fill, while x_pointer.py clicks and hides the window;
-    // returns the dump written when it closed.
+    // returns the dump written when it closed. The actions wait on the game
+    // (a profile row, rounds of its loop) rather than on the clock, so a
+    // loaded machine only makes them slower.
     std::string play(const std::string& actions, const std::string& env = {},
                      const std::function<void(platform::ProfileStore&)>& prepare = {}) {
         fresh_profile();
@@ -295,7 +297,8 @@ protected:
                           << "' --software --profile '" << (dir / "profile.db").string()
                           << "' --seed 11 --dump '" << dump.string() << "' &\n"
                           << "python3 '" << EDGEWISE_SOURCE_DIR << "/tests/desktop/x_pointer.py' "
-                          << actions << " || kill $!\nwait $!\n";
+                          << "profile '" << (dir / "profile.db").string() << "' " << actions
+                          << " || kill $!\nwait $!\n";
         int display = 200 + static_cast<int>(getpid() % 300) * 3;
         std::string cmd = "xvfb-run -a -n " + std::to_string(display) +
                           " -s '-screen 0 1280x1024x24' sh '" + sh.string() + "' 2>'" +
@@ -323,6 +326,18 @@ protected:
 
 // Dismisses the daily bonus a fresh profile gets.
 const std::string to_menu = "wait 5\ntap ContinuePressed\nwait 20\n";
+
+// x_pointer.py's clicks that dismiss the daily bonus once the menu has
+// granted it (every profile of these tests is due one), then press `button`.
+std::string past_the_bonus(const Shot& menu, const std::string& button) {
+    return "until LastBonus click " + Window::window_point(menu, "Menü/ContinueButton") +
+           " click " + Window::window_point(menu, button) + " ";
+}
+// ... the colour game's button, and the game's first frames once the menu
+// has started it.
+std::string into_a_game(const Shot& menu) {
+    return past_the_bonus(menu, "Menü/Color") + "until MODUS=0 settle ";
+}
 
 int brightness(Rgb c) {
     return c.r + c.g + c.b;
@@ -562,9 +577,7 @@ TEST_F(Window, MouseClicksPressTheButtonsUnderThemThroughTheLetterbox) {
         // Where the bonus panel's button and the first mode tile are in that window.
         Shot bonus = run("wait 5\n", window);
         ASSERT_TRUE(bonus.element("Menü/ContinueButton").visible);
-        std::string dump = play("1.5 click " + window_point(bonus, "Menü/ContinueButton") +
-                                    " 1 click " + window_point(bonus, "Menü/Color") + " 1.5 close",
-                                window);
+        std::string dump = play(into_a_game(bonus) + "close", window);
         auto objects = parse_dump(dump);
         EXPECT_TRUE(objects.count("Play/Rend")) << "the second click did not start a game";
     }
@@ -581,9 +594,7 @@ TEST_F(Window, PausesWhileHiddenAndGoesOnWhereItStood) {
     // Longer away than a task lasts; the click after showing the window again
     // only wakes the game.
     std::string dump =
-        play("1.5 click " + window_point(menu, "Menü/ContinueButton") + " 1 click " +
-                 window_point(menu, "Menü/Color") + " 0.5 unmap 5 map 0.5 click 10 10 0.3 close",
-             {}, played_before);
+        play(into_a_game(menu) + "unmap 5 map settle click 10 10 settle close", {}, played_before);
     auto fields = parse_fields(dump);
     ASSERT_TRUE(fields.count("Play/TimeLeft")) << dump;
     float allowance = std::stof(fields["Play/Gesammtzeit"]);
@@ -601,11 +612,9 @@ TEST_F(Window, ArrowKeysAndWasdAnswerATaskLikeASwipe) {
     struct Case {
         const char* keys;
         const char* direction; // RICHTUNG the script's swipe leaves
-    } cases[] = {{"key Right", "3"}, {"key a", "4"}, {"key F11 0.5 key Up", "1"}};
+    } cases[] = {{"key Right", "3"}, {"key a", "4"}, {"key F11 settle key Up", "1"}};
     for (const Case& c : cases) {
-        std::string dump =
-            play("1.5 click " + window_point(menu, "Menü/ContinueButton") + " 1 click " +
-                 window_point(menu, "Menü/Color") + " 1 " + c.keys + " 0.5 close");
+        std::string dump = play(into_a_game(menu) + c.keys + " settle close");
         auto fields = parse_fields(dump);
         EXPECT_EQ(fields["Play/RICHTUNG"], c.direction) << c.keys << "\n" << dump;
     }
@@ -860,10 +869,8 @@ TEST_F(Window, AMouseTapThatWobblesTwoPixelsLeavesTheTaskWaiting) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         // The card sits at the centre of the 450 x 800 window.
-        std::string dump =
-            play("1.5 click " + window_point(menu, "Menü/ContinueButton") + " 1 click " +
-                     window_point(menu, "Menü/Color") + " 1 drag 225 400 " + c.moves + " 0.3 close",
-                 {}, played_before);
+        std::string dump = play(into_a_game(menu) + "drag 225 400 " + c.moves + " settle close", {},
+                                played_before);
         auto fields = parse_fields(dump);
         ASSERT_TRUE(fields.count("Play/RICHTUNG")) << dump.substr(0, 400);
         // Flying, or judged right or wrong.
@@ -885,8 +892,7 @@ void played_before(platform::ProfileStore& s) {
     s.set_int("COINS", 120);
 }
 std::string start_game(const Shot& menu) {
-    return "1.5 click " + Window::window_point(menu, "Menü/ContinueButton") + " 1 click " +
-           Window::window_point(menu, "Menü/Color") + " 0.5 ";
+    return into_a_game(menu);
 }
 
 // Flying, or judged right or wrong.
@@ -905,12 +911,14 @@ TEST_F(Window, EscapePausesAGameAndAClickGoesOnAfterACountIn) {
     };
     // A task of this game lasts under 6 s; the count-in about a second.
     const Case cases[]{
-        {"paused longer than a task", "key Escape 7", false},
-        {"a key during the count-in is no answer", "key Escape 1 click 10 10 0.2 key Right 0.3",
-         false},
-        {"after the count-in a key answers", "key Escape 1 click 10 10 2.5 key Right 0.3", true},
-        {"Escape during the count-in pauses again", "key Escape 1 click 10 10 0.2 key Escape 7",
-         false},
+        {"paused longer than a task", "key Escape 7 settle", false},
+        {"a key during the count-in is no answer",
+         "key Escape settle click 10 10 0.2 key Right settle", false},
+        // The count-in runs on the clock from the click the game has taken.
+        {"after the count-in a key answers",
+         "key Escape settle click 10 10 settle 2.5 key Right settle", true},
+        {"Escape during the count-in pauses again",
+         "key Escape settle click 10 10 0.2 key Escape 7 settle", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -929,9 +937,8 @@ TEST_F(Window, EscapePausesAGameAndAClickGoesOnAfterACountIn) {
 TEST_F(Window, EscapeOnTheRecordsScreenGoesBackToTheMenu) {
     if (!have_python()) GTEST_SKIP() << "python3 is not installed";
     Shot menu = run("wait 5\n", {});
-    std::string records = "1.5 click " + Window::window_point(menu, "Menü/ContinueButton") +
-                          " 1 click " + Window::window_point(menu, "Menü/RecordsButton") + " 1 ";
-    for (const char* keys : {"", "key Escape 1 "}) {
+    std::string records = past_the_bonus(menu, "Menü/RecordsButton") + "settle ";
+    for (const char* keys : {"", "key Escape settle "}) {
         SCOPED_TRACE(keys);
         auto objects = parse_dump(play(records + keys + "close"));
         bool on_records = std::any_of(objects.begin(), objects.end(), [](const auto& o) {
@@ -945,14 +952,15 @@ TEST_F(Window, EscapeOnTheRecordsScreenGoesBackToTheMenu) {
 TEST_F(Window, RightInTheShopTurnsToTheNextPageAndLeftBack) {
     if (!have_python()) GTEST_SKIP() << "python3 is not installed";
     Shot menu = run("wait 5\n", {});
-    std::string shop = "1.5 click " + Window::window_point(menu, "Menü/ContinueButton") +
-                       " 1 click " + Window::window_point(menu, "Menü/ShopButton") + " 1 ";
+    std::string shop = past_the_bonus(menu, "Menü/ShopButton") + "settle ";
     struct Case {
         const char* keys;
         const char* page;
     };
-    for (Case c : {Case{"key Right 0.5 ", "1"}, Case{"key Right 0.5 key d 0.5 ", "2"},
-                   Case{"key Right 0.5 key Right 0.5 key Left 0.5 ", "1"}}) {
+    // A page turns in half a second or so: 30 rounds of the loop.
+    for (Case c :
+         {Case{"key Right settle 30 ", "1"}, Case{"key Right settle 30 key d settle 30 ", "2"},
+          Case{"key Right settle 30 key Right settle 30 key Left settle 30 ", "1"}}) {
         SCOPED_TRACE(c.keys);
         auto fields = parse_fields(play(shop + c.keys + "close"));
         EXPECT_EQ(fields["Shop/Seite"], c.page);
@@ -984,9 +992,9 @@ TEST_F(Window, APausedWindowDrawsItselfAgainWhenUncoveredOrShownAgain) {
     Shot menu = run("wait 5\n", {});
     fs::path paused = dir / "paused.ppm", uncovered = dir / "uncovered.ppm",
              shown = dir / "shown.ppm";
-    play(start_game(menu) + "key Escape 1 grab '" + paused.string() +
-             "' cover 50 100 300 300 0.5 uncover 1 grab '" + uncovered.string() +
-             "' unmap 0.5 map 1 grab '" + shown.string() + "' 0.3 close",
+    play(start_game(menu) + "key Escape settle grab '" + paused.string() +
+             "' cover 50 100 300 300 settle uncover settle grab '" + uncovered.string() +
+             "' unmap settle map settle grab '" + shown.string() + "' close",
          {}, played_before);
     Shot before = read_grab(paused), after_cover = read_grab(uncovered),
          after_show = read_grab(shown);
@@ -1014,7 +1022,7 @@ TEST_F(Window, NeverSmallerThanTheSizeEveryScreenIsReadableAt) {
     // Made smaller from outside, as a window manager that ignores the hint
     // would: it grows back.
     fs::path small = dir / "small.ppm";
-    play("1.5 resize 40 40 1 grab '" + small.string() + "' 0.3 close");
+    play("settle resize 40 40 settle grab '" + small.string() + "' close");
     Shot grabbed = read_grab(small);
     EXPECT_EQ(grabbed.w, 270);
     EXPECT_EQ(grabbed.h, 480);
@@ -1040,11 +1048,11 @@ TEST_F(Window, ASecondStartOnTheSameProfileBringsTheRunningWindowForward) {
                       << "export LSAN_OPTIONS=suppressions=" << EDGEWISE_SOURCE_DIR
                       << "/tests/desktop/lsan.supp\n"
                       << game << " &\n"
-                      << pointer << "1.5 unmap 0.5 || kill $!\n"
+                      << pointer << "settle unmap settle || kill $!\n"
                       << "timeout 30 " << game << " 2>'" << second.string() << "'\n"
                       << "echo $? >'" << code.string() << "'\n"
-                      << pointer << "1 viewable; shown=$?\n"
-                      << pointer << "0.3 close || kill $!\n"
+                      << pointer << "viewable; shown=$?\n"
+                      << pointer << "close || kill $!\n"
                       << "wait $!\nexit $shown\n";
     int display = 200 + static_cast<int>(getpid() % 300) * 3;
     std::string cmd = "xvfb-run -a -n " + std::to_string(display) +

@@ -11,13 +11,21 @@
       uncover       that window closed again
       resize W H    the window made W by H pixels, past any minimum it asks for
       grab FILE     the window's pixels as the X server holds them, a PPM file
-      viewable      fails unless the window is mapped (shown)
+      viewable      fails unless the window is mapped (shown) within a minute
       close         ask the window to close, as its close button does
+      profile FILE  the game's profile file, for until
+      until KEY[=VALUE]  wait until the profile holds the row KEY (with VALUE)
+      settle [N]    wait until the game's loop has gone round N times (10)
+                    since now: what was sent before has been played out
       SECONDS       wait
+
+Waiting on the game's state (until, settle) instead of on the clock keeps a
+loaded machine from failing a test; each wait gives up after two minutes.
 
 Only libX11 through ctypes, so the tests need nothing built for them.
 """
 import ctypes
+import sqlite3
 import sys
 import time
 
@@ -61,6 +69,8 @@ x11.XGetPixel.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
 x11.XDestroyImage.argtypes = [ctypes.c_void_p]
 x11.XResizeWindow.argtypes = [ctypes.c_void_p, Window, ctypes.c_uint, ctypes.c_uint]
 x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+x11.XSelectInput.argtypes = [ctypes.c_void_p, Window, ctypes.c_long]
+x11.XPending.argtypes = [ctypes.c_void_p]
 
 
 class WindowAttributes(ctypes.Structure):
@@ -107,7 +117,11 @@ class Event(ctypes.Union):
                 ("pad", ctypes.c_long * 24)]
 
 
+x11.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.POINTER(Event)]
+
 KEY_PRESS, KEY_RELEASE, BUTTON_PRESS, BUTTON_RELEASE, CLIENT_MESSAGE = 2, 3, 4, 5, 33
+SUBSTRUCTURE_NOTIFY_MASK = 1 << 19
+PATIENCE = 120  # seconds any wait on the game's state may take
 KEY_PRESS_MASK, KEY_RELEASE_MASK = 1 << 0, 1 << 1
 BUTTON_PRESS_MASK, BUTTON_RELEASE_MASK, BUTTON1_MASK = 1 << 2, 1 << 3, 1 << 8
 
@@ -139,6 +153,59 @@ def button(display, window, root, kind, x, y):
     x11.XFlush(display)
 
 
+def profile_row(path, key):
+    """The row's value as text, or None while there is none (or no file yet)."""
+    try:
+        db = sqlite3.connect(f"file:{path}?mode=ro", uri=True, timeout=1)
+        try:
+            row = db.execute("SELECT value FROM profile WHERE key = ?", (key,)).fetchone()
+        finally:
+            db.close()
+    except sqlite3.Error:
+        return None
+    if row is None:
+        return None
+    value = row[0]
+    if isinstance(value, float) and value.is_integer():
+        value = int(value)
+    return str(value)
+
+
+def until(display, window, path, want):
+    key, _, value = want.partition("=")
+    deadline = time.time() + PATIENCE
+    while True:
+        got = profile_row(path, key)
+        if got is not None and (not value or got == value):
+            return
+        if time.time() > deadline:
+            sys.exit(f"x_pointer: the game never wrote {want} (last: {got})")
+        # A game that closed takes its window along; Xlib ends us then.
+        x11.XGetWindowAttributes(display, window, ctypes.byref(WindowAttributes()))
+        time.sleep(0.05)
+
+
+def round_trip(display, window, protocols, ping, serial):
+    """Sends the window manager's ping; the game answers it from its event loop."""
+    e = Event()
+    c = e.client
+    c.type, c.window, c.format, c.message_type = CLIENT_MESSAGE, window, 32, protocols
+    c.data[0], c.data[1], c.data[2] = ping, serial, window
+    x11.XSendEvent(display, window, 0, 0, ctypes.byref(e))
+    x11.XFlush(display)
+    deadline = time.time() + PATIENCE
+    reply = Event()
+    while time.time() < deadline:
+        while x11.XPending(display):
+            x11.XNextEvent(display, ctypes.byref(reply))
+            r = reply.client
+            if (r.type == CLIENT_MESSAGE and r.message_type == protocols and r.data[0] == ping
+                    and r.data[1] == serial):
+                return
+        time.sleep(0.005)
+    sys.exit("x_pointer: the game's event loop stopped answering")
+
+
 def main(actions):
     display = x11.XOpenDisplay(None)
     if not display:
@@ -153,6 +220,12 @@ def main(actions):
     if not window:
         sys.exit("x_pointer: no window named Edgewise")
     cover = None
+    profile = None
+    # The game answers a ping on the root window, where we listen.
+    x11.XSelectInput(display, root, SUBSTRUCTURE_NOTIFY_MASK)
+    protocols = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
+    ping = x11.XInternAtom(display, b"_NET_WM_PING", 0)
+    serial = 0
     i = 0
     while i < len(actions):
         a = actions[i]
@@ -236,9 +309,32 @@ def main(actions):
             i += 2
         elif a == "viewable":
             attrs = WindowAttributes()
+            deadline = time.time() + 60
             x11.XGetWindowAttributes(display, window, ctypes.byref(attrs))
+            while attrs.map_state != IS_VIEWABLE and time.time() < deadline:
+                time.sleep(0.05)
+                x11.XGetWindowAttributes(display, window, ctypes.byref(attrs))
             if attrs.map_state != IS_VIEWABLE:
                 sys.exit("x_pointer: the window is not shown")
+        elif a == "profile":
+            i += 1
+            profile = actions[i]
+        elif a == "until":
+            i += 1
+            if not profile:
+                sys.exit("x_pointer: until needs the profile first")
+            until(display, window, profile, actions[i])
+        elif a == "settle":
+            rounds = 10
+            if i + 1 < len(actions) and actions[i + 1].isdigit():
+                i += 1
+                rounds = int(actions[i])
+            # A pause between pings, so that each is answered on another
+            # round of the loop and not twice in one.
+            for _ in range(rounds):
+                serial += 1
+                round_trip(display, window, protocols, ping, serial)
+                time.sleep(0.03)
         elif a == "close":
             e = Event()
             c = e.client
