@@ -22,7 +22,15 @@ struct PlayFace {
     bool lost = false;
     bool over = false;
     bool card_away = false; // the card is flying to an edge
+    // The edge the card went to: 1 up, 2 down, 3 right, 4 left; 0 while the
+    // task waits.
+    int direction = 0;
     float time_left = 0;
+    float allowance = 0; // the task's whole time
+    int score = 0;       // this game's points
+    int palette = 0;     // the palette the game is played in, 0 to 4
+    // The edge that holds the right answer (as `direction`); 0 when none does.
+    int answer_edge = 0;
     int solution = 0;                // a math task's answer
     platform::Color answer_colour{}; // a colour task's answer
     std::string answer_symbol;       // its symbol when cues are on, else empty
@@ -30,6 +38,9 @@ struct PlayFace {
     // Top, down, right, left: the colour edges and the math task's numbers.
     std::array<const platform::Object*, 4> colour_edges{};
     std::array<const platform::Object*, 4> number_edges{};
+    // What each edge shows, in the same order: its colour, and in Math its number.
+    std::array<platform::Color, 4> edge_colours{};
+    std::array<std::string, 4> edge_numbers{};
     const platform::Object* bar = nullptr;
     const platform::Object* points = nullptr;
     const platform::Object* level_text = nullptr;
@@ -38,6 +49,8 @@ struct PlayFace {
 
 struct MenuFace {
     const platform::Object* coins = nullptr;
+    // The daily bonus panel; it stands while its scale is not zero.
+    const platform::Object* bonus_panel = nullptr;
 };
 
 // Implemented by the controllers of the screens that others read.

@@ -78,7 +78,9 @@ public:
     void scene_start() override;
     void fixed_step() override;
     void write_fields(platform::Fields& f) const override;
-    std::optional<content::MenuFace> menu_face() const override { return content::MenuFace{COINS}; }
+    std::optional<content::MenuFace> menu_face() const override {
+        return content::MenuFace{COINS, DailyBonus};
+    }
 
     void ContinuePressed();
     void ShowDaiylyBonus();

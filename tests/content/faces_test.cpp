@@ -3,6 +3,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <menu/menue.hpp>
+#include <platform/text.hpp>
 #include <play/controll.hpp>
 #include <regex>
 #include <string>
@@ -20,6 +21,13 @@ TEST(Faces, EachScreenShowsOnlyItsOwnFace) {
     auto m = content::menu_face(menu.game->scenes());
     ASSERT_TRUE(m);
     EXPECT_EQ(m->coins, menu.controller<menu::Menue>(content::scene::menu.index).COINS);
+    // A fresh profile is due its daily bonus: the panel stands until dismissed.
+    ASSERT_TRUE(m->bonus_panel);
+    EXPECT_NE(m->bonus_panel->local_scale, platform::Vec3::zero());
+    ASSERT_TRUE(menu.tap("ContinuePressed"));
+    menu.frames(2);
+    EXPECT_EQ(content::menu_face(menu.game->scenes())->bonus_panel->local_scale,
+              platform::Vec3::zero());
     EXPECT_FALSE(content::play_face(menu.game->scenes()));
     EXPECT_FALSE(content::play_face(nullptr));
 
@@ -43,14 +51,38 @@ TEST(PlayFace, ShowsTheGameAsItIsNow) {
     EXPECT_EQ(face().card, c.card);
     EXPECT_EQ(face().bar, c.ZEITBALKEN);
     EXPECT_EQ(face().solution, c.Solution);
+    EXPECT_EQ(face().allowance, c.Gesammtzeit);
     EXPECT_FALSE(face().over);
     EXPECT_FALSE(face().card_away);
+    EXPECT_EQ(face().direction, 0);
+    // The answer edge is the one whose number is the sum.
+    ASSERT_GE(face().answer_edge, 1);
+    ASSERT_LE(face().answer_edge, 4);
+    const auto* right =
+        dynamic_cast<const platform::Text*>(face().number_edges[face().answer_edge - 1]);
+    ASSERT_TRUE(right);
+    EXPECT_EQ(right->text, platform::to_text(face().solution));
     c.Gameover = true;
     c.RICHTUNG = 3;
     c.TimeLeft = 1.25f;
+    c.Punkte = 7;
     EXPECT_TRUE(face().over);
     EXPECT_TRUE(face().card_away);
+    EXPECT_EQ(face().direction, 3);
     EXPECT_EQ(face().time_left, 1.25f);
+    EXPECT_EQ(face().score, 7);
+}
+
+// The palette on the face is the one the game was started in.
+TEST(PlayFace, ShowsThePaletteTheGameIsPlayedIn) {
+    for (int palette : {0, 3}) {
+        SCOPED_TRACE(palette);
+        testing_support::TestGame g;
+        g.store.set_int("SelectetColor", palette);
+        g.start(content::scene::play.index);
+        g.frame();
+        EXPECT_EQ(content::play_face(g.game->scenes())->palette, palette);
+    }
 }
 
 // Presentation and front ends read the faces, never a screen's controller:

@@ -174,10 +174,10 @@ TEST(EffectsCardPull, FollowsTheFingerOnlyWhileTheTaskWaitsAndAtMostOneUnit) {
         fx.advance(1.0f / 60, {});
     EXPECT_NEAR(fx.frame().card_offset.x, 0, 1e-3) << "eases back when the finger returns";
 
-    Vec3 card = g.c().card->world_position();
+    Vec3 card = g.play_face().card->world_position();
     g.c().Lost = true;
     EXPECT_EQ(effects::card_pull(scenes, {0, 60, 0}), Vec3{}) << "a lost task holds still";
-    EXPECT_EQ(g.c().card->world_position(), card) << "the card itself never moves";
+    EXPECT_EQ(g.play_face().card->world_position(), card) << "the card itself never moves";
 }
 
 } // namespace
@@ -226,7 +226,7 @@ TEST(EffectsSecondsLeft, TheTimeBarsTimeWhileTheTaskWaits) {
     Play g;
     auto& scenes = g.game->scenes();
     ASSERT_TRUE(effects::seconds_left(scenes));
-    EXPECT_FLOAT_EQ(*effects::seconds_left(scenes), g.c().TimeLeft);
+    EXPECT_FLOAT_EQ(*effects::seconds_left(scenes), g.play_face().time_left);
     g.c().RICHTUNG = 1;
     EXPECT_FALSE(effects::seconds_left(scenes)) << "answered: no ticks while the card flies";
     g.c().RICHTUNG = 0;

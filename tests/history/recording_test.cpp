@@ -51,9 +51,9 @@ TEST(HistoryRecording, AScriptedGameWritesItsRowAndOneAnswerPerTask) {
     g.answer(right_swipe(g.c()), 20);
     g.answer(right_swipe(g.c()), 5);
     g.answer(wrong_swipe(g.c()), 11);
-    ASSERT_TRUE(g.c().Lost);
+    ASSERT_TRUE(g.play_face().lost);
     g.frames(200); // the revive countdown runs out: game over
-    ASSERT_TRUE(g.c().Gameover);
+    ASSERT_TRUE(g.play_face().over);
 
     // The finger goes down in the frame after the wait: one frame more.
     EXPECT_EQ(rows(g.file, "SELECT n, outcome, reaction_ms, allowance_ms, congruent FROM answers "
@@ -73,7 +73,7 @@ TEST(HistoryRecording, LateAnswersRevivesAndFontOrColorTasks) {
     g.play(1);
     g.answer(right_swipe(g.c()), 8);
     g.run_out(); // late, and the countdown: game over...
-    ASSERT_TRUE(g.c().Gameover);
+    ASSERT_TRUE(g.play_face().over);
     EXPECT_EQ(rows(g.file, "SELECT outcome, reaction_ms IS NULL, congruent FROM answers "
                            "ORDER BY n"),
               (std::vector<std::string>{"right|0|0", "late|1|0"}));

@@ -30,17 +30,17 @@ TEST_P(PlaySwipeThresholds, SummedAxesPickTheDirection) {
     g.frame();
     EXPECT_FLOAT_EQ(g.c().Move_X, p.x);
     EXPECT_FLOAT_EQ(g.c().Move_Y, p.y);
-    EXPECT_EQ(g.c().RICHTUNG, 0) << "undecided while the finger is down";
+    EXPECT_EQ(g.play_face().direction, 0) << "undecided while the finger is down";
     g.game->input().pointer_up(0);
     g.frame();
-    EXPECT_EQ(g.c().RICHTUNG, 0) << "the lifted finger still shows one frame";
+    EXPECT_EQ(g.play_face().direction, 0) << "the lifted finger still shows one frame";
     g.frame();
-    EXPECT_EQ(g.c().RICHTUNG, p.direction);
+    EXPECT_EQ(g.play_face().direction, p.direction);
     if (p.direction != 0) {
         EXPECT_EQ(g.c().Move_X, 0);
         EXPECT_EQ(g.c().Move_Y, 0);
         // The deciding frame already moves the card one frame's way.
-        EXPECT_NE(g.c().card->world_position(), Vec3::zero());
+        EXPECT_NE(g.play_face().card->world_position(), Vec3::zero());
     }
 }
 
@@ -57,12 +57,12 @@ INSTANTIATE_TEST_SUITE_P(Table, PlaySwipeThresholds,
 TEST(PlaySwipe, TapWithoutMovementLeavesTheTaskWaiting) {
     PlayGame g;
     g.play(profile::ColorMode);
-    float before = g.c().TimeLeft;
+    float before = g.play_face().time_left;
     g.driver->tap({0, 0});
     g.frames(2);
-    EXPECT_EQ(g.c().RICHTUNG, 0);
-    EXPECT_FALSE(g.c().Lost);
-    EXPECT_LT(g.c().TimeLeft, before);
+    EXPECT_EQ(g.play_face().direction, 0);
+    EXPECT_FALSE(g.play_face().lost);
+    EXPECT_LT(g.play_face().time_left, before);
 }
 
 TEST(PlaySwipe, SecondFingerDecidesAtOnce) {
@@ -75,7 +75,7 @@ TEST(PlaySwipe, SecondFingerDecidesAtOnce) {
     g.frame();
     in.pointer_down(1, {200, 200});
     g.frame();
-    EXPECT_EQ(g.c().RICHTUNG, 1);
+    EXPECT_EQ(g.play_face().direction, 1);
 }
 
 TEST(PlayFlight, CardFliesAtEightyUnitsASecondUntilPastThree) {
@@ -84,17 +84,17 @@ TEST(PlayFlight, CardFliesAtEightyUnitsASecondUntilPastThree) {
     g.play(profile::ColorMode);
     g.driver->swipe("right"); // wrong: colour 4 is on the right
     auto& c = g.c();
-    ASSERT_EQ(c.RICHTUNG, 3);
+    ASSERT_EQ(c.play_face()->direction, 3);
     float step = 80 * PlayGame::dt;
-    EXPECT_FLOAT_EQ(c.card->world_position().x, step);
+    EXPECT_FLOAT_EQ(c.play_face()->card->world_position().x, step);
     g.frame();
-    EXPECT_FLOAT_EQ(c.card->world_position().x, 2 * step);
+    EXPECT_FLOAT_EQ(c.play_face()->card->world_position().x, 2 * step);
     g.frame();
-    EXPECT_FLOAT_EQ(c.card->world_position().x, 3 * step);
-    EXPECT_FALSE(c.Lost) << "still inside the central area";
+    EXPECT_FLOAT_EQ(c.play_face()->card->world_position().x, 3 * step);
+    EXPECT_FALSE(c.play_face()->lost) << "still inside the central area";
     g.frame();
-    EXPECT_TRUE(c.Lost);
-    EXPECT_EQ(c.card->local_position, Vec3(2, 0, 0));
+    EXPECT_TRUE(c.play_face()->lost);
+    EXPECT_EQ(c.play_face()->card->local_position, Vec3(2, 0, 0));
 }
 
 struct WrongCase {
@@ -114,15 +114,15 @@ TEST_P(PlayWrongAnswer, CardRestsAtItsEdgeAndTheReviveIsOffered) {
     auto& c = g.c();
     ASSERT_NE(right_swipe(c), p.swipe);
     g.driver->swipe(p.swipe);
-    ASSERT_EQ(c.RICHTUNG, direction_number(p.swipe));
+    ASSERT_EQ(c.play_face()->direction, direction_number(p.swipe));
     c.card->set_world_position(p.beyond);
     g.frame();
-    EXPECT_TRUE(c.Lost);
-    EXPECT_EQ(c.card->local_position, p.rest);
+    EXPECT_TRUE(c.play_face()->lost);
+    EXPECT_EQ(c.play_face()->card->local_position, p.rest);
     EXPECT_EQ(c.Revive_I->local_scale, Vec3(3, 3, 1));
     EXPECT_EQ(c.Revive_BB->local_scale, Vec3::one());
     EXPECT_EQ(c.Revive_B->text, "1x");
-    EXPECT_EQ(c.Punkte, 0);
+    EXPECT_EQ(c.play_face()->score, 0);
     EXPECT_EQ(g.store.get_int(profile::COINS), 0);
 }
 
@@ -139,8 +139,8 @@ TEST(PlayWrongAnswer, TimeRunLeavesTheCardWhereItWasJudged) {
     g.driver->swipe("up");
     g.fly_out();
     auto& c = g.c();
-    EXPECT_TRUE(c.Lost);
-    EXPECT_GT(c.card->world_position().y, 3);
+    EXPECT_TRUE(c.play_face()->lost);
+    EXPECT_GT(c.play_face()->card->world_position().y, 3);
     EXPECT_EQ(c.Revive_I->local_scale, Vec3::zero());
     EXPECT_EQ(c.Revive_BB->local_scale, Vec3::zero());
 }
@@ -152,11 +152,11 @@ TEST(PlayLateAnswer, ExactlyZeroIsStillInTimeTheNextFrameIsLate) {
     auto& c = g.c();
     c.TimeLeft = PlayGame::dt;
     g.frame();
-    EXPECT_EQ(c.TimeLeft, 0);
-    EXPECT_FALSE(c.Lost);
+    EXPECT_EQ(c.play_face()->time_left, 0);
+    EXPECT_FALSE(c.play_face()->lost);
     g.frame();
-    EXPECT_TRUE(c.Lost);
-    EXPECT_EQ(c.card->world_position(), Vec3::zero()) << "the card stays";
+    EXPECT_TRUE(c.play_face()->lost);
+    EXPECT_EQ(c.play_face()->card->world_position(), Vec3::zero()) << "the card stays";
     EXPECT_EQ(c.Revive_I->local_scale, Vec3(3, 3, 1));
     EXPECT_EQ(c.Revive_B->text, "1x");
 }
@@ -167,12 +167,12 @@ TEST(PlayLateAnswer, TimeRunningOutWhileFlyingJudgesTheDirection) {
     g.play(profile::ColorMode);
     g.driver->swipe("down"); // right
     auto& c = g.c();
-    ASSERT_EQ(c.RICHTUNG, 2);
+    ASSERT_EQ(c.play_face()->direction, 2);
     c.TimeLeft = 0.001f;
     g.frame();
-    EXPECT_FALSE(c.Lost);
-    EXPECT_EQ(c.Punkte, 1);
-    EXPECT_EQ(c.card->world_position(), Vec3::zero());
+    EXPECT_FALSE(c.play_face()->lost);
+    EXPECT_EQ(c.play_face()->score, 1);
+    EXPECT_EQ(c.play_face()->card->world_position(), Vec3::zero());
 }
 
 struct CoinCase {
@@ -193,15 +193,15 @@ TEST_P(PlayRightAnswer, BooksAPointAndTheModesCoins) {
     }
     g.play(p.mode);
     auto& c = g.c();
-    float allowance = c.Gesammtzeit;
+    float allowance = c.play_face()->allowance;
     g.driver->swipe(right_swipe(c));
     g.fly_out();
-    EXPECT_EQ(c.Punkte, 1);
+    EXPECT_EQ(c.play_face()->score, 1);
     EXPECT_EQ(c.PunkteAnzeige->text, "1");
     EXPECT_EQ(g.store.get_int(profile::COINS), 10 + p.coins);
     EXPECT_EQ(g.store.get_int(profile::TOTALCOINS), 100 + p.coins);
-    EXPECT_FLOAT_EQ(c.Gesammtzeit, allowance - 0.01f);
-    EXPECT_FLOAT_EQ(c.TimeLeft, c.Gesammtzeit);
+    EXPECT_FLOAT_EQ(c.play_face()->allowance, allowance - 0.01f);
+    EXPECT_FLOAT_EQ(c.play_face()->time_left, c.play_face()->allowance);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, PlayRightAnswer,
@@ -213,11 +213,11 @@ TEST(PlayRightAnswer, TimeRunKeepsItsClockRunning) {
     g.play(profile::ColorMode, true);
     auto& c = g.c();
     g.driver->swipe(right_swipe(c));
-    float before = c.TimeLeft;
+    float before = c.play_face()->time_left;
     g.fly_out();
-    EXPECT_EQ(c.Punkte, 1);
-    EXPECT_FLOAT_EQ(c.Gesammtzeit, 30.0f);
-    EXPECT_LT(c.TimeLeft, before);
+    EXPECT_EQ(c.play_face()->score, 1);
+    EXPECT_FLOAT_EQ(c.play_face()->allowance, 30.0f);
+    EXPECT_LT(c.play_face()->time_left, before);
 }
 
 TEST(PlayRightAnswer, AllowanceSettlesJustBelowOnePointThree) {
@@ -228,16 +228,16 @@ TEST(PlayRightAnswer, AllowanceSettlesJustBelowOnePointThree) {
         std::string swipe = right_swipe(c);
         g.driver->swipe(swipe);
         g.fly_out();
-        ASSERT_FALSE(c.Lost) << "answer " << i + 1;
+        ASSERT_FALSE(c.play_face()->lost) << "answer " << i + 1;
         if (i + 1 == 170) {
-            EXPECT_GT(c.Gesammtzeit, 1.3f);
+            EXPECT_GT(c.play_face()->allowance, 1.3f);
         }
         if (i + 1 == 171) {
-            EXPECT_EQ(c.Gesammtzeit, 1.2900016f);
+            EXPECT_EQ(c.play_face()->allowance, 1.2900016f);
         }
     }
-    EXPECT_EQ(c.Punkte, 175);
-    EXPECT_EQ(c.Gesammtzeit, 1.2900016f);
+    EXPECT_EQ(c.play_face()->score, 175);
+    EXPECT_EQ(c.play_face()->allowance, 1.2900016f);
 }
 
 TEST(PlayReviveLabel, BlanksKeepThePriceRightAligned) {
@@ -276,15 +276,15 @@ TEST(PlaySwipe, SumsOfATouchCaughtByALossDecideAfterTheRevive) {
     g.frame();
     c.TimeLeft = 0.001f;
     g.frame();
-    ASSERT_TRUE(c.Lost);
+    ASSERT_TRUE(c.play_face()->lost);
     EXPECT_FLOAT_EQ(c.Move_Y, -1.2f);
     c.REVIVE();
     EXPECT_FLOAT_EQ(c.Move_Y, -1.2f);
     in.pointer_up(0);
     g.frames(2);
-    EXPECT_EQ(c.RICHTUNG, direction_number("down"));
+    EXPECT_EQ(c.play_face()->direction, direction_number("down"));
     g.fly_out();
-    EXPECT_EQ(c.Punkte, 1);
+    EXPECT_EQ(c.play_face()->score, 1);
 }
 
 } // namespace

@@ -62,7 +62,7 @@ TEST(ColourCue, TheCardsSymbolIsTheSymbolOfTheRightEdgeInEveryColourModeAndPalet
                     previous_card = c.Cue_Card->text;
                     g.driver->swipe(swipe);
                     g.fly_out();
-                    ASSERT_FALSE(c.Lost);
+                    ASSERT_FALSE(c.play_face()->lost);
                 }
             }
 }
@@ -124,7 +124,7 @@ TEST(ColourCue, ChangesNoRule) {
             on.frames(200);
             off.frames(200);
         }
-        EXPECT_EQ(on.c().Punkte, off.c().Punkte);
+        EXPECT_EQ(on.play_face().score, off.play_face().score);
         auto values = on.store.values();
         values.erase(std::string(profile::opt_cue));
         auto other = off.store.values();

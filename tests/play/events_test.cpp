@@ -49,7 +49,7 @@ TEST_P(PlayEvents, RightAnswerNamesTheEdgeSwipedAndTheCoins) {
     std::string swipe = right_swipe(g.c());
     g.driver->swipe(swipe);
     g.fly_out();
-    ASSERT_EQ(g.c().Punkte, 1);
+    ASSERT_EQ(g.play_face().score, 1);
     auto all = g.presentation.take();
     ASSERT_EQ(all.size(), 2u);
     EXPECT_EQ(all[0].name, event::right);
@@ -66,7 +66,7 @@ TEST_P(PlayEvents, WrongAnswerNamesTheEdgeThatWasRight) {
         int right = direction_number(right_swipe(g.c()));
         g.driver->swipe(wrong_swipe(g.c()));
         g.fly_out();
-        ASSERT_TRUE(g.c().Lost);
+        ASSERT_TRUE(g.play_face().lost);
         auto wrong = named(g, event::wrong);
         ASSERT_EQ(wrong.size(), 1u);
         EXPECT_EQ(wrong[0].value, right);
@@ -78,7 +78,7 @@ TEST_P(PlayEvents, LateAnswerNamesTheEdgeThatWasRight) {
     int right = direction_number(right_swipe(g.c()));
     g.c().TimeLeft = 0.001f;
     g.frame();
-    ASSERT_TRUE(g.c().Lost);
+    ASSERT_TRUE(g.play_face().lost);
     auto late = named(g, event::late);
     ASSERT_EQ(late.size(), 1u);
     EXPECT_EQ(late[0].value, right);
@@ -88,11 +88,11 @@ TEST_P(PlayEvents, TimeRunPenaltyIsFiveSecondsOnceWhenTheRunGoesOn) {
     play(true);
     g.driver->swipe(wrong_swipe(g.c()));
     g.fly_out();
-    ASSERT_TRUE(g.c().Lost);
-    float before = g.c().TimeLeft;
+    ASSERT_TRUE(g.play_face().lost);
+    float before = g.play_face().time_left;
     g.frame();
-    ASSERT_FALSE(g.c().Lost);
-    ASSERT_FLOAT_EQ(g.c().TimeLeft, before - 5);
+    ASSERT_FALSE(g.play_face().lost);
+    ASSERT_FLOAT_EQ(g.play_face().time_left, before - 5);
     auto penalty = named(g, event::penalty);
     ASSERT_EQ(penalty.size(), 1u);
     EXPECT_EQ(penalty[0].value, 5);
@@ -102,7 +102,7 @@ TEST_P(PlayEvents, TimeRunPenaltyIsFiveSecondsOnceWhenTheRunGoesOn) {
     g.fly_out();
     g.c().TimeLeft = 5;
     g.frame();
-    EXPECT_TRUE(g.c().Gameover);
+    EXPECT_TRUE(g.play_face().over);
     EXPECT_TRUE(named(g, event::penalty).empty());
 }
 
@@ -111,7 +111,7 @@ TEST_P(PlayEvents, LevelUpNamesTheNewLevelOncePerLevel) {
     g.store.set_float(profile::XP, 200);
     play();
     g.run_out();
-    ASSERT_TRUE(g.c().Gameover);
+    ASSERT_TRUE(g.play_face().over);
     auto first = named(g, event::level_up);
     ASSERT_EQ(first.size(), 1u);
     EXPECT_EQ(first[0].value, 2);
@@ -138,10 +138,10 @@ TEST(PlayEventsChangeNothing, AGameWithEventsTakenPlaysLikeOneWithout) {
             g.driver->swipe(i % 3 == 2 ? wrong_swipe(g.c()) : right_swipe(g.c()));
             g.fly_out();
             if (take) g.presentation.take();
-            if (g.c().Lost) g.c().REVIVE();
+            if (g.play_face().lost) g.c().REVIVE();
         }
-        return std::tuple(g.c().Punkte, g.c().TimeLeft, g.store.get_int(profile::COINS, 0),
-                          g.store.get_int(profile::DIA, 0));
+        return std::tuple(g.play_face().score, g.play_face().time_left,
+                          g.store.get_int(profile::COINS, 0), g.store.get_int(profile::DIA, 0));
     };
     EXPECT_EQ(run(true), run(false));
 }

@@ -48,19 +48,19 @@ TEST_P(PlayIntro, ShowsOnceAndHoldsTheTaskUntilPlay) {
     // At least one sentence, and the Time-Run's rule only in a Time-Run.
     EXPECT_NE(intro_rule(g).text.find('.'), std::string::npos);
     EXPECT_EQ(g.s().find("IntroCardTimeRun")->visible(), p.time_run);
-    float left = c.TimeLeft;
+    float left = c.play_face()->time_left;
     g.frames(120);
     g.driver->swipe("right");
     g.frames(10);
-    EXPECT_EQ(c.TimeLeft, left) << "no game time passes under the card";
-    EXPECT_EQ(c.RICHTUNG, 0) << "a swipe under the card answers nothing";
-    EXPECT_FALSE(c.Lost);
+    EXPECT_EQ(c.play_face()->time_left, left) << "no game time passes under the card";
+    EXPECT_EQ(c.play_face()->direction, 0) << "a swipe under the card answers nothing";
+    EXPECT_FALSE(c.play_face()->lost);
 
     ASSERT_TRUE(g.tap("IntroPlay"));
     g.frame();
     EXPECT_FALSE(c.holding());
     EXPECT_TRUE(g.s().find("IntroCard")->local_scale == Vec3::zero());
-    EXPECT_LT(c.TimeLeft, left) << "the task's time runs after Play";
+    EXPECT_LT(c.play_face()->time_left, left) << "the task's time runs after Play";
     EXPECT_EQ(g.store.get_int(content::intro_key(p.mode), 0), p.mode != profile::ColorMode);
     EXPECT_EQ(g.store.get_int(content::intro_time_run_key, 0), p.time_run);
 
@@ -88,8 +88,8 @@ TEST(PlayIntro, ASeenModeShowsItsCardAgainForItsFirstTimeRun) {
 }
 
 std::array<Color, 4> edge_colours(const play::Controll& c) {
-    return {c.spriteRenderer_TOP->color, c.spriteRenderer_DOWN->color,
-            c.spriteRenderer_RIGHT->color, c.spriteRenderer_LEFT->color};
+    return {c.play_face()->edge_colours[0], c.play_face()->edge_colours[1],
+            c.play_face()->edge_colours[2], c.play_face()->edge_colours[3]};
 }
 
 // The marks, in answer-edge order; which is shown.
@@ -123,17 +123,17 @@ TEST_P(PlayLossExplained, MarksTheRightEdgeInItsOwnColourAndSaysWhy) {
     } else {
         swipe(g, wrong_swipe(c));
     }
-    ASSERT_TRUE(c.Lost);
-    ASSERT_FALSE(c.Gameover);
+    ASSERT_TRUE(c.play_face()->lost);
+    ASSERT_FALSE(c.play_face()->over);
     EXPECT_EQ(edge_colours(c), before) << "no edge changes its colour";
     EXPECT_EQ(marked_edge(c), right);
     const auto& mark = c.AnswerMarks[static_cast<std::size_t>(right - 1)];
     if (p.mode == profile::MathMode) {
-        EXPECT_EQ(mark.number->text, platform::to_text(c.Solution));
+        EXPECT_EQ(mark.number->text, platform::to_text(c.play_face()->solution));
         EXPECT_TRUE(mark.number->visible());
     } else {
         EXPECT_EQ(mark.bar->color, before[static_cast<std::size_t>(right - 1)]);
-        EXPECT_EQ(mark.bar->color, c.AntwortFarbe);
+        EXPECT_EQ(mark.bar->color, c.play_face()->answer_colour);
     }
     EXPECT_EQ(c.ReviveReason->text, p.reason);
     EXPECT_TRUE(c.ReviveReason->visible());
@@ -143,7 +143,7 @@ TEST_P(PlayLossExplained, MarksTheRightEdgeInItsOwnColourAndSaysWhy) {
     EXPECT_EQ(marked_edge(c), right);
     c.TimeLeft2 = 0.001f;
     g.frame();
-    ASSERT_TRUE(c.Gameover);
+    ASSERT_TRUE(c.play_face()->over);
     EXPECT_EQ(marked_edge(c), 0);
     EXPECT_EQ(c.SummaryReason->text, p.reason);
 }
@@ -162,10 +162,10 @@ TEST(PlayLossExplained, RevivedTaskDropsTheMark) {
     g.play(profile::ColorMode);
     auto& c = g.c();
     swipe(g, wrong_swipe(c));
-    ASSERT_TRUE(c.Lost);
+    ASSERT_TRUE(c.play_face()->lost);
     ASSERT_TRUE(g.tap("REVIVE"));
     g.frame();
-    ASSERT_FALSE(c.Lost);
+    ASSERT_FALSE(c.play_face()->lost);
     EXPECT_EQ(marked_edge(c), 0);
 }
 
@@ -175,7 +175,7 @@ TEST(PlayLossExplained, TimeRunMarkNeverStandsOnTheNextTask) {
     auto& c = g.c();
     swipe(g, wrong_swipe(c));
     g.frame();
-    ASSERT_FALSE(c.Lost) << "the run goes on";
+    ASSERT_FALSE(c.play_face()->lost) << "the run goes on";
     EXPECT_EQ(marked_edge(c), 0);
 }
 
@@ -223,7 +223,7 @@ TEST(PlayTutorial, SaysTheTimeIsShortOnceItsSlowTasksAreDone) {
     }
     ASSERT_EQ(c.FirstGame, 0);
     EXPECT_TRUE(c.FirstGameReal->active);
-    EXPECT_FLOAT_EQ(c.Gesammtzeit, 2.99f) << "the words match the time";
+    EXPECT_FLOAT_EQ(c.play_face()->allowance, 2.99f) << "the words match the time";
     swipe(g, right_swipe(c));
     EXPECT_FALSE(c.FirstGameReal->active) << "one task long";
 }
@@ -249,7 +249,7 @@ TEST(PlayTutorial, AHandShowsTheSwipeWhenTheCardWaitsUntouched) {
     g.game->input().pointer_up(0);
     g.frame();
     swipe(g, right_swipe(c));
-    EXPECT_EQ(c.Punkte, 1);
+    EXPECT_EQ(c.play_face()->score, 1);
 }
 
 TEST(PlayTutorial, NoHandOutsideTheTutorial) {

@@ -39,7 +39,7 @@ TEST_P(PlayLost, BooksPointsRecordAndXp) {
     auto& c = g.c();
     c.Punkte = p.points;
     g.run_out();
-    ASSERT_TRUE(c.Gameover);
+    ASSERT_TRUE(c.play_face()->over);
 
     EXPECT_EQ(g.store.get_int(profile::TOTALPOINTS), 40 + p.points);
     EXPECT_EQ(g.store.get_string(profile::LASTMODE), p.code);
@@ -47,7 +47,7 @@ TEST_P(PlayLost, BooksPointsRecordAndXp) {
     EXPECT_EQ(g.store.get_int(key), beaten ? p.points : p.record);
     EXPECT_EQ(c.Highscore->text, beaten ? "New Highscore☻" : "");
     EXPECT_EQ(c.GewonneneXP, p.xp);
-    EXPECT_EQ(c.Punkte, p.points);
+    EXPECT_EQ(c.play_face()->score, p.points);
     EXPECT_EQ(g.store.get_float(profile::XP), 1000 + p.xp);
     EXPECT_EQ(g.store.get_float(profile::NBXP), 4000 - p.xp);
     EXPECT_EQ(c.hundreds->text, p.hundreds);
@@ -271,21 +271,21 @@ TEST(PlayRevive, PricesDoubleAndTheLabelFollows) {
     auto& c = g.c();
     const std::array<const char*, 4> labels{"1x", "2x", "4x", "8x"};
     const std::array<int, 3> left{6, 4, 0};
-    float allowance = c.Gesammtzeit;
+    float allowance = c.play_face()->allowance;
     for (std::size_t i = 0; i < 3; ++i) {
         g.driver->swipe(wrong_swipe(c));
         g.fly_out();
-        ASSERT_TRUE(c.Lost);
+        ASSERT_TRUE(c.play_face()->lost);
         EXPECT_EQ(c.Revive_B->text, labels[i]);
         ASSERT_TRUE(g.tap("REVIVE"));
-        EXPECT_FALSE(c.Lost);
+        EXPECT_FALSE(c.play_face()->lost);
         EXPECT_EQ(g.store.get_int(profile::DIA), left[i]);
         EXPECT_EQ(c.Dias->text, platform::to_text(left[i]));
         EXPECT_EQ(c.Revive_I->local_scale, Vec3::zero());
         EXPECT_EQ(c.Revive_BB->local_scale, Vec3::zero());
-        EXPECT_EQ(c.card->world_position(), Vec3::zero());
+        EXPECT_EQ(c.play_face()->card->world_position(), Vec3::zero());
         allowance -= 0.01f;
-        EXPECT_FLOAT_EQ(c.Gesammtzeit, allowance);
+        EXPECT_FLOAT_EQ(c.play_face()->allowance, allowance);
     }
     EXPECT_EQ(c.ReviveCost, 8);
     EXPECT_TRUE(g.log.contains("Ja"));
@@ -295,7 +295,7 @@ TEST(PlayRevive, PricesDoubleAndTheLabelFollows) {
     EXPECT_EQ(c.Revive_B->text, labels[3]);
     ASSERT_TRUE(g.tap("REVIVE"));
     g.frame();
-    EXPECT_TRUE(c.Lost) << "too few diamonds: the shop instead";
+    EXPECT_TRUE(c.play_face()->lost) << "too few diamonds: the shop instead";
     EXPECT_EQ(g.store.get_int(profile::DIA), 0);
     EXPECT_EQ(c.ReviveCost, 8);
     EXPECT_EQ(g.store.get_string(profile::INGAME), "1");
@@ -310,14 +310,14 @@ TEST(PlayRevive, ReviveAfterAnAnswerKeepsTheAllowanceStep) {
     auto& c = g.c();
     g.driver->swipe(right_swipe(c));
     g.fly_out();
-    ASSERT_EQ(c.Punkte, 1);
+    ASSERT_EQ(c.play_face()->score, 1);
     c.TimeLeft = 0.001f;
     g.frame();
-    ASSERT_TRUE(c.Lost);
+    ASSERT_TRUE(c.play_face()->lost);
     c.REVIVE();
-    EXPECT_FLOAT_EQ(c.Gesammtzeit, 2.98f);
-    EXPECT_FLOAT_EQ(c.TimeLeft, 2.98f);
-    EXPECT_EQ(c.Punkte, 1);
+    EXPECT_FLOAT_EQ(c.play_face()->allowance, 2.98f);
+    EXPECT_FLOAT_EQ(c.play_face()->time_left, 2.98f);
+    EXPECT_EQ(c.play_face()->score, 1);
 }
 
 } // namespace
@@ -335,18 +335,18 @@ TEST(PlayRevive, PriceStopsAtTheIntLimitInsteadOfWrapping) {
     c.ReviveCost = 1 << 30;
     c.TimeLeft = 0.001f;
     g.frame();
-    ASSERT_TRUE(c.Lost);
+    ASSERT_TRUE(c.play_face()->lost);
     c.REVIVE();
     EXPECT_EQ(g.store.get_int(profile::DIA), top - (1 << 30));
     EXPECT_EQ(c.ReviveCost, top);
 
     c.TimeLeft = 0.001f;
     g.frame();
-    ASSERT_TRUE(c.Lost);
+    ASSERT_TRUE(c.play_face()->lost);
     EXPECT_EQ(c.Revive_B->text, "  2147483647x");
     c.REVIVE();
     g.frame();
-    EXPECT_TRUE(c.Lost) << "too few diamonds: the shop instead";
+    EXPECT_TRUE(c.play_face()->lost) << "too few diamonds: the shop instead";
     EXPECT_EQ(g.store.get_int(profile::DIA), top - (1 << 30));
     EXPECT_EQ(c.ReviveCost, top);
     EXPECT_EQ(g.game->scenes().count(), 2);

@@ -44,11 +44,11 @@ TEST(PlayJitter, AWobblingTapLeavesTheTaskWaiting) {
             if (mode == profile::MathMode) g.push_math_task();
             g.play(mode);
             touch_path(g, w);
-            EXPECT_EQ(g.c().RICHTUNG, 0);
-            EXPECT_FALSE(g.c().Lost);
+            EXPECT_EQ(g.play_face().direction, 0);
+            EXPECT_FALSE(g.play_face().lost);
             EXPECT_EQ(g.c().Move_X, 0.0f);
             EXPECT_EQ(g.c().Move_Y, 0.0f);
-            EXPECT_EQ(g.c().card->world_position(), Vec3::zero());
+            EXPECT_EQ(g.play_face().card->world_position(), Vec3::zero());
         }
     }
 }
@@ -72,10 +72,10 @@ TEST(PlayJitter, FlicksAndHeldDragsDecide) {
         g.play(profile::ColorMode);
         ASSERT_EQ(right_swipe(g.c()), "up");
         touch_path(g, c.path, c.hold);
-        EXPECT_EQ(g.c().RICHTUNG, direction_number("up"));
+        EXPECT_EQ(g.play_face().direction, direction_number("up"));
         g.fly_out();
-        EXPECT_EQ(g.c().Punkte, 1);
-        EXPECT_FALSE(g.c().Lost);
+        EXPECT_EQ(g.play_face().score, 1);
+        EXPECT_FALSE(g.play_face().lost);
     }
 }
 

@@ -6,7 +6,6 @@
 
 #include <content/requests.hpp>
 #include <gtest/gtest.h>
-#include <menu/menue.hpp>
 #include <profile/encodings.hpp>
 
 using play_testing::PlayGame;
@@ -37,15 +36,15 @@ TEST(PlayAgain, StartsTheSameModeAndVariantThroughTheMenu) {
         SCOPED_TRACE(mode);
         AgainGame g;
         g.lost_game(mode, time_run);
-        ASSERT_TRUE(g.c().Gameover);
+        ASSERT_TRUE(g.play_face().over);
         // The first daily bonus of a new day would be granted by the menu's start.
         ASSERT_TRUE(g.tap("PlayAgain"));
         g.frames(3);
         ASSERT_TRUE(g.in_play());
         EXPECT_FALSE(g.in_menu());
-        EXPECT_EQ(g.c().Modus, mode);
-        EXPECT_EQ(g.c().TimeRun, time_run);
-        EXPECT_FALSE(g.c().Gameover);
+        EXPECT_EQ(g.play_face().mode, mode);
+        EXPECT_EQ(g.play_face().time_run, time_run);
+        EXPECT_FALSE(g.play_face().over);
         EXPECT_EQ(g.store.get_int(content::play_again_key, 0), 0) << "the request is taken";
         EXPECT_EQ(g.store.get_string(profile::INGAME), profile::ingame::from_menu)
             << "the menu started on the way";
@@ -62,8 +61,7 @@ TEST(PlayAgain, ADailyBonusDueIsGrantedAndShownFirst) {
     g.frames(3);
     ASSERT_TRUE(g.in_menu());
     EXPECT_FALSE(g.in_play());
-    auto& m = g.controller<menu::Menue>(content::scene::menu.index);
-    EXPECT_NE(m.DailyBonus->local_scale, platform::Vec3::zero());
+    EXPECT_NE(g.menu_face().bonus_panel->local_scale, platform::Vec3::zero());
     EXPECT_EQ(g.store.get_int(profile::COINS, 0), coins + 50);
     EXPECT_EQ(g.store.get_int(content::play_again_key, 0), 0) << "no replay on a later visit";
 }

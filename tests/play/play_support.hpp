@@ -53,7 +53,7 @@ struct PlayGame : testing_support::TestGame {
 
     // Frames until the current task has been judged (or the game stopped).
     void fly_out() {
-        for (int i = 0; i < 20 && c().RICHTUNG != 0 && !c().Lost; ++i)
+        for (int i = 0; i < 20 && play_face().direction != 0 && !play_face().lost; ++i)
             frame();
     }
 
@@ -68,25 +68,27 @@ struct PlayGame : testing_support::TestGame {
 
 // The swipe that answers the current task right, read off the edges as a
 // player would see them: the edge with the right colour, or the right number.
-inline std::string right_swipe(const play::Controll& c) {
-    if (c.Modus == profile::MathMode) {
-        std::string s = platform::to_text(c.Solution);
-        if (c.TopText->text == s) return "up";
-        if (c.DownText->text == s) return "down";
-        if (c.RightText->text == s) return "right";
-        return "left";
-    }
-    if (c.spriteRenderer_TOP->color == c.AntwortFarbe) return "up";
-    if (c.spriteRenderer_DOWN->color == c.AntwortFarbe) return "down";
-    if (c.spriteRenderer_RIGHT->color == c.AntwortFarbe) return "right";
+inline std::string right_swipe(const content::PlayFace& f) {
+    static const char* const swipes[] = {"up", "down", "right", "left"};
+    std::string number = platform::to_text(f.solution);
+    for (std::size_t i = 0; i < 3; ++i)
+        if (f.mode == profile::MathMode ? f.edge_numbers[i] == number
+                                        : f.edge_colours[i] == f.answer_colour)
+            return swipes[i];
     return "left";
+}
+inline std::string right_swipe(const play::Controll& c) {
+    return right_swipe(*c.play_face());
 }
 
 // Any swipe that answers the current task wrong.
-inline std::string wrong_swipe(const play::Controll& c) {
+inline std::string wrong_swipe(const content::PlayFace& f) {
     for (const char* d : {"up", "down", "right", "left"})
-        if (d != right_swipe(c)) return d;
+        if (d != right_swipe(f)) return d;
     return "up";
+}
+inline std::string wrong_swipe(const play::Controll& c) {
+    return wrong_swipe(*c.play_face());
 }
 
 inline int direction_number(const std::string& swipe) {

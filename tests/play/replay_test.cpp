@@ -65,9 +65,9 @@ const std::vector<Scenario>& scenarios() {
     return all;
 }
 
-play::Controll* controll(shell::Game& game) {
-    auto* s = game.scene(content::scene::play.index);
-    return s ? dynamic_cast<play::Controll*>(s->controller()) : nullptr;
+// The play screen as it is now; empty once the game is left.
+std::optional<content::PlayFace> play_face(shell::Game& game) {
+    return content::play_face(game.scenes());
 }
 
 // Plays a plan, deciding each swipe from what the screen shows, through the
@@ -87,46 +87,45 @@ shell::Replay record(const Scenario& sc) {
     };
     emit("wait 1");
     // A mode's first game opens with its card; the game waits for Play.
-    if (controll(game) && controll(game)->holding()) emit("tap IntroPlay");
+    if (auto f = play_face(game); f && f->holding) emit("tap IntroPlay");
     std::istringstream plan(sc.plan);
     for (std::string step; plan >> step;) {
-        play::Controll* c = controll(game);
-        if (!c) {
+        if (!play_face(game)) {
             ADD_FAILURE() << sc.name << ": the game ended before " << step;
             break;
         }
         switch (step[0]) {
         case 'R':
             for (int i = 0, n = std::stoi(step.substr(1)); i < n; ++i) {
-                emit("swipe " + right_swipe(*c));
+                emit("swipe " + right_swipe(*play_face(game)));
                 emit("wait 4");
-                EXPECT_FALSE(c->Lost) << sc.name << ": right answer " << i + 1;
+                EXPECT_FALSE(play_face(game)->lost) << sc.name << ": right answer " << i + 1;
             }
             break;
         case 'W':
-            emit("swipe " + wrong_swipe(*c));
+            emit("swipe " + wrong_swipe(*play_face(game)));
             emit("wait 4");
-            EXPECT_TRUE(c->Lost || c->TimeRun) << sc.name;
+            EXPECT_TRUE(play_face(game)->lost || play_face(game)->time_run) << sc.name;
             break;
         case 'T':
             emit("tap REVIVE");
-            EXPECT_FALSE(c->Lost) << sc.name;
+            EXPECT_FALSE(play_face(game)->lost) << sc.name;
             break;
         case 'L': {
-            auto frames = static_cast<long>(std::ceil(c->TimeLeft * 60)) + 2;
+            auto frames = static_cast<long>(std::ceil(play_face(game)->time_left * 60)) + 2;
             emit("wait " + std::to_string(frames));
-            EXPECT_TRUE(c->Lost) << sc.name;
+            EXPECT_TRUE(play_face(game)->lost) << sc.name;
             break;
         }
         case 'E':
             emit("wait 2.6s");
-            EXPECT_TRUE(c->Gameover) << sc.name;
-            for (int i = 0; i < 10 && controll(game); ++i)
+            EXPECT_TRUE(play_face(game)->over) << sc.name;
+            for (int i = 0; i < 10 && play_face(game); ++i)
                 emit("tap ToMenü");
             break;
         }
     }
-    EXPECT_EQ(controll(game), nullptr) << sc.name << ": the game should be left";
+    EXPECT_FALSE(play_face(game)) << sc.name << ": the game should be left";
     shell::Replay r = recorder.replay();
     r.comments = {
         "Replay of a whole game; re-record with EDGEWISE_RERECORD=1 (see replay_test.cpp).",
@@ -157,7 +156,7 @@ TEST_P(PlayReplay, WholeGameEndsWithTheRecordedProfile) {
     shell::ReplayRun::Result res = r.run();
     EXPECT_EQ(res.first_bad_frame, -1) << "the game state first differs at this frame";
     EXPECT_EQ(res.first_bad_key, "") << res.end_difference;
-    EXPECT_EQ(controll(r.game()), nullptr) << "the replay should end in the menu";
+    EXPECT_FALSE(play_face(r.game())) << "the replay should end in the menu";
     EXPECT_NE(r.game().scene(content::scene::menu.index), nullptr);
     EXPECT_FALSE(r.platform().store.has(profile::Fehler));
     EXPECT_FALSE(r.platform().store.has(profile::Fehler2));

@@ -25,7 +25,7 @@ TEST_P(PlayStartTutorial, OnlyAnUntouchedProfileWithTheFirstBonusStartsIt) {
     EXPECT_EQ(g.c().FirstGame, p.first_game);
     EXPECT_EQ(g.c().FirstGameInfo1->active, p.first_game == 2);
     EXPECT_FALSE(g.c().FirstGameInfo2->active);
-    EXPECT_FLOAT_EQ(g.c().Gesammtzeit, p.first_game == 2 ? 20.0f : 3.0f);
+    EXPECT_FLOAT_EQ(g.play_face().allowance, p.first_game == 2 ? 20.0f : 3.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PlayStartTutorial,
@@ -50,10 +50,10 @@ TEST_P(PlayStartAllowance, DependsOnModeTutorialAndTimeRun) {
     g.store.set_int(profile::COINS, p.tutorial ? 50 : 0);
     if (p.mode == profile::MathMode) g.push_math_task();
     g.play(p.mode, p.time_run);
-    EXPECT_FLOAT_EQ(g.c().Gesammtzeit, p.seconds);
+    EXPECT_FLOAT_EQ(g.play_face().allowance, p.seconds);
     // The first frame already ran its time off the task's allowance.
-    EXPECT_FLOAT_EQ(g.c().TimeLeft, p.seconds - PlayGame::dt);
-    EXPECT_EQ(g.c().TimeRun, p.time_run);
+    EXPECT_FLOAT_EQ(g.play_face().time_left, p.seconds - PlayGame::dt);
+    EXPECT_EQ(g.play_face().time_run, p.time_run);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -71,7 +71,7 @@ TEST(PlayStart, ReadsDiamondsAndClearsTheStatusLine) {
     g.play();
     EXPECT_EQ(g.c().Dias->text, "17");
     EXPECT_EQ(g.c().StatusAnzeige->text, "");
-    EXPECT_EQ(g.c().Modus, 0);
+    EXPECT_EQ(g.play_face().mode, 0);
 }
 
 TEST(PlayStart, SelectedBackgroundOrTheScenesOwn) {
@@ -91,7 +91,7 @@ TEST(PlayStart, PaletteOneTakesItsColoursByNumberNotByFieldOrder) {
     g.store.set_int(profile::SelectetColor, 1);
     g.play();
     auto& c = g.c();
-    EXPECT_EQ(c.AusgewählteFarbvariration, 1);
+    EXPECT_EQ(c.play_face()->palette, 1);
     EXPECT_EQ(c.MA2, c.Col2Green);
     EXPECT_EQ(c.MA4, c.Col2Blue);
     EXPECT_EQ(c.MA6, c.Col2Green2);
@@ -161,10 +161,10 @@ TEST(PlayStart, ModeOutsideTheFourStartsAColorGame) {
     PlayGame g;
     g.push({5, 3});
     g.play(4, true);
-    EXPECT_EQ(g.c().Modus, profile::ColorMode);
+    EXPECT_EQ(g.play_face().mode, profile::ColorMode);
     EXPECT_TRUE(g.random.values().empty()) << "a colour task drew its face and edges";
     EXPECT_EQ(g.c().Rend->material, g.c().MA6);
-    EXPECT_FLOAT_EQ(g.c().Gesammtzeit, 30.0f);
+    EXPECT_FLOAT_EQ(g.play_face().allowance, 30.0f);
 }
 
 // An unreadable "TIMERUN" once stopped start-up: a scene without a task or a way out.
@@ -180,9 +180,9 @@ TEST(PlayStart, UnreadableTimeRunReadsAsOff) {
         g.frame();
         EXPECT_FALSE(g.store.has(profile::Fehler));
         EXPECT_EQ(g.c().Dias->text, "9");
-        EXPECT_EQ(g.c().Modus, profile::MathMode);
-        EXPECT_FALSE(g.c().TimeRun);
-        EXPECT_FLOAT_EQ(g.c().Gesammtzeit, 4.0f);
+        EXPECT_EQ(g.play_face().mode, profile::MathMode);
+        EXPECT_FALSE(g.play_face().time_run);
+        EXPECT_FLOAT_EQ(g.play_face().allowance, 4.0f);
         EXPECT_EQ(g.store.get_string(profile::TIMERUN), stored) << "nothing is corrected";
     }
 }
@@ -195,8 +195,8 @@ TEST(PlayStart, MissingSceneReferenceIsRecordedNotACrash) {
     g.c().Rend = nullptr;
     g.frame();
     EXPECT_NE(g.store.get_string(profile::Fehler).find("Rend"), std::string::npos);
-    EXPECT_TRUE(g.c().TimeRun);
-    EXPECT_FLOAT_EQ(g.c().Gesammtzeit, 3.0f) << "the Time-Run allowance is skipped too";
+    EXPECT_TRUE(g.play_face().time_run);
+    EXPECT_FLOAT_EQ(g.play_face().allowance, 3.0f) << "the Time-Run allowance is skipped too";
 }
 
 } // namespace

@@ -9,8 +9,8 @@ using play_testing::right_swipe;
 namespace {
 
 std::array<platform::Color, 4> edges(const play::Controll& c) {
-    return {c.spriteRenderer_TOP->color, c.spriteRenderer_DOWN->color, c.spriteRenderer_LEFT->color,
-            c.spriteRenderer_RIGHT->color};
+    return {c.play_face()->edge_colours[0], c.play_face()->edge_colours[1],
+            c.play_face()->edge_colours[3], c.play_face()->edge_colours[2]};
 }
 
 std::array<platform::Color, 4> colours(const play::Controll& c, std::array<int, 4> numbers) {
@@ -30,24 +30,24 @@ TEST(PlayTutorial, TwoScriptedTasksThenDrawnOnes) {
 
     g.driver->swipe("down");
     g.fly_out();
-    EXPECT_EQ(c.Punkte, 1);
+    EXPECT_EQ(c.play_face()->score, 1);
     EXPECT_EQ(c.FirstGame, 1);
     EXPECT_FALSE(c.FirstGameInfo1->active);
     EXPECT_TRUE(c.FirstGameInfo2->active);
     EXPECT_EQ(c.Rend->material, c.MA7);
     EXPECT_EQ(edges(c), colours(c, {3, 1, 2, 4}));
     EXPECT_EQ(right_swipe(c), "up");
-    EXPECT_FLOAT_EQ(c.Gesammtzeit, 19.99f);
+    EXPECT_FLOAT_EQ(c.play_face()->allowance, 19.99f);
 
     g.push({3, 17});
     g.driver->swipe("up");
     g.fly_out();
-    EXPECT_EQ(c.Punkte, 2);
+    EXPECT_EQ(c.play_face()->score, 2);
     EXPECT_EQ(c.FirstGame, 0);
     EXPECT_FALSE(c.FirstGameInfo2->active);
     // Back to the plain allowance, already shortened by this answer.
-    EXPECT_FLOAT_EQ(c.Gesammtzeit, 2.99f);
-    EXPECT_FLOAT_EQ(c.TimeLeft, 2.99f);
+    EXPECT_FLOAT_EQ(c.play_face()->allowance, 2.99f);
+    EXPECT_FLOAT_EQ(c.play_face()->time_left, 2.99f);
     EXPECT_EQ(c.Rend->material, c.MA4);
     EXPECT_EQ(edges(c), colours(c, {3, 2, 4, 1}));
 }
@@ -61,8 +61,8 @@ TEST_P(PlayTutorialFirstTask, OnlyDownIsRight) {
     g.driver->swipe(GetParam());
     g.fly_out();
     bool right = std::string(GetParam()) == "down";
-    EXPECT_EQ(g.c().Punkte, right ? 1 : 0);
-    EXPECT_EQ(g.c().Lost, !right);
+    EXPECT_EQ(g.play_face().score, right ? 1 : 0);
+    EXPECT_EQ(g.play_face().lost, !right);
 }
 
 INSTANTIATE_TEST_SUITE_P(Directions, PlayTutorialFirstTask,
@@ -75,9 +75,9 @@ TEST(PlayTutorial, LostTaskComesBackUnchangedAfterRevive) {
     g.play(profile::ColorMode);
     g.driver->swipe("up");
     g.fly_out();
-    ASSERT_TRUE(g.c().Lost);
+    ASSERT_TRUE(g.play_face().lost);
     ASSERT_TRUE(g.tap("REVIVE"));
-    EXPECT_FALSE(g.c().Lost);
+    EXPECT_FALSE(g.play_face().lost);
     EXPECT_EQ(g.c().Rend->material, g.c().MA2);
     EXPECT_EQ(right_swipe(g.c()), "down");
 }
@@ -93,7 +93,7 @@ TEST_P(PlayColorTask, FaceAndRightColourFollowTheDraw) {
     std::array<const platform::Material*, 8> ma{c.MA1, c.MA2, c.MA3, c.MA4,
                                                 c.MA5, c.MA6, c.MA7, c.MA8};
     EXPECT_EQ(c.Rend->material, ma[static_cast<std::size_t>(v)]);
-    EXPECT_EQ(c.AntwortFarbe, colours(c, {v % 4 + 1, 1, 1, 1})[0]);
+    EXPECT_EQ(c.play_face()->answer_colour, colours(c, {v % 4 + 1, 1, 1, 1})[0]);
     EXPECT_EQ(edges(c), colours(c, {2, 3, 4, 1}));
     EXPECT_EQ(c.RNDspeicher, 9);
     // The edge that carries colour v % 4 + 1 in order 9.
@@ -101,7 +101,7 @@ TEST_P(PlayColorTask, FaceAndRightColourFollowTheDraw) {
     EXPECT_EQ(right_swipe(c), right[v % 4]);
     g.driver->swipe(right[v % 4]);
     g.fly_out();
-    EXPECT_EQ(c.Punkte, 1);
+    EXPECT_EQ(c.play_face()->score, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Draws, PlayColorTask, testing::Range(0, 8));
@@ -136,17 +136,17 @@ TEST(PlayFontOrColor, RowsZeroAndOne) {
     EXPECT_EQ(c.ColorText->color, platform::Color(platform::Color32{217, 0, 0, 255}));
     EXPECT_EQ(c.ABCtext->text, "ABC");
     EXPECT_EQ(c.Rechteck->local_scale, platform::Vec3::zero());
-    EXPECT_EQ(c.AntwortFarbe, c.COL4);
+    EXPECT_EQ(c.play_face()->answer_colour, c.COL4);
     EXPECT_EQ(right_swipe(c), "left"); // order 0: 1, 2, 4, 3
 
     g.push({1, 0});
     g.driver->swipe("left");
     g.fly_out();
-    EXPECT_EQ(c.Punkte, 1);
+    EXPECT_EQ(c.play_face()->score, 1);
     EXPECT_EQ(c.ColorText->text, "BLUE");
     EXPECT_EQ(c.ABCtext->text, "");
     EXPECT_EQ(c.Rechteck->local_scale, platform::Vec3::one());
-    EXPECT_EQ(c.AntwortFarbe, c.COL1);
+    EXPECT_EQ(c.play_face()->answer_colour, c.COL1);
     EXPECT_EQ(right_swipe(c), "up");
 }
 
@@ -172,7 +172,7 @@ TEST(PlayFontOrColor, EveryRowNamesAnotherColourAndTheHintDecides) {
         bool abc = v % 2 == 0;
         EXPECT_EQ(c.ABCtext->text, abc ? "ABC" : "") << v;
         EXPECT_EQ(c.Rechteck->local_scale, abc ? platform::Vec3::zero() : platform::Vec3::one());
-        EXPECT_EQ(c.AntwortFarbe, abc ? cols[word] : cols[face]) << v;
+        EXPECT_EQ(c.play_face()->answer_colour, abc ? cols[word] : cols[face]) << v;
         pictures.insert({v / 2, c.ColorText->text});
     }
     EXPECT_EQ(pictures.size(), 12u) << "rows 2i and 2i+1 show the same picture";
@@ -187,7 +187,7 @@ TEST(PlayColorRemember, FirstTaskIsThisThenThePreviousColourCounts) {
     EXPECT_EQ(c.ABCtext->text, "this");
     EXPECT_EQ(c.RNDspeicher2, 0);
     EXPECT_FALSE(c.firtspoint);
-    EXPECT_EQ(c.AntwortFarbe, c.COL3);
+    EXPECT_EQ(c.play_face()->answer_colour, c.COL3);
     EXPECT_EQ(c.LastColor, c.COL3);
     EXPECT_TRUE(g.random.values().empty());
     EXPECT_EQ(right_swipe(c), "right");
@@ -196,10 +196,10 @@ TEST(PlayColorRemember, FirstTaskIsThisThenThePreviousColourCounts) {
     g.push({4, 1, 0});
     g.driver->swipe("right");
     g.fly_out();
-    ASSERT_EQ(c.Punkte, 1);
+    ASSERT_EQ(c.play_face()->score, 1);
     EXPECT_EQ(c.Rend->material, c.MA5);
     EXPECT_EQ(c.ABCtext->text, "the previous");
-    EXPECT_EQ(c.AntwortFarbe, c.COL3);
+    EXPECT_EQ(c.play_face()->answer_colour, c.COL3);
     EXPECT_EQ(c.LastColor, c.COL1);
     EXPECT_EQ(right_swipe(c), "right");
 
@@ -207,15 +207,15 @@ TEST(PlayColorRemember, FirstTaskIsThisThenThePreviousColourCounts) {
     g.push({1, 2, 0});
     g.driver->swipe("right");
     g.fly_out();
-    ASSERT_EQ(c.Punkte, 2);
+    ASSERT_EQ(c.play_face()->score, 2);
     EXPECT_EQ(c.ABCtext->text, "the previous");
-    EXPECT_EQ(c.AntwortFarbe, c.COL1);
+    EXPECT_EQ(c.play_face()->answer_colour, c.COL1);
     g.push({3, 0, 0});
     g.driver->swipe("up");
     g.fly_out();
-    ASSERT_EQ(c.Punkte, 3);
+    ASSERT_EQ(c.play_face()->score, 3);
     EXPECT_EQ(c.ABCtext->text, "this");
-    EXPECT_EQ(c.AntwortFarbe, c.COL4);
+    EXPECT_EQ(c.play_face()->answer_colour, c.COL4);
 }
 
 TEST(PlayColorRemember, AnsweringTheColourOnTheFaceIsWrongForThePrevious) {
@@ -225,10 +225,10 @@ TEST(PlayColorRemember, AnsweringTheColourOnTheFaceIsWrongForThePrevious) {
     g.push({4, 1, 0});
     g.driver->swipe("right");
     g.fly_out();
-    ASSERT_EQ(g.c().Punkte, 1);
+    ASSERT_EQ(g.play_face().score, 1);
     g.driver->swipe("up"); // colour 1, now on the face
     g.fly_out();
-    EXPECT_TRUE(g.c().Lost);
+    EXPECT_TRUE(g.play_face().lost);
 }
 
 struct MathCase {
@@ -249,7 +249,7 @@ TEST_P(PlayMathTask, DrawsInOrderAndThreeDistinctWrongResults) {
     auto& c = g.c();
     EXPECT_EQ(g.store.get_string(profile::Fehler), "");
     EXPECT_EQ(c.ColorText->text, p.task);
-    EXPECT_EQ(c.Solution, p.solution);
+    EXPECT_EQ(c.play_face()->solution, p.solution);
     EXPECT_EQ((std::array<int, 3>{c.Solution2, c.Solution3, c.Solution4}), p.wrong);
     EXPECT_TRUE(g.random.values().empty()) << "every scripted draw was taken";
 }
@@ -294,9 +294,10 @@ TEST(PlayMathLayout, ExactlyOneEdgeShowsTheResult) {
         g.push({3, 2, 3, 1, 2, 3, n});
         g.play(profile::MathMode);
         auto& c = g.c();
-        ASSERT_EQ(c.Solution, 6);
-        std::array<std::string, 4> shown{c.LeftText->text, c.RightText->text, c.TopText->text,
-                                         c.DownText->text};
+        ASSERT_EQ(c.play_face()->solution, 6);
+        std::array<std::string, 4> shown{
+            c.play_face()->edge_numbers[3], c.play_face()->edge_numbers[2],
+            c.play_face()->edge_numbers[0], c.play_face()->edge_numbers[1]};
         EXPECT_EQ(std::count(shown.begin(), shown.end(), "6"), 1) << "row " << n;
         EXPECT_EQ(right_swipe(c), where[n]) << "row " << n;
         EXPECT_EQ(c.RNDspeicher, n);
@@ -310,10 +311,10 @@ TEST(PlayMathTask, RightEdgeScoresThreeCoins) {
     g.push({3, 7, 8, 40, 41, 42, 9}); // 7*8, result at the bottom
     g.push_math_task();
     g.play(profile::MathMode);
-    EXPECT_EQ(g.c().DownText->text, "56");
+    EXPECT_EQ(g.play_face().edge_numbers[1], "56");
     g.driver->swipe("down");
     g.fly_out();
-    EXPECT_EQ(g.c().Punkte, 1);
+    EXPECT_EQ(g.play_face().score, 1);
     EXPECT_EQ(g.store.get_int(profile::COINS), 3);
 }
 
@@ -328,8 +329,8 @@ TEST(PlayTaskGenerator, UnknownModeOnlyResetsTheCardAndLaysOutEdges) {
     const auto* face = c.Rend->material;
     g.push({5});
     c.COLORNEWCOLOR();
-    EXPECT_EQ(c.card->world_position(), platform::Vec3::zero());
-    EXPECT_EQ(c.RICHTUNG, 0);
+    EXPECT_EQ(c.play_face()->card->world_position(), platform::Vec3::zero());
+    EXPECT_EQ(c.play_face()->direction, 0);
     EXPECT_EQ(c.RNDspeicher, 5);
     EXPECT_EQ(c.Rend->material, face);
     EXPECT_TRUE(g.random.values().empty());

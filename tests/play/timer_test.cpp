@@ -17,9 +17,9 @@ TEST(PlayTimeBar, ShrinksFromTheRightWithItsLeftEndFixed) {
     PlayGame g;
     g.play(profile::ColorMode);
     auto& c = g.c();
-    auto& bar = *c.ZEITBALKEN;
+    auto& bar = *c.play_face()->bar;
     for (float f : {1.0f, 0.75f, 0.5f, 0.1f}) {
-        c.TimeLeft = f * c.Gesammtzeit + PlayGame::dt;
+        c.TimeLeft = f * c.play_face()->allowance + PlayGame::dt;
         g.frame();
         EXPECT_NEAR(bar.local_scale.x, 1.4f * f, 1e-4f);
         EXPECT_FLOAT_EQ(bar.local_scale.y, 0.09f);
@@ -44,19 +44,19 @@ TEST_P(PlayTimeRunPenalty, WrongAnswerCostsFiveSecondsWhileMoreAreLeft) {
     auto& c = g.c();
     g.driver->swipe(wrong_swipe(c));
     g.fly_out();
-    ASSERT_TRUE(c.Lost);
+    ASSERT_TRUE(c.play_face()->lost);
     c.TimeLeft = p.left;
     g.frame();
     if (p.goes_on) {
-        EXPECT_FALSE(c.Lost);
-        EXPECT_FALSE(c.Gameover);
+        EXPECT_FALSE(c.play_face()->lost);
+        EXPECT_FALSE(c.play_face()->over);
         // No frame time comes off in the penalty frame.
-        EXPECT_FLOAT_EQ(c.TimeLeft, p.left - 5);
+        EXPECT_FLOAT_EQ(c.play_face()->time_left, p.left - 5);
         EXPECT_EQ(c.RNDspeicher, 7) << "a new task";
-        EXPECT_EQ(c.card->world_position(), Vec3::zero());
+        EXPECT_EQ(c.play_face()->card->world_position(), Vec3::zero());
         EXPECT_EQ(c.StatusAnzeige->text, "");
     } else {
-        EXPECT_TRUE(c.Gameover);
+        EXPECT_TRUE(c.play_face()->over);
         EXPECT_EQ(c.StatusAnzeige->text, "Time Over");
         EXPECT_EQ(c.StatusAnzeige->color, platform::Color(1, 0, 0, 1));
         EXPECT_EQ(c.continue_B->local_scale, Vec3::one());
@@ -74,10 +74,10 @@ TEST(PlayTimeRun, RunningOutEndsTheRunInTheNextFrame) {
     auto& c = g.c();
     c.TimeLeft = 0.001f;
     g.frame();
-    EXPECT_TRUE(c.Lost);
-    EXPECT_FALSE(c.Gameover);
+    EXPECT_TRUE(c.play_face()->lost);
+    EXPECT_FALSE(c.play_face()->over);
     g.frame();
-    EXPECT_TRUE(c.Gameover);
+    EXPECT_TRUE(c.play_face()->over);
     EXPECT_EQ(c.StatusAnzeige->text, "Time Over");
 }
 
@@ -87,7 +87,7 @@ TEST(PlayReviveCountdown, BarShrinksAndZeroEndsTheGame) {
     auto& c = g.c();
     c.TimeLeft = 0.001f;
     g.frame();
-    ASSERT_TRUE(c.Lost);
+    ASSERT_TRUE(c.play_face()->lost);
     g.frames(30);
     EXPECT_NEAR(c.TimeLeft2, 2.5f - 30 * PlayGame::dt, 1e-4f);
     auto& bar = *c.Zeitbalken2;
@@ -101,7 +101,7 @@ TEST(PlayReviveCountdown, BarShrinksAndZeroEndsTheGame) {
     c.TimeLeft2 = PlayGame::dt;
     g.frame();
     EXPECT_EQ(c.TimeLeft2, 0);
-    EXPECT_TRUE(c.Gameover);
+    EXPECT_TRUE(c.play_face()->over);
     EXPECT_EQ(c.Revive_I->local_scale, Vec3::zero());
     EXPECT_EQ(c.Revive_BB->local_scale, Vec3::zero());
     EXPECT_EQ(c.StatusAnzeige->text, "Lost");
@@ -123,7 +123,7 @@ TEST(PlayReviveCountdown, StandsStillWhileTheShopLiesOnTop) {
     g.frames(600);
     EXPECT_EQ(c.TimeLeft2, left);
     EXPECT_EQ(c.Zeitbalken2->local_scale, bar);
-    EXPECT_FALSE(c.Gameover);
+    EXPECT_FALSE(c.play_face()->over);
     EXPECT_EQ(c.Revive_I->local_scale, Vec3(3, 3, 1)) << "the offer stays";
 
     g.game->scenes().unload(content::scene::shop.index);
@@ -142,16 +142,16 @@ TEST(PlayReviveCountdown, SecondLossOnlyGetsWhatIsLeft) {
     g.frame();
     g.frames(60);
     ASSERT_TRUE(g.tap("REVIVE"));
-    ASSERT_FALSE(c.Lost);
+    ASSERT_FALSE(c.play_face()->lost);
     float left = c.TimeLeft2;
     EXPECT_LT(left, 1.5f);
     c.TimeLeft = 0.001f;
     g.frame();
-    ASSERT_TRUE(c.Lost);
+    ASSERT_TRUE(c.play_face()->lost);
     EXPECT_EQ(c.TimeLeft2, left) << "not restarted";
     c.TimeLeft2 = PlayGame::dt / 2;
     g.frame();
-    EXPECT_TRUE(c.Gameover);
+    EXPECT_TRUE(c.play_face()->over);
 }
 
 TEST(PlayReviveOffer, CardAndTimeBarStandStillAndSwipesAreIgnored) {
@@ -160,20 +160,20 @@ TEST(PlayReviveOffer, CardAndTimeBarStandStillAndSwipesAreIgnored) {
     auto& c = g.c();
     c.TimeLeft = 1.0f;
     g.frame();
-    Vec3 bar = c.ZEITBALKEN->local_scale;
+    Vec3 bar = c.play_face()->bar->local_scale;
     c.TimeLeft = 0.001f;
     g.frame();
-    ASSERT_TRUE(c.Lost);
-    Vec3 bar_at_loss = c.ZEITBALKEN->local_scale;
+    ASSERT_TRUE(c.play_face()->lost);
+    Vec3 bar_at_loss = c.play_face()->bar->local_scale;
     EXPECT_NE(bar_at_loss, bar);
-    float time_left = c.TimeLeft;
+    float time_left = c.play_face()->time_left;
     g.driver->swipe("up");
     g.frames(5);
-    EXPECT_EQ(c.ZEITBALKEN->local_scale, bar_at_loss);
-    EXPECT_EQ(c.TimeLeft, time_left);
-    EXPECT_EQ(c.RICHTUNG, 0);
+    EXPECT_EQ(c.play_face()->bar->local_scale, bar_at_loss);
+    EXPECT_EQ(c.play_face()->time_left, time_left);
+    EXPECT_EQ(c.play_face()->direction, 0);
     EXPECT_EQ(c.Move_Y, 0);
-    EXPECT_EQ(c.card->world_position(), Vec3::zero());
+    EXPECT_EQ(c.play_face()->card->world_position(), Vec3::zero());
 }
 
 TEST(PlayGameOver, FrameStepIsIdleAfterwards) {
@@ -181,14 +181,14 @@ TEST(PlayGameOver, FrameStepIsIdleAfterwards) {
     g.play(profile::ColorMode);
     g.run_out();
     auto& c = g.c();
-    ASSERT_TRUE(c.Gameover);
+    ASSERT_TRUE(c.play_face()->over);
     auto before = g.store.values();
     float left2 = c.TimeLeft2;
     g.driver->swipe("up");
     g.frames(200);
     EXPECT_EQ(g.store.values(), before);
     EXPECT_EQ(c.TimeLeft2, left2);
-    EXPECT_EQ(c.RICHTUNG, 0);
+    EXPECT_EQ(c.play_face()->direction, 0);
     EXPECT_EQ(c.StatusAnzeige->text, "Lost");
 }
 
@@ -198,15 +198,17 @@ TEST(PlayFrameGuard, MissingReferenceIsRecordedAndTheNextFrameRuns) {
     auto& c = g.c();
     auto* bar = c.ZEITBALKEN;
     c.ZEITBALKEN = nullptr;
-    float left = c.TimeLeft;
+    float left = c.play_face()->time_left;
     g.frame();
     EXPECT_NE(g.store.get_string(profile::Fehler2).find("ZEITBALKEN"), std::string::npos);
     EXPECT_TRUE(g.log.contains("Fehler bei Update"));
-    EXPECT_FLOAT_EQ(c.TimeLeft, left - PlayGame::dt) << "the step ran up to the error";
+    EXPECT_FLOAT_EQ(c.play_face()->time_left, left - PlayGame::dt)
+        << "the step ran up to the error";
     c.ZEITBALKEN = bar;
     g.frame();
-    EXPECT_FLOAT_EQ(c.TimeLeft, left - 2 * PlayGame::dt);
-    EXPECT_NEAR(bar->local_scale.x, 1.4f * c.TimeLeft / c.Gesammtzeit, 1e-5f);
+    EXPECT_FLOAT_EQ(c.play_face()->time_left, left - 2 * PlayGame::dt);
+    EXPECT_NEAR(bar->local_scale.x, 1.4f * c.play_face()->time_left / c.play_face()->allowance,
+                1e-5f);
 }
 
 TEST(PlayFrameGuard, UnreadableEdgeNumberIsRecorded) {
@@ -220,7 +222,7 @@ TEST(PlayFrameGuard, UnreadableEdgeNumberIsRecorded) {
     g.frame();
     EXPECT_NE(g.store.get_string(profile::Fehler2).find("twelve"), std::string::npos);
     EXPECT_TRUE(g.log.contains("Fehler bei Update"));
-    EXPECT_FALSE(c.Lost) << "nothing was judged";
+    EXPECT_FALSE(c.play_face()->lost) << "nothing was judged";
 }
 
 } // namespace

@@ -31,7 +31,7 @@ TEST(Records, FreshProfileShowsZerosAndTheFirstLevel) {
     EXPECT_EQ(g.text("totalCoins"), "Total coins: 0");
     EXPECT_EQ(g.text("XP"), "XP: 0");
     EXPECT_EQ(g.text("Level"), "Level: 1 (0/50)");
-    EXPECT_EQ(g.ctl().LEVEL, 1.0f);
+    EXPECT_EQ(g.field<float>(content::scene::records.index, "LEVEL"), 1.0f);
     EXPECT_TRUE(g.store.values().empty()) << "the records screen only reads";
 }
 
@@ -109,7 +109,8 @@ TEST(Records, LevelProgress) {
         c.prepare(g.store);
         g.open();
         EXPECT_EQ(g.text("Level"), c.level);
-        EXPECT_EQ(g.ctl().LEVEL, g.store.get_float("LEVEL"));
+        EXPECT_EQ(g.field<float>(content::scene::records.index, "LEVEL"),
+                  g.store.get_float("LEVEL"));
     }
 }
 

@@ -4,7 +4,6 @@
 #include <limits>
 #include <platform/random.hpp>
 #include <platform/text.hpp>
-#include <play/controll.hpp>
 #include <profile/encodings.hpp>
 #include <profile/keys.hpp>
 #include <set>
@@ -26,14 +25,13 @@ TEST(ReliabilityStoredValues, TotalsAtTheIntLimitStayThereInsteadOfWrapping) {
     g.game = std::make_unique<shell::Game>(g.services());
     g.driver = std::make_unique<shell::Driver>(*g.game, g.clock, g.dt);
     g.game->start(content::scene::play.index);
-    auto& c = g.controller<play::Controll>(content::scene::play.index);
     shell::Autoplay bot(*g.game, {0.3f, 0}, 7);
-    for (int i = 0; i < 60 * 40 && !c.Gameover; ++i) {
+    for (int i = 0; i < 60 * 40 && !g.play_face().over; ++i) {
         bot.before_frame(g.dt);
         g.frame();
     }
-    ASSERT_TRUE(c.Gameover);
-    ASSERT_GT(c.Punkte, 0);
+    ASSERT_TRUE(g.play_face().over);
+    ASSERT_GT(g.play_face().score, 0);
     for (auto key : {profile::COINS, profile::TOTALCOINS, profile::TOTALPOINTS})
         EXPECT_EQ(g.store.get_int(key), top) << key;
     EXPECT_FALSE(g.store.has(profile::Fehler2));
@@ -89,27 +87,24 @@ TEST_P(ReliabilityNeverWritten, ReadsAsTheDefaultAndTheGameCanBeLeft) {
     ASSERT_TRUE(g.tap("AgainPlay"));
     g.frames(2);
     ASSERT_NE(g.scene(content::scene::play.index), nullptr);
-    auto& c = g.controller<play::Controll>(content::scene::play.index);
-    EXPECT_EQ(c.Modus, profile::ColorMode);
-    EXPECT_FALSE(c.TimeRun);
-    EXPECT_EQ(c.AusgewählteFarbvariration, 0);
+    EXPECT_EQ(g.play_face().mode, profile::ColorMode);
+    EXPECT_FALSE(g.play_face().time_run);
+    EXPECT_EQ(g.play_face().palette, 0);
     const auto& palette = look::palettes()[0].colours;
     std::set<std::string> edges;
-    for (const auto* e : {c.spriteRenderer_TOP, c.spriteRenderer_DOWN, c.spriteRenderer_LEFT,
-                          c.spriteRenderer_RIGHT}) {
+    for (const platform::Color& e : g.play_face().edge_colours) {
         bool of_palette = false;
         for (const auto& colour : palette)
-            of_palette = of_palette || e->color == platform::Color(colour.ink);
-        EXPECT_TRUE(of_palette) << e->name();
-        edges.insert(platform::to_text(e->color.r) + platform::to_text(e->color.g) +
-                     platform::to_text(e->color.b));
+            of_palette = of_palette || e == platform::Color(colour.ink);
+        EXPECT_TRUE(of_palette) << "edge " << edges.size() + 1;
+        edges.insert(platform::to_text(e.r) + platform::to_text(e.g) + platform::to_text(e.b));
     }
     EXPECT_EQ(edges.size(), 4u);
 
     // No swipe: the time runs out, then the revive countdown.
-    for (int i = 0; i < 60 * 10 && !c.Gameover; ++i)
+    for (int i = 0; i < 60 * 10 && !g.play_face().over; ++i)
         g.frame();
-    ASSERT_TRUE(c.Gameover);
+    ASSERT_TRUE(g.play_face().over);
     // Each press levels up once while the XP allows; a bounded XP ends that.
     int presses = 0;
     while (g.scene(content::scene::play.index) && presses < 3000) {

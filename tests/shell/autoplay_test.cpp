@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <platform/random.hpp>
-#include <play/controll.hpp>
 #include <profile/keys.hpp>
 #include <set>
 #include <shell/autoplay.hpp>
@@ -13,7 +12,7 @@ namespace {
 struct AutoplayGame : testing_support::TestGame {
     std::unique_ptr<shell::Autoplay> bot;
 
-    play::Controll& play(int mode, bool time_run) {
+    void play(int mode, bool time_run) {
         store.set_int(profile::MODUS, mode);
         store.set_string(profile::TIMERUN, time_run ? "true" : "false");
         store.set_string(profile::LASTMODE, "00"); // not a first game
@@ -22,11 +21,10 @@ struct AutoplayGame : testing_support::TestGame {
         driver = std::make_unique<shell::Driver>(*game, clock, dt);
         game->start(content::scene::play.index);
         bot = std::make_unique<shell::Autoplay>(*game, shell::Skill{0.3f, 0}, 7);
-        return controller<play::Controll>(content::scene::play.index);
     }
     // Plays until the game is over (the bot would leave for the menu then).
-    void run(play::Controll& c, float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds / dt) && !c.Gameover; ++i) {
+    void run(float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds / dt) && !play_face().over; ++i) {
             bot->before_frame(dt);
             frame();
         }
@@ -39,21 +37,21 @@ TEST(Autoplay, NeverSlipsInAnyMode) {
     for (int mode = 0; mode < 4; ++mode) {
         SCOPED_TRACE("mode " + std::to_string(mode));
         AutoplayGame g;
-        auto& c = g.play(mode, false);
-        g.run(c, 40);
-        EXPECT_FALSE(c.Lost);
-        EXPECT_GT(c.Punkte, 25);
+        g.play(mode, false);
+        g.run(40);
+        EXPECT_FALSE(g.play_face().lost);
+        EXPECT_GT(g.play_face().score, 25);
         EXPECT_GT(g.bot->answers(), 25);
     }
 }
 
 TEST(Autoplay, TimeRunEndsWithPoints) {
     AutoplayGame g;
-    auto& c = g.play(3, true);
-    g.run(c, 33);
-    EXPECT_TRUE(c.Gameover);
-    EXPECT_GT(c.Punkte, 20);
-    EXPECT_EQ(g.store.get_int("SCORE31"), c.Punkte);
+    g.play(3, true);
+    g.run(33);
+    EXPECT_TRUE(g.play_face().over);
+    EXPECT_GT(g.play_face().score, 20);
+    EXPECT_EQ(g.store.get_int("SCORE31"), g.play_face().score);
 }
 
 TEST(Autoplay, WandersThroughEveryScreenWithoutHarm) {

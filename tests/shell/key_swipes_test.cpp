@@ -1,7 +1,6 @@
 // Keys make the touches a finger makes: the same game as the script's swipe.
 #include <gtest/gtest.h>
 #include <shell/key_swipes.hpp>
-#include <shop/shop.hpp>
 #include <support/test_game.hpp>
 
 namespace {
@@ -81,7 +80,6 @@ TEST(KeySwipes, RightTurnsToTheNextShopPageAndLeftBack) {
     testing_support::TestGame g;
     g.start(content::scene::shop.index);
     g.frames(3);
-    auto& pages = g.controller<shop::shop>(content::scene::shop.index);
     shell::KeySwipes keys;
     auto press = [&](Direction key) {
         keys.press(shell::key_swipe(key, g.game->scenes()));
@@ -95,7 +93,7 @@ TEST(KeySwipes, RightTurnsToTheNextShopPageAndLeftBack) {
                                             {Direction::Left, 0},  {Direction::Left, 0}};
     for (auto [key, page] : steps) {
         press(key);
-        EXPECT_EQ(pages.Seite, page);
+        EXPECT_EQ(g.field<int>(content::scene::shop.index, "Seite"), page);
     }
     // In a game the keys swipe the way they point.
     EXPECT_EQ(shell::key_swipe(Direction::Right, InPlay().game->scenes()), Direction::Right);

@@ -19,6 +19,13 @@ struct ShopGame : testing_support::TestGame {
         frame();
     }
     shop::shop& ctl() const { return controller<shop::shop>(content::scene::shop.index); }
+    // The page shown and the swipe's sums, as the shop lists them for the dump.
+    int page() const { return field<int>(content::scene::shop.index, "Seite"); }
+    float moved_x() const { return field<float>(content::scene::shop.index, "Move_X"); }
+    float moved_y() const { return field<float>(content::scene::shop.index, "Move_Y"); }
+    std::string bought(std::string_view what) const {
+        return field<std::string>(content::scene::shop.index, what);
+    }
     platform::Object& at(std::string_view name) const {
         platform::Scene* s = scene(content::scene::shop.index);
         platform::Object* o = s ? s->find(name) : nullptr;
@@ -33,9 +40,9 @@ struct ShopGame : testing_support::TestGame {
     int coins() const { return store.get_int("COINS", 0); }
     // Pages the way a player does: a swipe to the left shows the next page.
     void to_page(int k) {
-        while (ctl().Seite < k)
+        while (page() < k)
             driver->swipe("left");
-        while (ctl().Seite > k)
+        while (page() > k)
             driver->swipe("right");
     }
     // A finger put down on a page title, where a short drag presses nothing,
@@ -85,7 +92,7 @@ TEST(ShopStart, OpensOnThePageItsCallerAsksFor) {
         ShopGame g;
         if (c.ingame) g.store.set_string("INGAME", *c.ingame);
         g.open();
-        EXPECT_EQ(g.ctl().Seite, c.page);
+        EXPECT_EQ(g.page(), c.page);
         EXPECT_FLOAT_EQ(g.canvas_x(), -800.0f * static_cast<float>(c.page));
         EXPECT_EQ(g.at("SiteDisplay").local_position,
                   shop::indicator_positions[static_cast<std::size_t>(c.page)]);
@@ -251,12 +258,12 @@ TEST(ShopPaging, SwipeDirectionDecidesThePageTurn) {
         // Two moves, so the sums must add up over the frames of one swipe.
         Vec3 half{c.x * 50, c.y * 50};
         g.drag({half, half});
-        EXPECT_EQ(g.ctl().Seite, c.page);
+        EXPECT_EQ(g.page(), c.page);
         EXPECT_FLOAT_EQ(g.canvas_x(), -800.0f * static_cast<float>(c.page));
         EXPECT_EQ(g.at("SiteDisplay").local_position,
                   shop::indicator_positions[static_cast<std::size_t>(c.page)]);
-        EXPECT_EQ(g.ctl().Move_X, 0.0f);
-        EXPECT_EQ(g.ctl().Move_Y, 0.0f);
+        EXPECT_EQ(g.moved_x(), 0.0f);
+        EXPECT_EQ(g.moved_y(), 0.0f);
     }
 }
 
@@ -264,21 +271,21 @@ TEST(ShopPaging, StopsAtTheFirstAndLastPage) {
     ShopGame g;
     g.open();
     g.driver->swipe("right");
-    EXPECT_EQ(g.ctl().Seite, 0);
+    EXPECT_EQ(g.page(), 0);
     EXPECT_FLOAT_EQ(g.canvas_x(), 0);
-    EXPECT_EQ(g.ctl().Move_X, 0.0f) << "the sums are cleared all the same";
+    EXPECT_EQ(g.moved_x(), 0.0f) << "the sums are cleared all the same";
 
     const float expected_x[]{-800, -1600, -2400, -2400, -2400};
     const int expected_page[]{1, 2, 3, 3, 3};
     for (int i = 0; i < 5; ++i) {
         g.driver->swipe("left");
-        EXPECT_EQ(g.ctl().Seite, expected_page[i]) << i;
+        EXPECT_EQ(g.page(), expected_page[i]) << i;
         EXPECT_FLOAT_EQ(g.canvas_x(), expected_x[i]) << i;
-        EXPECT_EQ(g.ctl().Move_X, 0.0f) << i;
+        EXPECT_EQ(g.moved_x(), 0.0f) << i;
     }
     EXPECT_EQ(g.at("SiteDisplay").local_position, (Vec3{288, -674, 0}));
     g.driver->swipe("right");
-    EXPECT_EQ(g.ctl().Seite, 2);
+    EXPECT_EQ(g.page(), 2);
     EXPECT_EQ(g.at("SiteDisplay").local_position, (Vec3{101.2f, -674, 0}));
 }
 
@@ -292,15 +299,15 @@ TEST(ShopPaging, SwipeIsSummedWhileTheFingerMovesAndJudgedWhenItLifts) {
     g.frame();
     in.pointer_move(0, {-300, 40});
     g.frame();
-    EXPECT_FLOAT_EQ(g.ctl().Move_X, -3);
-    EXPECT_FLOAT_EQ(g.ctl().Move_Y, 0.4f);
+    EXPECT_FLOAT_EQ(g.moved_x(), -3);
+    EXPECT_FLOAT_EQ(g.moved_y(), 0.4f);
     g.frames(5); // holding still adds nothing and decides nothing
-    EXPECT_FLOAT_EQ(g.ctl().Move_X, -3);
-    EXPECT_EQ(g.ctl().Seite, 0);
+    EXPECT_FLOAT_EQ(g.moved_x(), -3);
+    EXPECT_EQ(g.page(), 0);
     in.pointer_up(0);
     g.frames(2);
-    EXPECT_EQ(g.ctl().Seite, 1);
-    EXPECT_EQ(g.ctl().Move_X, 0.0f);
+    EXPECT_EQ(g.page(), 1);
+    EXPECT_EQ(g.moved_x(), 0.0f);
     EXPECT_EQ(g.ctl().touch.phase, platform::TouchPhase::Ended);
 }
 
@@ -318,7 +325,7 @@ TEST(ShopPaging, AWobblingFingerTurnsNoPage) {
         g.store.set_string("INGAME", "2");
         g.open();
         g.drag(w);
-        EXPECT_EQ(g.ctl().Seite, 2);
+        EXPECT_EQ(g.page(), 2);
         EXPECT_FLOAT_EQ(g.canvas_x(), -1600);
     }
 }
@@ -333,15 +340,15 @@ TEST(ShopPaging, SecondFingerEndsTheSwipeAtOnce) {
     g.frame();
     in.pointer_down(1, {0, 440}); // on the page title, so lifting it presses nothing
     g.frame();
-    EXPECT_EQ(g.ctl().Seite, 1) << "judged while both fingers are still down";
-    EXPECT_EQ(g.ctl().Move_X, 0.0f);
+    EXPECT_EQ(g.page(), 1) << "judged while both fingers are still down";
+    EXPECT_EQ(g.moved_x(), 0.0f);
     in.pointer_move(0, {-400, 0});
     g.frame();
-    EXPECT_EQ(g.ctl().Move_X, 0.0f) << "two fingers add nothing";
+    EXPECT_EQ(g.moved_x(), 0.0f) << "two fingers add nothing";
     in.pointer_up(0);
     in.pointer_up(1);
     g.frames(3);
-    EXPECT_EQ(g.ctl().Seite, 1);
+    EXPECT_EQ(g.page(), 1);
 }
 
 // ---------------------------------------------------------------- purchases
@@ -425,7 +432,7 @@ TEST(ShopPurchase, ExactlyThePriceBuysIt) {
         EXPECT_EQ(g.store.get_string(o.key), o.written);
         EXPECT_EQ(g.text(o.label), o.label_after);
         EXPECT_EQ(marks_after(g, o), Names{mark_of(o)});
-        EXPECT_EQ(g.ctl().Seite, o.page) << "a purchase does not turn the page";
+        EXPECT_EQ(g.page(), o.page) << "a purchase does not turn the page";
     }
 }
 
@@ -440,7 +447,7 @@ TEST(ShopPurchase, ShortOfCoinsJumpsToTheLastPageAndKeepsEverything) {
             std::string label = g.text(o.label);
             Names marks = marks_after(g, o);
             ASSERT_TRUE(g.tap(o.operation));
-            EXPECT_EQ(g.ctl().Seite, 3);
+            EXPECT_EQ(g.page(), 3);
             EXPECT_FLOAT_EQ(g.canvas_x(), -2400);
             EXPECT_EQ(g.at("SiteDisplay").local_position, (Vec3{288, -674, 0}));
             EXPECT_EQ(g.coins(), balance);
@@ -486,7 +493,7 @@ TEST(ShopPurchase, OwnedItemIsNeverSoldTwice) {
         EXPECT_EQ(g.analytics.events.size(), 1u);
         EXPECT_EQ(g.store.get_string(o.key), o.written);
         EXPECT_EQ(marks_after(g, o), Names{mark_of(o)});
-        EXPECT_EQ(g.ctl().Seite, o.page);
+        EXPECT_EQ(g.page(), o.page);
     }
 }
 
@@ -502,7 +509,7 @@ TEST(ShopPurchase, ItemsOwnedOnArrivalAreChosenForFree) {
         g.to_page(o.page);
         ASSERT_TRUE(g.tap(o.operation));
         EXPECT_EQ(g.coins(), 50);
-        EXPECT_EQ(g.ctl().Seite, o.page);
+        EXPECT_EQ(g.page(), o.page);
         if (std::string(o.key) != "BUYEDMODES") {
             EXPECT_EQ(marks_after(g, o), Names{mark_of(o)});
         }
@@ -519,7 +526,7 @@ TEST(ShopPurchase, BackgroundsOneAfterAnother) {
     ASSERT_TRUE(g.tap("Background1Press"));
     EXPECT_EQ(g.store.get_string("BUYEDBACKGROUNDS"), "1" + std::string(10, '0'));
     EXPECT_EQ(g.store.get_int("SELECTEDBACKGROUND"), 1);
-    EXPECT_EQ(g.ctl().buyedBackgrounds, "10000000000");
+    EXPECT_EQ(g.bought("buyedBackgrounds"), "10000000000");
 
     g.store.set_int("COINS", 3000);
     ASSERT_TRUE(g.tap("Background11Press"));
@@ -537,7 +544,7 @@ TEST(ShopPurchase, BackgroundsOneAfterAnother) {
     ASSERT_TRUE(g.tap("Background12Press"));
     EXPECT_EQ(g.store.get_int("SELECTEDBACKGROUND", -1), 0);
     EXPECT_EQ(g.background_marks(), Names{"Background1Check"});
-    EXPECT_EQ(g.ctl().Seite, 1) << "the free background never jumps";
+    EXPECT_EQ(g.page(), 1) << "the free background never jumps";
 
     // The next visit sees both as owned and sells the rest.
     ShopGame again;
@@ -569,7 +576,7 @@ TEST(ShopPurchase, PalettesKeepEarlierPurchasesAndOneMark) {
     EXPECT_EQ(g.palette_marks(), Names{"Color1Check"});
     EXPECT_EQ(g.store.get_int("SelectetColor", -1), 0);
     EXPECT_EQ(g.coins(), 0);
-    EXPECT_EQ(g.ctl().Seite, 0) << "the free palette never jumps";
+    EXPECT_EQ(g.page(), 0) << "the free palette never jumps";
 }
 
 TEST(ShopPurchase, ModesKeepEarlierPurchases) {
@@ -580,7 +587,7 @@ TEST(ShopPurchase, ModesKeepEarlierPurchases) {
     ASSERT_TRUE(g.tap("Mode2Buy"));
     ASSERT_TRUE(g.tap("Mode3Buy"));
     EXPECT_EQ(g.store.get_string("BUYEDMODES"), "0110");
-    EXPECT_EQ(g.ctl().buyedModes, "0110");
+    EXPECT_EQ(g.bought("buyedModes"), "0110");
     EXPECT_EQ(g.coins(), 500);
     EXPECT_EQ(g.text("Coins"), "500");
     EXPECT_EQ(g.mode_marks(), (Names{"Modus2Check", "Modus3Check"}));
@@ -597,7 +604,7 @@ TEST(ShopCoins1000, AddsToBalanceAndTotalEveryTime) {
     EXPECT_EQ(g.store.get_int("TOTALCOINS", -1), 2000);
     EXPECT_EQ(g.text("Coins"), "2000");
     EXPECT_TRUE(g.analytics.events.empty());
-    EXPECT_EQ(g.ctl().Seite, 3);
+    EXPECT_EQ(g.page(), 3);
 }
 
 TEST(ShopCoins1000, StopsAtTheLargestBalance) {
@@ -669,7 +676,7 @@ TEST(ShopLeaving, OverARunningGameBackReturnsToThatGame) {
         g.game->scenes().load_on_top(content::scene::shop.index);
         g.frame();
         ASSERT_NE(g.scene(content::scene::shop.index), nullptr);
-        EXPECT_EQ(g.ctl().Seite, 3);
+        EXPECT_EQ(g.page(), 3);
         EXPECT_EQ(g.game->scenes().count(), 2);
 
         if (key) {
