@@ -50,7 +50,7 @@ TEST(MenuDailyBonus, FreshProfileGrantsDayOneAtOnce) {
     EXPECT_EQ(g.store.get_int(keys::BonusDay, -1), 1);
     EXPECT_EQ(g.store.get_string(keys::LastBonus), platform::to_text(t0()));
     EXPECT_EQ(m.COINS->text, "50");
-    EXPECT_EQ(m.DailyBonus->local_scale, uniform(panel_scale));
+    EXPECT_EQ(m.menu_face()->bonus_panel->local_scale, uniform(panel_scale));
     expect_marks(g, 0);
     EXPECT_EQ(m.NextBonus->local_scale, Vec3::zero());
     EXPECT_EQ(m.NextdailyBonosText->local_scale, Vec3::zero());
@@ -100,7 +100,7 @@ TEST(MenuDailyBonus, GrantFollowsTheDayAndCycleRules) {
             EXPECT_EQ(g.store.get_int(keys::DIA), 2);
             EXPECT_EQ(g.store.get_int(keys::BonusDay, -1), *c.stored_day);
             EXPECT_EQ(g.store.get_string(keys::LastBonus), platform::to_text(last));
-            EXPECT_EQ(m.DailyBonus->local_scale, Vec3::zero());
+            EXPECT_EQ(m.menu_face()->bonus_panel->local_scale, Vec3::zero());
             EXPECT_EQ(m.NextBonus->local_scale, g.scene_countdown_scale);
             continue;
         }
@@ -110,10 +110,10 @@ TEST(MenuDailyBonus, GrantFollowsTheDayAndCycleRules) {
         EXPECT_EQ(g.store.get_int(keys::TOTALCOINS), 500 + r.coins);
         EXPECT_EQ(g.store.get_int(keys::DIA), 2 + r.diamonds);
         EXPECT_EQ(g.store.get_int(keys::BonusDay, -1), day + 1);
-        EXPECT_EQ(m.Bonusday, day + 1);
+        EXPECT_EQ(g.listed<int>("Bonusday"), day + 1);
         EXPECT_EQ(g.store.get_string(keys::LastBonus), platform::to_text(t0()));
         EXPECT_EQ(m.Lastbonus, last);
-        EXPECT_EQ(m.DailyBonus->local_scale, uniform(panel_scale));
+        EXPECT_EQ(m.menu_face()->bonus_panel->local_scale, uniform(panel_scale));
         EXPECT_EQ(m.COINS->text, std::to_string(10 + r.coins));
         EXPECT_EQ(m.DIA->text, std::to_string(2 + r.diamonds));
         expect_marks(g, day);
@@ -172,7 +172,7 @@ TEST(MenuDailyBonus, CountdownShowsHoursAndMinutesLeft) {
         EXPECT_EQ(m.NextBonus->local_scale, g.scene_countdown_scale);
         EXPECT_FALSE(g.store.has(keys::COINS));
         EXPECT_FALSE(g.store.has(keys::Banned));
-        EXPECT_EQ(m.DailyBonus->local_scale, Vec3::zero());
+        EXPECT_EQ(m.menu_face()->bonus_panel->local_scale, Vec3::zero());
     }
 }
 
@@ -182,7 +182,7 @@ TEST(MenuDailyBonus, ContinueClosesThePanelAndCountsFromTheGrant) {
     ASSERT_TRUE(g.tap("ContinuePressed"));
     g.frames(2);
     menu::Menue& m = g.menu();
-    EXPECT_EQ(m.DailyBonus->local_scale, Vec3::zero());
+    EXPECT_EQ(m.menu_face()->bonus_panel->local_scale, Vec3::zero());
     EXPECT_EQ(m.Lastbonus, t0());
     EXPECT_EQ(m.NextBonus->local_scale, uniform(0.5f));
     EXPECT_EQ(m.NextdailyBonosText->local_scale, uniform(0.5f));
@@ -219,7 +219,7 @@ TEST(MenuDailyBonus, ClockSetBackSwitchesTheBonusOffForGood) {
         EXPECT_EQ(g.store.get_int(keys::COINS), 10);
         EXPECT_EQ(g.store.get_int(keys::BonusDay), 6);
         EXPECT_EQ(g.store.get_string(keys::LastBonus), last);
-        EXPECT_EQ(m.DailyBonus->local_scale, Vec3::zero());
+        EXPECT_EQ(m.menu_face()->bonus_panel->local_scale, Vec3::zero());
         EXPECT_EQ(m.NextBonus->local_scale, Vec3::zero());
         EXPECT_EQ(m.NOdailyBonus->local_scale, uniform(1));
         EXPECT_EQ(m.NextdailyBonosText->local_scale, g.scene_countdown_scale);
@@ -236,7 +236,7 @@ TEST(MenuDailyBonus, ClockSetBackSwitchesTheBonusOffForGood) {
     }
     ASSERT_TRUE(g.tap("ShowDaiylyBonus"));
     menu::Menue& m = g.menu();
-    EXPECT_EQ(m.DailyBonus->local_scale, uniform(panel_scale));
+    EXPECT_EQ(m.menu_face()->bonus_panel->local_scale, uniform(panel_scale));
     expect_marks(g, 6);
     EXPECT_EQ(g.store.get_int(keys::COINS), 10);
 }
@@ -253,8 +253,8 @@ TEST(MenuDailyBonus, ShowPanelHighlightsTheNextDayAndWritesNothing) {
 
         ASSERT_TRUE(g.tap("ShowDaiylyBonus"));
         menu::Menue& m = g.menu();
-        EXPECT_EQ(m.DailyBonus->local_scale, uniform(panel_scale));
-        EXPECT_EQ(m.Bonusday, highlighted);
+        EXPECT_EQ(m.menu_face()->bonus_panel->local_scale, uniform(panel_scale));
+        EXPECT_EQ(g.listed<int>("Bonusday"), highlighted);
         expect_marks(g, highlighted);
         EXPECT_EQ(m.NextBonus->local_scale, Vec3::zero());
         EXPECT_EQ(m.NextdailyBonosText->local_scale, Vec3::zero());
@@ -326,7 +326,7 @@ TEST(MenuDailyBonus, CountdownAndSwitchedOffNoticeNeverOverlap) {
         g.store.set_string(keys::Banned, c.banned);
         g.store.set_string(keys::LastBonus, platform::to_text(t0() + c.last_grant));
         g.start_menu_at(t0());
-        if (!g.menu().DailyBonus->visible()) {
+        if (!g.menu_face().bonus_panel->visible()) {
             ASSERT_TRUE(g.tap("ShowDaiylyBonus"));
         }
         ASSERT_TRUE(g.tap("ContinuePressed"));

@@ -33,7 +33,8 @@ TEST(MenuExplains, BonusPanelFromItsButtonSaysCollectedAndWhenTheNextComes) {
         if (c.banned) g.store.set_string(profile::Banned, "1");
         g.start_menu_at(t0());
         menu::Menue& m = g.menu();
-        ASSERT_EQ(m.DailyBonus->local_scale, Vec3::zero()) << "nothing granted at the start";
+        ASSERT_EQ(m.menu_face()->bonus_panel->local_scale, Vec3::zero())
+            << "nothing granted at the start";
         EXPECT_EQ(m.BonusStatus->local_scale, Vec3::zero());
         ASSERT_TRUE(g.tap("ShowDaiylyBonus"));
         EXPECT_EQ(m.BonusStatus->text, c.line);
@@ -48,7 +49,7 @@ TEST(MenuExplains, AGrantKeepsItsGreetingAndNoStatusLine) {
     MenuGame g;
     g.start_menu_at(t0()); // a fresh profile: day 1 is granted
     menu::Menue& m = g.menu();
-    ASSERT_NE(m.DailyBonus->local_scale, Vec3::zero());
+    ASSERT_NE(m.menu_face()->bonus_panel->local_scale, Vec3::zero());
     EXPECT_EQ(m.BonusStatus->local_scale, Vec3::zero());
     EXPECT_NE(m.BonusGreeting->local_scale, Vec3::zero());
 }

@@ -59,11 +59,11 @@ TEST(MenuLaunch, ToggleOnThenLaunchStartsATimeRun) {
     g.store.set_string(keys::TIMERUN, "true"); // not read: the first press switches on
     g.start_menu_without_bonus();
     menu::Menue& m = g.menu();
-    ASSERT_FALSE(m.TimeRun);
+    ASSERT_FALSE(g.listed<bool>("TimeRun"));
     EXPECT_EQ(m.TimeRun_T->text, "Time-Run off");
 
     ASSERT_TRUE(g.tap("TimeRunToggel"));
-    EXPECT_TRUE(m.TimeRun);
+    EXPECT_TRUE(g.listed<bool>("TimeRun"));
     EXPECT_EQ(m.TimeRun_I->local_scale, uniform(1));
     EXPECT_EQ(m.TimeRun_T->text, "Time-Run on");
     EXPECT_EQ(g.store.get_string(keys::TIMERUN), "true");
@@ -82,7 +82,7 @@ TEST(MenuLaunch, ToggleOnAndOffLaunchesAPlainGame) {
     menu::Menue& m = g.menu();
     ASSERT_TRUE(g.tap("TimeRunToggel"));
     ASSERT_TRUE(g.tap("TimeRunToggel"));
-    EXPECT_FALSE(m.TimeRun);
+    EXPECT_FALSE(g.listed<bool>("TimeRun"));
     EXPECT_EQ(m.TimeRun_I->local_scale, Vec3::zero());
     EXPECT_EQ(m.TimeRun_T->text, "Time-Run off");
     EXPECT_EQ(g.store.get_string(keys::TIMERUN), "false");

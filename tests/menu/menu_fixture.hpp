@@ -53,6 +53,10 @@ struct MenuGame : testing_support::TestGame {
     }
 
     menu::Menue& menu() const { return controller<menu::Menue>(content::scene::menu.index); }
+    // A value the menu lists of its state for the dump, by name.
+    template <class T> T listed(std::string_view name) const {
+        return field<T>(content::scene::menu.index, name);
+    }
     bool in_menu() const { return scene(content::scene::menu.index) != nullptr; }
 };
 

@@ -15,8 +15,8 @@ TEST(MenuProgression, FreshProfileShowsTheStartingPlayer) {
     EXPECT_EQ(m.DIA->text, "0");
     EXPECT_EQ(m.Level->text, "1");
     EXPECT_EQ(m.HighscoreText->text, "");
-    EXPECT_FLOAT_EQ(m.Benötigt, 50);
-    EXPECT_FLOAT_EQ(m.NOCHBenötigteXP, 50);
+    EXPECT_FLOAT_EQ(g.listed<float>("Benötigt"), 50);
+    EXPECT_FLOAT_EQ(g.listed<float>("NOCHBenötigteXP"), 50);
     EXPECT_EQ(m.LevelBalken->local_scale, Vec3(0, 1, 1));
     EXPECT_EQ(m.LevelBalken->local_position, Vec3(121, g.scene_bar_position.y, -1));
     EXPECT_EQ(m.FontColor->picture, m.FontOrColorLocked);
@@ -55,10 +55,10 @@ TEST(MenuProgression, LevelBarShowsTheShareOfTheLevelDone) {
         g.start_menu_without_bonus();
         menu::Menue& m = g.menu();
         EXPECT_EQ(m.Level->text, c.level_text);
-        EXPECT_FLOAT_EQ(m.LEVEL, c.level);
-        EXPECT_FLOAT_EQ(m.XP, 1234.5f);
-        EXPECT_FLOAT_EQ(m.Benötigt, c.needed);
-        EXPECT_FLOAT_EQ(m.NOCHBenötigteXP, c.nbxp);
+        EXPECT_FLOAT_EQ(g.listed<float>("LEVEL"), c.level);
+        EXPECT_FLOAT_EQ(g.listed<float>("XP"), 1234.5f);
+        EXPECT_FLOAT_EQ(g.listed<float>("Benötigt"), c.needed);
+        EXPECT_FLOAT_EQ(g.listed<float>("NOCHBenötigteXP"), c.nbxp);
         EXPECT_NEAR(m.LevelBalken->local_scale.x, c.fill, 1e-5);
         EXPECT_FLOAT_EQ(m.LevelBalken->local_scale.y, 1);
         EXPECT_NEAR(m.LevelBalken->local_position.x, c.bar_x, 1e-3);
@@ -100,7 +100,7 @@ TEST(MenuProgression, UnboughtItemsShowTheirLockedPictures) {
         if (c.stored) g.store.set_string(keys::BUYEDMODES, *c.stored);
         g.start_menu_without_bonus();
         menu::Menue& m = g.menu();
-        EXPECT_EQ(m.buyedModes, c.stored ? *c.stored : "0000");
+        EXPECT_EQ(g.listed<std::string>("buyedModes"), c.stored ? *c.stored : "0000");
         const std::array<const platform::Picture*, 4> shown{
             m.FontColor->picture, m.Math->picture, m.TimeRun_B->picture, m.ColorRemeber->picture};
         const std::array<const platform::Picture*, 4> locked{
@@ -150,7 +150,7 @@ TEST(MenuProgression, HighscoreShowsTheRecordOfTheLastModePlayed) {
         g.store.set_int("SCORE00", 12);
         g.start_menu_without_bonus();
         menu::Menue& m = g.menu();
-        EXPECT_EQ(m.LastMode, c.last_mode ? *c.last_mode : "0");
+        EXPECT_EQ(g.listed<std::string>("LastMode"), c.last_mode ? *c.last_mode : "0");
         ASSERT_FALSE(g.scene_highscore_label.empty());
         EXPECT_EQ(m.HighscoreText->text,
                   c.appended ? g.scene_highscore_label + c.appended : std::string());

@@ -51,14 +51,15 @@ TEST(MenuRoundTrip, FirstGameEndsBackInTheMenuWithItsResults) {
     const menu::Menue& m = g.menu();
     EXPECT_GT(g.store.get_int(keys::COINS), 50);
     EXPECT_EQ(m.COINS->text, platform::to_text(g.store.get_int(keys::COINS)));
-    EXPECT_EQ(m.LastMode, "00");
+    EXPECT_EQ(g.listed<std::string>("LastMode"), "00");
     EXPECT_GT(g.store.get_int("SCORE00"), 0);
     EXPECT_EQ(m.HighscoreText->text,
               g.scene_highscore_label + platform::to_text(g.store.get_int("SCORE00")));
-    EXPECT_GT(m.XP, 0);
-    EXPECT_FLOAT_EQ(m.XP, g.store.get_float(keys::XP));
+    EXPECT_GT(g.listed<float>("XP"), 0);
+    EXPECT_FLOAT_EQ(g.listed<float>("XP"), g.store.get_float(keys::XP));
     EXPECT_GT(m.LevelBalken->local_scale.x, 0);
-    EXPECT_EQ(m.DailyBonus->local_scale, Vec3::zero()); // the day's bonus is already taken
+    EXPECT_EQ(m.menu_face()->bonus_panel->local_scale,
+              Vec3::zero()); // the day's bonus is already taken
 }
 
 } // namespace

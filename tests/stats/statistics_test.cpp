@@ -60,7 +60,7 @@ TEST(StatsScreen, ShowsTheLastModesFiguresAndChartsOneMarkPerGame) {
     g.start(content::scene::stats.index);
     g.frame();
     Statistics& s = g.s();
-    EXPECT_EQ(s.Mode, 2);
+    EXPECT_EQ(g.field<int>(content::scene::stats.index, "Mode"), 2);
     EXPECT_FALSE(s.Empty->visible());
     EXPECT_EQ(s.Games->text, "Games played: 3");
     EXPECT_EQ(s.Best->text, "Best: 10");
@@ -92,7 +92,7 @@ TEST(StatsScreen, ShowsTheLastModesFiguresAndChartsOneMarkPerGame) {
     EXPECT_EQ(s.PointsChart.XCaption->text, "the last game");
     ASSERT_TRUE(g.tap("ShowTimeRun"));
     g.frame();
-    EXPECT_TRUE(s.TimeRun);
+    EXPECT_TRUE(g.field<bool>(content::scene::stats.index, "TimeRun"));
     EXPECT_TRUE(s.Empty->visible());
 }
 
