@@ -88,8 +88,7 @@ TEST(PlayIntro, ASeenModeShowsItsCardAgainForItsFirstTimeRun) {
 }
 
 std::array<Color, 4> edge_colours(const play::Controll& c) {
-    return {c.play_face()->edge_colours[0], c.play_face()->edge_colours[1],
-            c.play_face()->edge_colours[2], c.play_face()->edge_colours[3]};
+    return c.play_face()->edge_colours;
 }
 
 // The marks, in answer-edge order; which is shown.

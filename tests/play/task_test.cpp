@@ -9,8 +9,8 @@ using play_testing::right_swipe;
 namespace {
 
 std::array<platform::Color, 4> edges(const play::Controll& c) {
-    return {c.play_face()->edge_colours[0], c.play_face()->edge_colours[1],
-            c.play_face()->edge_colours[3], c.play_face()->edge_colours[2]};
+    auto e = c.play_face()->edge_colours; // up, down, right, left
+    return {e[0], e[1], e[3], e[2]};
 }
 
 std::array<platform::Color, 4> colours(const play::Controll& c, std::array<int, 4> numbers) {
