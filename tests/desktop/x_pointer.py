@@ -15,7 +15,7 @@
       close         ask the window to close, as its close button does
       profile FILE  the game's profile file, for until
       until KEY[=VALUE]  wait until the profile holds the row KEY (with VALUE)
-      settle [N]    wait until the game's loop has gone round N times (10)
+      settle [N]    wait until the game's loop has gone round N times (20)
                     since now: what was sent before has been played out
       SECONDS       wait
 
@@ -325,7 +325,7 @@ def main(actions):
                 sys.exit("x_pointer: until needs the profile first")
             until(display, window, profile, actions[i])
         elif a == "settle":
-            rounds = 10
+            rounds = 20
             if i + 1 < len(actions) and actions[i + 1].isdigit():
                 i += 1
                 rounds = int(actions[i])
