@@ -58,10 +58,8 @@ TEST(PlayFace, ShowsTheGameAsItIsNow) {
     // The answer edge is the one whose number is the sum.
     ASSERT_GE(face().answer_edge, 1);
     ASSERT_LE(face().answer_edge, 4);
-    const auto* right =
-        dynamic_cast<const platform::Text*>(face().number_edges[face().answer_edge - 1]);
-    ASSERT_TRUE(right);
-    EXPECT_EQ(right->text, platform::to_text(face().solution));
+    EXPECT_EQ(face().edge_numbers[static_cast<std::size_t>(face().answer_edge - 1)],
+              platform::to_text(face().solution));
     c.Gameover = true;
     c.RICHTUNG = 3;
     c.TimeLeft = 1.25f;
@@ -71,6 +69,11 @@ TEST(PlayFace, ShowsTheGameAsItIsNow) {
     EXPECT_EQ(face().direction, 3);
     EXPECT_EQ(face().time_left, 1.25f);
     EXPECT_EQ(face().score, 7);
+    // What the edges show, in up, down, right, left order.
+    c.RightText->text = "99";
+    c.spriteRenderer_LEFT->color = platform::Color(0.25f, 0.5f, 0.75f, 1);
+    EXPECT_EQ(face().edge_numbers[2], "99");
+    EXPECT_EQ(face().edge_colours[3], platform::Color(0.25f, 0.5f, 0.75f, 1));
 }
 
 // The palette on the face is the one the game was started in.
