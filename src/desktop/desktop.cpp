@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <platform/files.hpp>
 #include <platform/text.hpp>
@@ -31,7 +30,6 @@
 #include <shell/script.hpp>
 #include <shell/session.hpp>
 #include <shell/window_place.hpp>
-#include <sstream>
 #include <utility>
 
 namespace desktop {
