@@ -204,7 +204,8 @@ public:
         if (options_.exit_after_first_frame && !last) {
             // For start benchmarks: the moment the first frame is on screen.
             auto t = std::chrono::steady_clock::now().time_since_epoch();
-            std::printf("first-present %.6f\n", std::chrono::duration<double>(t).count());
+            std::printf("first-present %s\n",
+                        platform::fixed(std::chrono::duration<double>(t).count(), 6).c_str());
             std::fflush(stdout);
             running_ = false;
         }
