@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fmt/format.h>
 #include <fstream>
+#include <platform/format.hpp>
 #include <sdl/icon.hpp>
 #include <string>
 #include <vector>
@@ -23,16 +23,16 @@ std::string hex(platform::Color c) {
     auto byte = [](float v) {
         return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
     };
-    return fmt::format("#{:02x}{:02x}{:02x}", byte(c.r), byte(c.g), byte(c.b));
+    return platform::format("#{:02x}{:02x}{:02x}", byte(c.r), byte(c.g), byte(c.b));
 }
 
 std::string svg() {
     std::string out = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\" "
                       "viewBox=\"0 0 64 64\">\n";
     for (const sdl::IconShape& sh : sdl::icon_shapes())
-        out += fmt::format("  <rect x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\" rx=\"{}\" "
-                           "fill=\"{}\"/>\n",
-                           sh.x, sh.y, sh.w, sh.h, sh.radius, hex(sh.colour));
+        out += platform::format("  <rect x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\" rx=\"{}\" "
+                                "fill=\"{}\"/>\n",
+                                sh.x, sh.y, sh.w, sh.h, sh.radius, hex(sh.colour));
     return out + "</svg>\n";
 }
 
@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
             return 2;
         }
         sdl::Pixels px = sdl::paint_icon(n);
-        fs::path png = dir / fmt::format("{}-{}.png", id, n);
+        fs::path png = dir / platform::format("{}-{}.png", id, n);
         if (!stbi_write_png(png.c_str(), n, n, 4, px.rgba.data(), n * 4)) {
             std::fprintf(stderr, "make_icons: cannot write %s\n", png.c_str());
             return 1;

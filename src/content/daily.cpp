@@ -2,7 +2,7 @@
 
 #include "modes.hpp"
 
-#include <cstdio>
+#include <platform/format.hpp>
 #include <profile/keys.hpp>
 
 namespace content::daily {
@@ -56,17 +56,12 @@ std::uint64_t seed_of(std::string_view date) {
 }
 
 std::string short_code(std::string_view replay_text) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%06llX",
-                  static_cast<unsigned long long>(fnv1a(replay_text) >> 40));
-    return buf;
+    return platform::format("{:06X}", fnv1a(replay_text) >> 40);
 }
 
 std::string reaction_text(std::optional<int> median_ms) {
     if (!median_ms) return "- s";
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.2f s", *median_ms / 1000.0);
-    return buf;
+    return platform::fixed(*median_ms / 1000.0, 2) + " s";
 }
 
 std::string share_line(std::string_view date, int mode, int points, std::optional<int> median_ms,

@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <platform/files.hpp>
 #include <platform/text.hpp>
@@ -32,7 +31,6 @@
 #include <shell/script.hpp>
 #include <shell/session.hpp>
 #include <shell/window_place.hpp>
-#include <sstream>
 #include <utility>
 
 namespace desktop {
@@ -206,7 +204,8 @@ public:
         if (options_.exit_after_first_frame && !last) {
             // For start benchmarks: the moment the first frame is on screen.
             auto t = std::chrono::steady_clock::now().time_since_epoch();
-            std::printf("first-present %.6f\n", std::chrono::duration<double>(t).count());
+            std::printf("first-present %s\n",
+                        platform::fixed(std::chrono::duration<double>(t).count(), 6).c_str());
             std::fflush(stdout);
             running_ = false;
         }

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fmt/format.h>
+#include <platform/format.hpp>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -39,8 +39,8 @@ std::filesystem::path raise_socket(const std::filesystem::path& profile) {
     std::error_code ec;
     std::filesystem::path whole = std::filesystem::weakly_canonical(profile, ec);
     if (ec) whole = std::filesystem::absolute(profile, ec);
-    auto p =
-        std::filesystem::path(run) / fmt::format("edgewise-{:016x}.sock", fnv1a(whole.string()));
+    auto p = std::filesystem::path(run) /
+             platform::format("edgewise-{:016x}.sock", fnv1a(whole.string()));
     sockaddr_un a;
     return address_of(p, a) ? p : std::filesystem::path();
 }

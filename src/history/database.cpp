@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <fmt/format.h>
 #include <limits>
-#include <ostream>
 #include <platform/files.hpp>
+#include <platform/format.hpp>
 #include <platform/sqlite_util.hpp>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -70,15 +69,15 @@ bool prepares(sqlite3* db, const std::string& sql) {
 }
 
 bool reads_as_games(sqlite3* db, const std::string& table) {
-    return prepares(db, fmt::format("SELECT {} FROM \"{}\" LIMIT 0", game_columns, table));
+    return prepares(db, platform::format("SELECT {} FROM \"{}\" LIMIT 0", game_columns, table));
 }
 
 bool reads_as_answers(sqlite3* db, const std::string& table) {
-    return prepares(db, fmt::format("SELECT {} FROM \"{}\" LIMIT 0", answer_columns, table));
+    return prepares(db, platform::format("SELECT {} FROM \"{}\" LIMIT 0", answer_columns, table));
 }
 
 bool reads_as_totals(sqlite3* db, const std::string& table) {
-    return prepares(db, fmt::format("SELECT {} FROM \"{}\" LIMIT 0", totals_columns, table));
+    return prepares(db, platform::format("SELECT {} FROM \"{}\" LIMIT 0", totals_columns, table));
 }
 
 // Whether the schema holds an object of that name, of that type or (with
@@ -120,8 +119,8 @@ bool has_trigger_on(sqlite3* db, const std::string& table) {
 std::optional<long long> rows_in(sqlite3* db, const std::string& table) {
     sqlite3_stmt* st = nullptr;
     std::optional<long long> n;
-    if (sqlite3_prepare_v2(db, fmt::format("SELECT count(*) FROM \"{}\"", table).c_str(), -1, &st,
-                           nullptr) == SQLITE_OK &&
+    if (sqlite3_prepare_v2(db, platform::format("SELECT count(*) FROM \"{}\"", table).c_str(), -1,
+                           &st, nullptr) == SQLITE_OK &&
         sqlite3_step(st) == SQLITE_ROW)
         n = sqlite3_column_int64(st, 0);
     sqlite3_finalize(st);
@@ -171,7 +170,7 @@ fs::path beside(const fs::path& p, const char* suffix) {
 sqlite3* open_to_read(const fs::path& p, std::string& why) {
     for (const char* side : {"", "-wal", "-shm"}) {
         if (!platform::absent_or_regular(beside(p, side))) {
-            why = fmt::format("{} is not a regular file", beside(p, side).string());
+            why = platform::format("{} is not a regular file", beside(p, side).string());
             return nullptr;
         }
     }
@@ -206,27 +205,27 @@ sqlite3* open_to_read(const fs::path& p, std::string& why) {
 // Writes one value as a CSV field (RFC 4180). Texts that a spreadsheet
 // would run as a formula get a leading ' inside their quotes; numbers stored
 // as numbers are never changed, so -3 stays a number.
-void write_field(std::ostream& out, sqlite3_stmt* st, int c) {
+void write_field(std::string& out, sqlite3_stmt* st, int c) {
     int type = sqlite3_column_type(st, c);
     if (type == SQLITE_NULL) return;
     auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
     std::string_view s(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(st, c)));
     if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
-        out << s;
+        out += s;
         return;
     }
     bool formula = !s.empty() && std::string_view("=+-@\t\r").find(s[0]) != std::string_view::npos;
     if (!formula && s.find_first_of(",\"\r\n") == std::string_view::npos) {
-        out << s;
+        out += s;
         return;
     }
-    out << '"';
-    if (formula) out << '\'';
+    out += '"';
+    if (formula) out += '\'';
     for (char ch : s) {
-        if (ch == '"') out << '"';
-        out << ch;
+        if (ch == '"') out += '"';
+        out += ch;
     }
-    out << '"';
+    out += '"';
 }
 
 } // namespace
@@ -248,8 +247,8 @@ Database::Database(fs::path path, platform::Log& log, Access access,
     bool memory = path == ":memory:";
     for (const char* side : {"", "-wal", "-shm"}) {
         if (!memory && !platform::absent_or_regular(beside(path, side))) {
-            log_once(fmt::format("cannot open {}: it is not a regular file",
-                                 beside(path, side).string()));
+            log_once(platform::format("cannot open {}: it is not a regular file",
+                                      beside(path, side).string()));
             error_ = SQLITE_CANTOPEN;
             return;
         }
@@ -257,8 +256,8 @@ Database::Database(fs::path path, platform::Log& log, Access access,
     int rc =
         sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
-        log_once(fmt::format("cannot open {}: {}", path.string(),
-                             db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)));
+        log_once(platform::format("cannot open {}: {}", path.string(),
+                                  db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)));
         error_ = rc;
         sqlite3_close_v2(db_);
         db_ = nullptr;
@@ -279,7 +278,7 @@ Database::Database(fs::path path, platform::Log& log, Access access,
     exec(db_, "PRAGMA synchronous=NORMAL");
     if (!upgrade() || !prepare()) {
         if (last_why_.empty()) failed("cannot make the history tables");
-        log_once(fmt::format("{} keeps no history: {}", path.string(), last_why_));
+        log_once(platform::format("{} keeps no history: {}", path.string(), last_why_));
         finalize();
         sqlite3_close_v2(db_);
         db_ = nullptr;
@@ -301,7 +300,7 @@ void Database::open_read_only(const fs::path& path) {
     error_ = SQLITE_READONLY;
     std::string why;
     db_ = open_to_read(path, why);
-    if (!db_) log_once(fmt::format("cannot read {}: {}", path.string(), why));
+    if (!db_) log_once(platform::format("cannot read {}: {}", path.string(), why));
     totals_ = db_ && has_table(db_, "game_totals") && reads_as_totals(db_, "game_totals");
 }
 
@@ -368,7 +367,7 @@ bool Database::run_steps(int from) {
     for (const Migration& m : steps_) {
         if (m.to <= from) continue;
         if (!exec(db_, "BEGIN IMMEDIATE")) return false;
-        if (!exec(db_, m.sql) || !exec(db_, fmt::format("PRAGMA user_version={}", m.to)) ||
+        if (!exec(db_, m.sql) || !exec(db_, platform::format("PRAGMA user_version={}", m.to)) ||
             !exec(db_, "COMMIT")) {
             failed("cannot make the history tables");
             return false;
@@ -387,22 +386,23 @@ bool Database::make_tables(const std::string& why) {
     std::string games_aside, answers_aside, totals_aside;
     if (games || answers || totals) {
         int n = 1;
-        while (has(db_, fmt::format("games_bad_{}", n)) ||
-               has(db_, fmt::format("answers_bad_{}", n)) ||
-               has(db_, fmt::format("game_totals_bad_{}", n)))
+        while (has(db_, platform::format("games_bad_{}", n)) ||
+               has(db_, platform::format("answers_bad_{}", n)) ||
+               has(db_, platform::format("game_totals_bad_{}", n)))
             ++n;
-        games_aside = fmt::format("games_bad_{}", n);
-        answers_aside = fmt::format("answers_bad_{}", n);
-        totals_aside = fmt::format("game_totals_bad_{}", n);
+        games_aside = platform::format("games_bad_{}", n);
+        answers_aside = platform::format("answers_bad_{}", n);
+        totals_aside = platform::format("game_totals_bad_{}", n);
         // Renamed as they are: a trigger or view elsewhere that names them
         // (broken or not) must not stop the rename.
         exec(db_, "PRAGMA legacy_alter_table=ON");
         bool ok =
-            (!games || exec(db_, fmt::format("ALTER TABLE games RENAME TO {}", games_aside))) &&
+            (!games ||
+             exec(db_, platform::format("ALTER TABLE games RENAME TO {}", games_aside))) &&
             (!answers ||
-             exec(db_, fmt::format("ALTER TABLE answers RENAME TO {}", answers_aside))) &&
+             exec(db_, platform::format("ALTER TABLE answers RENAME TO {}", answers_aside))) &&
             (!totals ||
-             exec(db_, fmt::format("ALTER TABLE game_totals RENAME TO {}", totals_aside)));
+             exec(db_, platform::format("ALTER TABLE game_totals RENAME TO {}", totals_aside)));
         exec(db_, "PRAGMA legacy_alter_table=OFF");
         // An index holds nothing of its own; ours would not let the new one be made.
         if (!ok || !exec(db_, "DROP INDEX IF EXISTS games_by_variant")) return false;
@@ -410,7 +410,7 @@ bool Database::make_tables(const std::string& why) {
     for (const Migration& m : steps_)
         if (!exec(db_, m.sql)) return false;
     int latest = steps_.empty() ? 0 : steps_.back().to;
-    if (!exec(db_, fmt::format("PRAGMA user_version={}", latest))) return false;
+    if (!exec(db_, platform::format("PRAGMA user_version={}", latest))) return false;
     totals_ = has_table(db_, "game_totals");
     if (!games && !answers && !totals) return true;
 
@@ -420,14 +420,15 @@ bool Database::make_tables(const std::string& why) {
         if (has_table(db_, t)) left[t] = rows_in(db_, t).value_or(-1);
     int copied = 0;
     if (games && reads_as_games(db_, games_aside)) {
-        if (!exec(db_,
-                  fmt::format("INSERT OR IGNORE INTO games({0}) SELECT {0} FROM {1} ORDER BY id",
-                              game_columns, games_aside)))
+        if (!exec(db_, platform::format(
+                           "INSERT OR IGNORE INTO games({0}) SELECT {0} FROM {1} ORDER BY id",
+                           game_columns, games_aside)))
             return false;
         copied = sqlite3_changes(db_);
         left[games_aside] -= copied;
         if (answers && reads_as_answers(db_, answers_aside)) {
-            if (!exec(db_, fmt::format("INSERT OR IGNORE INTO answers({0}) SELECT {0} FROM {1} "
+            if (!exec(db_,
+                      platform::format("INSERT OR IGNORE INTO answers({0}) SELECT {0} FROM {1} "
                                        "WHERE game IN (SELECT id FROM games)",
                                        answer_columns, answers_aside)))
                 return false;
@@ -437,7 +438,7 @@ bool Database::make_tables(const std::string& why) {
     if (!refill_totals()) return false;
     // Totals of ours are worked out from the games again: nothing is lost.
     if (totals && reads_as_totals(db_, totals_aside) && !has_trigger_on(db_, totals_aside) &&
-        !exec(db_, fmt::format("DROP TABLE {}", totals_aside)))
+        !exec(db_, platform::format("DROP TABLE {}", totals_aside)))
         return false;
     // An aside table whose every row was copied and that runs nothing holds
     // nothing the new tables lack.
@@ -445,14 +446,15 @@ bool Database::make_tables(const std::string& why) {
     for (const std::string& t : {games_aside, answers_aside, totals_aside}) {
         if (!has_table(db_, t)) continue;
         if (t != totals_aside && left[t] == 0 && !has_trigger_on(db_, t)) {
-            if (!exec(db_, fmt::format("DROP TABLE {}", t))) return false;
+            if (!exec(db_, platform::format("DROP TABLE {}", t))) return false;
         } else {
             kept += (kept.empty() ? "" : " and ") + t;
         }
     }
-    log_.write(fmt::format("history: the history tables did not read as ours ({}); {}made them "
-                           "again with the {} games that read correctly",
-                           why, kept.empty() ? "" : "kept the old ones as " + kept + ", ", copied));
+    log_.write(
+        platform::format("history: the history tables did not read as ours ({}); {}made them "
+                         "again with the {} games that read correctly",
+                         why, kept.empty() ? "" : "kept the old ones as " + kept + ", ", copied));
     return true;
 }
 
@@ -465,7 +467,8 @@ bool Database::upgrade() {
     if (v == 0 && sound(&why)) {
         // A history rebuilt from a text dump loses its version, not its games.
         bool ok = exec(db_, "BEGIN IMMEDIATE") && exec(db_, adopt_sql) && refill_totals() &&
-                  exec(db_, fmt::format("PRAGMA user_version={}", latest)) && exec(db_, "COMMIT");
+                  exec(db_, platform::format("PRAGMA user_version={}", latest)) &&
+                  exec(db_, "COMMIT");
         if (ok) {
             log_.write("history: took the history tables of a file without a version as ours");
             return true;
@@ -476,7 +479,7 @@ bool Database::upgrade() {
     if (v == 0)
         why = "no version, " + why;
     else if (v < latest && !run_steps(v))
-        why = fmt::format("the upgrade from version {} failed: {}", v, sqlite3_errmsg(db_));
+        why = platform::format("the upgrade from version {} failed: {}", v, sqlite3_errmsg(db_));
     else if (sound(&why))
         return use_totals();
     if (!exec(db_, "BEGIN IMMEDIATE")) return false;
@@ -534,7 +537,7 @@ void Database::failed(const char* what) {
     // SQLite may have rolled back already (a full disk does): the reason
     // stays the real one.
     if (!sqlite3_get_autocommit(db_)) exec(db_, "ROLLBACK");
-    last_why_ = fmt::format("{}: {}", what, why);
+    last_why_ = platform::format("{}: {}", what, why);
 }
 
 bool Database::write(Game& g) {
@@ -809,7 +812,7 @@ std::optional<int> Database::copy_games_from(const fs::path& other, std::string&
     }
     sqlite3* from = open_to_read(other, why);
     if (!from) {
-        why = fmt::format("cannot read {}: {}", other.string(), why);
+        why = platform::format("cannot read {}: {}", other.string(), why);
         return std::nullopt;
     }
     struct Closer {
@@ -818,7 +821,7 @@ std::optional<int> Database::copy_games_from(const fs::path& other, std::string&
     } closer{from};
     if (!has_table(from, "games")) return 0;
     if (!reads_as_games(from, "games")) {
-        why = fmt::format("the games of {} do not read as the game's", other.string());
+        why = platform::format("the games of {} do not read as the game's", other.string());
         return std::nullopt;
     }
     bool with_answers = has_table(from, "answers") && reads_as_answers(from, "answers");
@@ -893,14 +896,14 @@ std::optional<int> Database::copy_games_from(const fs::path& other, std::string&
     return done(copied);
 }
 
-bool export_csv(const fs::path& profile, std::ostream& out, std::string& why) {
-    out << "game,started,ended,mode,time_run,points,right,wrong,late,revives,xp,"
+bool export_csv(const fs::path& profile, std::string& out, std::string& why) {
+    out += "game,started,ended,mode,time_run,points,right,wrong,late,revives,xp,"
            "n,outcome,reaction_ms,allowance_ms,congruent\n";
     std::error_code ec;
-    if (profile.empty() || !fs::exists(profile, ec)) return static_cast<bool>(out);
+    if (profile.empty() || !fs::exists(profile, ec)) return true;
     sqlite3* db = open_to_read(profile, why);
     if (!db) {
-        why = fmt::format("cannot read {}: {}", profile.string(), why);
+        why = platform::format("cannot read {}: {}", profile.string(), why);
         return false;
     }
     bool ok = true;
@@ -908,8 +911,8 @@ bool export_csv(const fs::path& profile, std::ostream& out, std::string& why) {
     if (!has_table(db, "games") && !has_table(db, "answers")) {
         // A profile that never kept a game.
     } else if (!reads_as_games(db, "games") || !reads_as_answers(db, "answers")) {
-        why =
-            fmt::format("cannot read {}: its history tables are not the game's", profile.string());
+        why = platform::format("cannot read {}: its history tables are not the game's",
+                               profile.string());
         ok = false;
     } else if (sqlite3_prepare_v2(db,
                                   "SELECT g.id, g.started, g.ended, g.mode, g.time_run, g.points, "
@@ -917,25 +920,25 @@ bool export_csv(const fs::path& profile, std::ostream& out, std::string& why) {
                                   "a.reaction_ms, a.allowance_ms, a.congruent FROM answers a "
                                   "JOIN games g ON g.id = a.game ORDER BY a.game, a.n",
                                   -1, &st, nullptr) != SQLITE_OK) {
-        why = fmt::format("cannot read {}: {}", profile.string(), sqlite3_errmsg(db));
+        why = platform::format("cannot read {}: {}", profile.string(), sqlite3_errmsg(db));
         ok = false;
     } else {
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
             for (int c = 0; c < 16; ++c) {
-                if (c) out << ',';
+                if (c) out += ',';
                 write_field(out, st, c);
             }
-            out << '\n';
+            out += '\n';
         }
         if (rc != SQLITE_DONE) {
-            why = fmt::format("cannot read {}: {}", profile.string(), sqlite3_errmsg(db));
+            why = platform::format("cannot read {}: {}", profile.string(), sqlite3_errmsg(db));
             ok = false;
         }
     }
     sqlite3_finalize(st);
     sqlite3_close_v2(db);
-    return ok && static_cast<bool>(out);
+    return ok;
 }
 
 std::string export_target_problem(const fs::path& profile, const fs::path& target) {
@@ -951,9 +954,9 @@ std::string export_target_problem(const fs::path& profile, const fs::path& targe
         bool same_file = target_exists && ::stat(p.c_str(), &s) == 0 && s.st_dev == t.st_dev &&
                          s.st_ino == t.st_ino;
         if (same_file || (!ec && !pec && canonical == where))
-            return fmt::format("it is {}, which the export only reads",
-                               *side ? fmt::format("the profile's {} file", side + 1)
-                                     : std::string("the profile itself"));
+            return platform::format("it is {}, which the export only reads",
+                                    *side ? platform::format("the profile's {} file", side + 1)
+                                          : std::string("the profile itself"));
     }
     return {};
 }

@@ -146,13 +146,13 @@ private:
 };
 
 // Every answer with its game's columns, one CSV line each after a header,
-// oldest first; a file without a history gives the header alone. Reads
+// oldest first, appended to `out`; a file without a history gives the header alone. Reads
 // only. Fields are quoted as RFC 4180 asks; a text that a spreadsheet would
 // take as a formula (starting with = + - @, a tab or a carriage return)
 // gets a leading ' inside its quotes. Numbers stored as numbers are written
 // as they are, a negative one too. False with `why` set when the profile
 // cannot be read (not a regular file, not a database, damaged, unreadable).
-bool export_csv(const std::filesystem::path& profile, std::ostream& out, std::string& why);
+bool export_csv(const std::filesystem::path& profile, std::string& out, std::string& why);
 
 // Why `target` may not receive an export of `profile`'s history, or empty:
 // it is the profile itself or one of its side files (-wal, -shm, -journal,

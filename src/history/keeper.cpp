@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fmt/format.h>
+#include <platform/format.hpp>
 #include <platform/sqlite_util.hpp>
 #include <sqlite3.h>
 
@@ -26,9 +26,10 @@ Keeper::~Keeper() {
 
 std::string Keeper::notice() const {
     if (waiting_.empty()) return {};
-    return fmt::format("Games are not being added to the statistics: {}. They are kept and saved "
-                       "as soon as the file takes them.",
-                       reason(db_->error()));
+    return platform::format(
+        "Games are not being added to the statistics: {}. They are kept and saved "
+        "as soon as the file takes them.",
+        reason(db_->error()));
 }
 
 bool Keeper::save_waiting() {
@@ -45,9 +46,9 @@ void Keeper::keep(Game&& g) {
     if (!dropped_logged_) {
         dropped_logged_ = true;
         db_->log().write(
-            fmt::format("history: {} games wait for the file already; this one and later "
-                        "ones are not kept",
-                        max_waiting_games));
+            platform::format("history: {} games wait for the file already; this one and later "
+                             "ones are not kept",
+                             max_waiting_games));
     }
 }
 

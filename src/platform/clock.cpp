@@ -2,7 +2,7 @@
 
 #include <chrono>
 #include <ctime>
-#include <fmt/format.h>
+#include <platform/format.hpp>
 
 namespace platform {
 
@@ -46,9 +46,9 @@ std::string to_text(DateTime d) {
     constexpr std::chrono::sys_days epoch{std::chrono::year{1} / 1 / 1};
     std::chrono::year_month_day ymd{epoch + std::chrono::days{days}};
     std::int64_t secs = rest / 1'000'000;
-    return fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02}", static_cast<int>(ymd.year()),
-                       static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()),
-                       secs / 3600, (secs / 60) % 60, secs % 60);
+    return platform::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02}", static_cast<int>(ymd.year()),
+                            static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()),
+                            secs / 3600, (secs / 60) % 60, secs % 60);
 }
 
 std::optional<DateTime> parse_date(std::string_view s) {

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fmt/format.h>
+#include <platform/format.hpp>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -17,7 +17,7 @@ void FileAnalytics::custom_event(std::string_view name) {
         throw std::runtime_error("analytics: " + path_.string() + " is not a regular file");
     std::FILE* f = std::fopen(path_.c_str(), "a");
     if (!f) throw std::runtime_error("analytics: cannot open " + path_.string());
-    std::string line = fmt::format("{}\n", name);
+    std::string line = platform::format("{}\n", name);
     bool ok = std::fwrite(line.data(), 1, line.size(), f) == line.size();
     ok = (std::fclose(f) == 0) && ok;
     if (!ok) throw std::runtime_error("analytics: cannot write " + path_.string());
@@ -41,7 +41,8 @@ bool is_web_address(std::string_view url) {
 
 bool Web::open_url(std::string_view url) {
     if (!is_web_address(url)) {
-        log_.write(fmt::format("web: refused to open '{}': not an http or https address", url));
+        log_.write(
+            platform::format("web: refused to open '{}': not an http or https address", url));
         return false;
     }
     return opener_ ? opener_(std::string(url)) : true;
@@ -74,8 +75,8 @@ Settings Settings::load(const std::filesystem::path& ini, const std::vector<Sett
     auto take = [&](const SettingKey& k, std::string_view value, const std::string& where) {
         if (value.empty()) return;
         if (k.valid && !k.valid(value)) {
-            log.write(fmt::format("settings: {}: '{}' is not a valid {}; using the default", where,
-                                  printable(value), k.key));
+            log.write(platform::format("settings: {}: '{}' is not a valid {}; using the default",
+                                       where, printable(value), k.key));
             s.values_.erase(k.key);
             return;
         }
@@ -94,17 +95,17 @@ Settings Settings::load(const std::filesystem::path& ini, const std::vector<Sett
         std::string_view line = trimmed(rest.substr(0, end));
         rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
         if (line.empty() || line.front() == '#' || line.front() == ';') continue;
-        std::string where = fmt::format("{} line {}", ini.filename().string(), number);
+        std::string where = platform::format("{} line {}", ini.filename().string(), number);
         auto eq = line.find('=');
         if (eq == std::string_view::npos) {
-            log.write(fmt::format("settings: {}: not key=value; ignored", where));
+            log.write(platform::format("settings: {}: not key=value; ignored", where));
             continue;
         }
         std::string_view key = trimmed(line.substr(0, eq));
         const SettingKey* k = find(key);
         if (!k) {
             log.write(
-                fmt::format("settings: {}: unknown key '{}'; ignored", where, printable(key)));
+                platform::format("settings: {}: unknown key '{}'; ignored", where, printable(key)));
             continue;
         }
         take(*k, trimmed(line.substr(eq + 1)), where);

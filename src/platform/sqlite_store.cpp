@@ -6,9 +6,9 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
-#include <fmt/format.h>
 #include <limits>
 #include <mutex>
+#include <platform/format.hpp>
 #include <sqlite3.h>
 #include <system_error>
 #include <thread>
@@ -141,7 +141,7 @@ std::string schema_problem(sqlite3* db) {
         } else if (type == "table") {
             others = true;
         } else {
-            return fmt::format("the file holds a {}", type);
+            return platform::format("the file holds a {}", type);
         }
     }
     return others && !profile ? "the file belongs to another program" : "";
@@ -288,28 +288,30 @@ SqliteStore::SqliteStore(fs::path path, Log& log, KeyFilter keys, Journal journa
     if (r != OpenResult::Ok) {
         close();
         if (!loaded_) load_read_only();
-        save_notice_ = fmt::format("Progress is not being saved: {}. This session is kept in "
-                                   "memory only.",
-                                   unavailable_reason());
+        save_notice_ = platform::format("Progress is not being saved: {}. This session is kept in "
+                                        "memory only.",
+                                        unavailable_reason());
         if (moved_aside_.empty())
             notice_ = save_notice_;
         else
             // Where the old file went, and that the fresh one saves nothing either.
-            notice_ = fmt::format("Your saved progress could not be read. It was kept as {}. "
-                                  "{}",
-                                  moved_aside_.filename().string(), save_notice_);
-        log_.write(fmt::format("profile: cannot open {} for writing: {}", path_.string(), why));
+            notice_ = platform::format("Your saved progress could not be read. It was kept as {}. "
+                                       "{}",
+                                       moved_aside_.filename().string(), save_notice_);
+        log_.write(
+            platform::format("profile: cannot open {} for writing: {}", path_.string(), why));
     }
     for (auto& [key, value] : rescued) {
         load_value(key, value);
         persist(key, value);
     }
     if (!rescued.empty()) {
-        notice_ = fmt::format("Your saved progress could not be read as it was. It was kept as "
-                              "{}; {} saved values from it were copied into a new profile.",
-                              moved_aside_.filename().string(), rescued.size());
-        log_.write(fmt::format("profile: copied {} values from {}", rescued.size(),
-                               moved_aside_.string()));
+        notice_ =
+            platform::format("Your saved progress could not be read as it was. It was kept as "
+                             "{}; {} saved values from it were copied into a new profile.",
+                             moved_aside_.filename().string(), rescued.size());
+        log_.write(platform::format("profile: copied {} values from {}", rescued.size(),
+                                    moved_aside_.string()));
     }
 }
 
@@ -362,9 +364,10 @@ SqliteStore::OpenResult SqliteStore::open_rw(std::string& why) {
 
     // synchronous first: a new file's switch to the log writes its first
     // page through a rollback journal, which then takes one sync less.
-    std::string pragmas = fmt::format("PRAGMA synchronous=NORMAL; PRAGMA journal_size_limit={}; "
-                                      "PRAGMA wal_autocheckpoint={}",
-                                      wal_limit_bytes, wal_pages);
+    std::string pragmas =
+        platform::format("PRAGMA synchronous=NORMAL; PRAGMA journal_size_limit={}; "
+                         "PRAGMA wal_autocheckpoint={}",
+                         wal_limit_bytes, wal_pages);
     rc = sqlite3_exec(db_, pragmas.c_str(), nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(db_,
@@ -424,9 +427,10 @@ bool SqliteStore::read_rows(sqlite3* db, Rows& out, std::string& why) const {
         if (rc == SQLITE_DONE) continue;
         // Longer than the connection allows (a rescue's bound): only this value is lost.
         if ((rc & 0xff) == SQLITE_TOOBIG) {
-            log_.write(fmt::format("profile: left '{}' unread: its value is more than the game "
-                                   "ever writes",
-                                   key));
+            log_.write(
+                platform::format("profile: left '{}' unread: its value is more than the game "
+                                 "ever writes",
+                                 key));
             sqlite3_reset(get.st);
             continue;
         }
@@ -444,9 +448,10 @@ bool SqliteStore::read_rows(sqlite3* db, Rows& out, std::string& why) const {
         } else if (kind == "text" && type == SQLITE_TEXT) {
             std::string_view text = column_text(get.st, 1);
             if (text.size() > keys_.max_value_bytes)
-                log_.write(fmt::format("profile: left '{}' unread: its {} bytes are more than the "
-                                       "game ever writes",
-                                       key, text.size()));
+                log_.write(
+                    platform::format("profile: left '{}' unread: its {} bytes are more than the "
+                                     "game ever writes",
+                                     key, text.size()));
             else
                 out.emplace_back(key, std::string(text));
         }
@@ -462,7 +467,7 @@ SqliteStore::OpenResult SqliteStore::check_existing(std::string& why) {
         fs::path p = path_;
         p += side;
         if (!absent_or_regular(p)) {
-            why = fmt::format("{} is not a regular file", p.string());
+            why = platform::format("{} is not a regular file", p.string());
             open_error_ = SQLITE_CANTOPEN;
             return OpenResult::Unavailable;
         }
@@ -546,7 +551,7 @@ SqliteStore::Rows SqliteStore::rescue(const fs::path& file) const {
         std::string why;
         if (!read_rows(db, rows, why)) {
             log_.write(
-                fmt::format("profile: could not copy values from {}: {}", file.string(), why));
+                platform::format("profile: could not copy values from {}: {}", file.string(), why));
             rows.clear();
         }
     }
@@ -562,13 +567,13 @@ void SqliteStore::move_aside(const std::string& why) {
     fs::path target;
     for (int n = 0;; ++n) {
         target = path_;
-        target += fmt::format(".bad-{}{}", stamp, n ? fmt::format("-{}", n) : "");
+        target += platform::format(".bad-{}{}", stamp, n ? platform::format("-{}", n) : "");
         if (!fs::exists(target, ec)) break;
     }
     fs::rename(path_, target, ec);
     if (ec) {
-        log_.write(fmt::format("profile: could not move the bad file {} aside: {}", path_.string(),
-                               ec.message()));
+        log_.write(platform::format("profile: could not move the bad file {} aside: {}",
+                                    path_.string(), ec.message()));
         return;
     }
     for (const char* side : {"-wal", "-shm"}) {
@@ -580,12 +585,12 @@ void SqliteStore::move_aside(const std::string& why) {
         if (fs::exists(fs::symlink_status(from, ec))) fs::rename(from, to, ec);
     }
     moved_aside_ = target;
-    notice_ = fmt::format("Your saved progress could not be read. It was kept as {} and a new "
-                          "profile was started.",
-                          target.filename().string());
-    log_.write(
-        fmt::format("profile: {} is not a readable profile ({}); moved it to {} and started afresh",
-                    path_.string(), why, target.string()));
+    notice_ = platform::format("Your saved progress could not be read. It was kept as {} and a new "
+                               "profile was started.",
+                               target.filename().string());
+    log_.write(platform::format(
+        "profile: {} is not a readable profile ({}); moved it to {} and started afresh",
+        path_.string(), why, target.string()));
 }
 
 bool SqliteStore::write_row(const std::string& key, const StoredValue& v) {
@@ -614,13 +619,15 @@ bool SqliteStore::write_row(const std::string& key, const StoredValue& v) {
         sqlite3_reset(upsert_);
     }
     if (rc == SQLITE_DONE) return true;
-    save_notice_ = fmt::format("Progress is not being saved: {}. It is kept and saved as soon as "
-                               "the file takes it.",
-                               reason(rc));
+    save_notice_ =
+        platform::format("Progress is not being saved: {}. It is kept and saved as soon as "
+                         "the file takes it.",
+                         reason(rc));
     if (!write_failure_logged_) {
         write_failure_logged_ = true;
-        log_.write(fmt::format("profile: could not save '{}' ({}); values are kept for this run",
-                               key, sqlite3_errmsg(db_)));
+        log_.write(
+            platform::format("profile: could not save '{}' ({}); values are kept for this run", key,
+                             sqlite3_errmsg(db_)));
     }
     return false;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <filesystem>
-#include <fmt/format.h>
+#include <platform/format.hpp>
 #include <sqlite3.h>
 #include <string>
 #include <string_view>
@@ -25,7 +25,7 @@ inline std::string file_uri(const std::filesystem::path& p, std::string_view que
     std::string out = "file:";
     for (char c : p.string()) {
         if (c == '%' || c == '?' || c == '#')
-            out += fmt::format("%{:02x}", static_cast<unsigned char>(c));
+            out += platform::format("%{:02x}", static_cast<unsigned char>(c));
         else
             out += c;
     }

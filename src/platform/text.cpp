@@ -15,13 +15,9 @@ std::string to_text(float v) {
     if (std::isnan(v)) return "NaN";
     if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
     if (v == 0) return "0"; // also for -0
-    // The fewest decimals that read back as the same float; correctly rounded
-    // digits make it the shortest form. Not every standard library converts
-    // floats with to_chars (the browser build's does not).
-    for (int decimals = 0;; ++decimals) {
-        std::string s = fmt::format("{:.{}f}", v, decimals);
-        if (std::strtof(s.c_str(), nullptr) == v || decimals >= 60) return s;
-    }
+    // Not every standard library converts floats with to_chars (the browser
+    // build's does not).
+    return shortest_fixed(v);
 }
 
 float parse_float(std::string_view s) {
@@ -91,6 +87,16 @@ std::vector<std::string> split(std::string_view s, char sep) {
     }
 }
 
+std::vector<std::string_view> lines(std::string_view s) {
+    std::vector<std::string_view> out;
+    while (!s.empty()) {
+        std::size_t at = s.find('\n');
+        out.push_back(s.substr(0, at));
+        s.remove_prefix(at == std::string_view::npos ? s.size() : at + 1);
+    }
+    return out;
+}
+
 namespace {
 // The length of the well-formed UTF-8 sequence at s[i], or 0.
 std::size_t utf8_length(std::string_view s, std::size_t i) {
@@ -137,7 +143,7 @@ std::string printable(std::string_view s) {
     for (char c : valid_utf8(s)) {
         auto u = static_cast<unsigned char>(c);
         if (u < 0x20 || u == 0x7f)
-            out += fmt::format("\\x{:02x}", u);
+            out += format("\\x{:02x}", u);
         else
             out += c;
     }

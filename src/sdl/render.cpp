@@ -5,8 +5,8 @@
 #include <cmath>
 #include <content/look.hpp>
 #include <filesystem>
-#include <fmt/format.h>
 #include <optional>
+#include <platform/format.hpp>
 #include <string_view>
 
 namespace sdl {
@@ -31,7 +31,7 @@ std::uint8_t byte(float v) {
 }
 
 std::string colour_key(Color c) {
-    return fmt::format("{:02x}{:02x}{:02x}{:02x}", byte(c.r), byte(c.g), byte(c.b), byte(c.a));
+    return platform::format("{:02x}{:02x}{:02x}{:02x}", byte(c.r), byte(c.g), byte(c.b), byte(c.a));
 }
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -298,8 +298,8 @@ const Renderer::Cached* Renderer::surface(const Material& m, const Rect& r) {
     f = std::min({f, static_cast<float>(max_texture_) / w, static_cast<float>(max_texture_) / h});
     int tw = std::max(1, static_cast<int>(std::lround(w * f)));
     int th = std::max(1, static_cast<int>(std::lround(h * f)));
-    std::string key = fmt::format("M{}:{}:{}:{}x{}", static_cast<int>(m.look), colour_key(m.main),
-                                  colour_key(m.accent), tw, th);
+    std::string key = platform::format("M{}:{}:{}:{}x{}", static_cast<int>(m.look),
+                                       colour_key(m.main), colour_key(m.accent), tw, th);
     if (auto it = textures_.find(key); it != textures_.end()) {
         it->second.used = frame_;
         return &it->second;
@@ -314,9 +314,9 @@ const Renderer::Cached* Renderer::picture(const Picture& p, const Rect& r) {
     float f = std::clamp(std::sqrt(static_cast<float>(large_picture_pixels) / area), 0.5f, 1.0f);
     int tw = std::clamp(static_cast<int>(std::lround(r.w * f)), 1, max_texture_);
     int th = std::clamp(static_cast<int>(std::lround(r.h * f)), 1, max_texture_);
-    std::string key = fmt::format("P{}:{}:{}:{}:{}x{}:{:.2f}", static_cast<int>(p.shape),
-                                  static_cast<int>(p.look), colour_key(p.fill),
-                                  colour_key(p.accent), tw, th, box_.scale);
+    std::string key = platform::format("P{}:{}:{}:{}:{}x{}:{:.2f}", static_cast<int>(p.shape),
+                                       static_cast<int>(p.look), colour_key(p.fill),
+                                       colour_key(p.accent), tw, th, box_.scale);
     if (auto it = textures_.find(key); it != textures_.end()) {
         it->second.used = frame_;
         return &it->second;
@@ -327,7 +327,7 @@ const Renderer::Cached* Renderer::picture(const Picture& p, const Rect& r) {
 const Renderer::Cached* Renderer::round_rect(Color c, int w, int h, float radius) {
     w = std::clamp(w, 1, max_texture_);
     h = std::clamp(h, 1, max_texture_);
-    std::string key = fmt::format("R{}:{}x{}:{:.1f}", colour_key(c), w, h, radius);
+    std::string key = platform::format("R{}:{}x{}:{:.1f}", colour_key(c), w, h, radius);
     if (auto it = textures_.find(key); it != textures_.end()) {
         it->second.used = frame_;
         return &it->second;
@@ -365,7 +365,7 @@ int Renderer::text_width(const std::string& line, bool bold, int px) {
 
 const Renderer::Cached* Renderer::text_line(const std::string& line, bool bold, int px,
                                             int outline) {
-    std::string key = fmt::format("{}{}:{}:{}", bold ? 'B' : 'R', px, outline, line);
+    std::string key = platform::format("{}{}:{}:{}", bold ? 'B' : 'R', px, outline, line);
     if (auto it = texts_.find(key); it != texts_.end()) {
         it->second.used = frame_;
         return &it->second;
@@ -655,10 +655,10 @@ void Renderer::continue_face(const Material& m, bool picture, const Rect& r, con
     int th = std::clamp(static_cast<int>(std::lround(ph * f)), 1, max_texture_);
     float cx = (part.x0 + part.x1) / 2, cy = (part.y0 + part.y1) / 2;
     Face face{r.w * f, r.h * f, (r.cx - cx) * f, (cy - r.cy) * f, r.flip_x, r.flip_y};
-    std::string key =
-        fmt::format("C{}:{}:{}:{}x{}:{:.1f}x{:.1f}:{:.1f},{:.1f}:{:d}{:d}:{:.3f}",
-                    static_cast<int>(m.look), colour_key(m.main), colour_key(m.accent), tw, th,
-                    face.w, face.h, face.dx, face.dy, face.flip_x, face.flip_y, box_.scale * f);
+    std::string key = platform::format(
+        "C{}:{}:{}:{}x{}:{:.1f}x{:.1f}:{:.1f},{:.1f}:{:d}{:d}:{:.3f}", static_cast<int>(m.look),
+        colour_key(m.main), colour_key(m.accent), tw, th, face.w, face.h, face.dx, face.dy,
+        face.flip_x, face.flip_y, box_.scale * f);
     const Cached* t = nullptr;
     if (auto it = textures_.find(key); it != textures_.end()) {
         it->second.used = frame_;

@@ -1,7 +1,7 @@
 #include "dump.hpp"
 
 #include <cmath>
-#include <fmt/format.h>
+#include <platform/format.hpp>
 #include <platform/text.hpp>
 
 namespace shell {
@@ -30,7 +30,7 @@ std::string json_string(std::string_view s) {
             break;
         default:
             if (static_cast<unsigned char>(c) < 0x20)
-                out += fmt::format("\\u{:04x}", c);
+                out += platform::format("\\u{:04x}", c);
             else
                 out += c;
         }
@@ -42,13 +42,13 @@ namespace {
 
 std::string num(float v) {
     if (!std::isfinite(v)) return "null";
-    return fmt::format("{}", v);
+    return shortest(v);
 }
 std::string vec(Vec3 v) {
-    return fmt::format("[{},{},{}]", num(v.x), num(v.y), num(v.z));
+    return platform::format("[{},{},{}]", num(v.x), num(v.y), num(v.z));
 }
 std::string col(Color c) {
-    return fmt::format("[{},{},{},{}]", num(c.r), num(c.g), num(c.b), num(c.a));
+    return platform::format("[{},{},{},{}]", num(c.r), num(c.g), num(c.b), num(c.a));
 }
 
 const char* kind_name(Kind k) {
@@ -72,41 +72,41 @@ const char* kind_name(Kind k) {
 }
 
 std::string object_json(const Object& o) {
-    std::string s = fmt::format(
+    std::string s = platform::format(
         R"({{"name":{},"kind":"{}","active":{},"visible":{},"local_position":{},"world_position":{},"local_scale":{},"size":{})",
         json_string(o.name()), kind_name(o.kind()), o.active, o.visible(), vec(o.local_position),
         vec(o.world_position()), vec(o.local_scale), vec(o.size));
     switch (o.kind()) {
     case Kind::Sprite: {
         const auto& sp = static_cast<const SpriteRenderer&>(o);
-        s += fmt::format(R"(,"color":{},"enabled":{})", col(sp.color), sp.enabled);
+        s += platform::format(R"(,"color":{},"enabled":{})", col(sp.color), sp.enabled);
         break;
     }
     case Kind::Mesh: {
         const auto& m = static_cast<const MeshRenderer&>(o);
-        s += fmt::format(R"(,"enabled":{},"material":{})", m.enabled,
-                         m.material ? json_string(m.material->name) : "null");
-        if (m.material) s += fmt::format(R"(,"color":{})", col(m.material->main));
+        s += platform::format(R"(,"enabled":{},"material":{})", m.enabled,
+                              m.material ? json_string(m.material->name) : "null");
+        if (m.material) s += platform::format(R"(,"color":{})", col(m.material->main));
         break;
     }
     case Kind::Text3D: {
         const auto& t = static_cast<const Text3D&>(o);
-        s += fmt::format(R"(,"text":{},"color":{})", json_string(t.text), col(t.color));
+        s += platform::format(R"(,"text":{},"color":{})", json_string(t.text), col(t.color));
         break;
     }
     case Kind::Text: {
         const auto& t = static_cast<const Text&>(o);
-        s += fmt::format(R"(,"text":{},"color":{})", json_string(t.text), col(t.color));
+        s += platform::format(R"(,"text":{},"color":{})", json_string(t.text), col(t.color));
         break;
     }
     case Kind::Image:
     case Kind::Button: {
         const auto& im = static_cast<const Image&>(o);
-        s += fmt::format(R"(,"color":{})", col(im.color));
-        if (im.picture) s += fmt::format(R"(,"picture":{})", json_string(im.picture->name));
+        s += platform::format(R"(,"color":{})", col(im.color));
+        if (im.picture) s += platform::format(R"(,"picture":{})", json_string(im.picture->name));
         if (o.kind() == Kind::Button)
-            s += fmt::format(R"(,"operation":{})",
-                             json_string(static_cast<const Button&>(o).operation));
+            s += platform::format(R"(,"operation":{})",
+                                  json_string(static_cast<const Button&>(o).operation));
         break;
     }
     case Kind::Empty:
@@ -140,8 +140,8 @@ std::string scenes_json(const SceneManager& scenes) {
     for (const auto& scene : scenes.loaded()) {
         out += first_scene ? "\n" : ",\n";
         first_scene = false;
-        out += fmt::format(R"(  {{"name": {}, "index": {}, "objects": [)",
-                           json_string(scene->name()), scene->build_index());
+        out += platform::format(R"(  {{"name": {}, "index": {}, "objects": [)",
+                                json_string(scene->name()), scene->build_index());
         bool first = true;
         for (const Object* o : scene->draw_order()) {
             out += first ? "\n    " : ",\n    ";

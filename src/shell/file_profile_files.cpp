@@ -3,8 +3,8 @@
 #include "session.hpp"
 
 #include <cerrno>
-#include <fmt/format.h>
 #include <platform/files.hpp>
+#include <platform/format.hpp>
 #include <profile/options.hpp>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -146,7 +146,7 @@ std::string place(const fs::path& part, const fs::path& base, std::string_view e
     std::error_code ec;
     for (int n = 0; n < 10'000; ++n) {
         fs::path target = base;
-        if (n) target += fmt::format("-{}", n);
+        if (n) target += platform::format("-{}", n);
         target += extension;
 #ifdef __EMSCRIPTEN__
         // One tab, one thread: nobody takes the name between look and rename.
@@ -199,7 +199,7 @@ std::string replace_history(const fs::path& from, const fs::path& into) {
     std::string uri = "file:";
     for (char c : from.string()) {
         if (c == '%' || c == '?' || c == '#')
-            uri += fmt::format("%{:02x}", static_cast<unsigned char>(c));
+            uri += platform::format("%{:02x}", static_cast<unsigned char>(c));
         else
             uri += c;
     }
@@ -226,22 +226,23 @@ std::string replace_history(const fs::path& from, const fs::path& into) {
         return why;
     }
     // Their tables count as a history only with every column this build reads.
-    bool theirs = reads(fmt::format("SELECT {} FROM theirs.games LIMIT 0", games_cols)) &&
-                  reads(fmt::format("SELECT {} FROM theirs.answers LIMIT 0", answers_cols));
-    ok = reads(fmt::format("SELECT {} FROM main.games LIMIT 0", games_cols)) &&
-         reads(fmt::format("SELECT {} FROM main.answers LIMIT 0", answers_cols));
+    bool theirs = reads(platform::format("SELECT {} FROM theirs.games LIMIT 0", games_cols)) &&
+                  reads(platform::format("SELECT {} FROM theirs.answers LIMIT 0", answers_cols));
+    ok = reads(platform::format("SELECT {} FROM main.games LIMIT 0", games_cols)) &&
+         reads(platform::format("SELECT {} FROM main.answers LIMIT 0", answers_cols));
     if (!ok) why = "this profile has no history tables";
     // OR IGNORE leaves out a row that breaks a rule of the table (a wrong
     // outcome word, a missing value) and keeps the rest.
     ok = ok && exec("BEGIN IMMEDIATE") && exec("DELETE FROM main.answers") &&
          exec("DELETE FROM main.games") &&
          (!theirs ||
-          (exec(fmt::format("INSERT OR IGNORE INTO main.games({0}) SELECT {0} FROM theirs.games "
-                            "WHERE typeof(id) = 'integer'",
-                            games_cols)) &&
-           exec(fmt::format("INSERT OR IGNORE INTO main.answers({0}) SELECT {0} FROM "
-                            "theirs.answers WHERE game IN (SELECT id FROM main.games)",
-                            answers_cols)))) &&
+          (exec(platform::format(
+               "INSERT OR IGNORE INTO main.games({0}) SELECT {0} FROM theirs.games "
+               "WHERE typeof(id) = 'integer'",
+               games_cols)) &&
+           exec(platform::format("INSERT OR IGNORE INTO main.answers({0}) SELECT {0} FROM "
+                                 "theirs.answers WHERE game IN (SELECT id FROM main.games)",
+                                 answers_cols)))) &&
          exec("COMMIT");
     if (!ok) {
         if (why.empty()) why = why_not(db, sqlite3_extended_errcode(db));
@@ -267,7 +268,7 @@ std::string FileProfileFiles::copy_profile(const fs::path& base, std::string_vie
                                            fs::path& placed) const {
     if (before_copy) before_copy();
     fs::path part = base;
-    part += fmt::format("{}.part-{}", extension, getpid());
+    part += platform::format("{}.part-{}", extension, getpid());
     std::error_code ec;
     fs::remove(part, ec);
     std::string why = backup(profile_, part);
@@ -288,9 +289,10 @@ platform::ProfileFiles::Result FileProfileFiles::export_copy() {
     log_.write("profile: exported to " + to.string());
     named_ = to;
     if (std::size_t n = games_waiting ? games_waiting() : 0; n > 0) {
-        log_.write(fmt::format("profile: the export lacks {} games the file has not taken yet", n));
-        return {true, fmt::format("Saved a copy as {}; it lacks the last {} {}, not saved yet",
-                                  to.filename().string(), n, n == 1 ? "game" : "games")};
+        log_.write(
+            platform::format("profile: the export lacks {} games the file has not taken yet", n));
+        return {true, platform::format("Saved a copy as {}; it lacks the last {} {}, not saved yet",
+                                       to.filename().string(), n, n == 1 ? "game" : "games")};
     }
     return {true, "Saved a copy as " + to.filename().string()};
 }
@@ -334,12 +336,13 @@ platform::ProfileFiles::Result FileProfileFiles::import_copy() {
     if (::stat(source.c_str(), &st) == 0 &&
         static_cast<std::uintmax_t>(st.st_size) > max_import_bytes) {
         log_.write(
-            fmt::format("profile: did not import {}: {} bytes", source.string(), st.st_size));
-        return {false, fmt::format("{} was not imported: at {} MB it is larger than any profile "
-                                   "({} MB at most); your profile is unchanged",
-                                   source.filename().string(),
-                                   (static_cast<std::uintmax_t>(st.st_size) + (1u << 20) - 1) >> 20,
-                                   max_import_bytes >> 20)};
+            platform::format("profile: did not import {}: {} bytes", source.string(), st.st_size));
+        return {false,
+                platform::format("{} was not imported: at {} MB it is larger than any profile "
+                                 "({} MB at most); your profile is unchanged",
+                                 source.filename().string(),
+                                 (static_cast<std::uintmax_t>(st.st_size) + (1u << 20) - 1) >> 20,
+                                 max_import_bytes >> 20)};
     }
     source_ = source;
     step_ = Step::Begun;
@@ -396,7 +399,7 @@ platform::ProfileFiles::Result FileProfileFiles::copy_import() {
     // A start takes an empty file for a new profile; an import must bring one.
     if (std::string why = profile_table_problem(source_); !why.empty()) return refuse(why);
     std::error_code ec;
-    scratch_ = beside(fmt::format(".import-check-{}", getpid()));
+    scratch_ = beside(platform::format(".import-check-{}", getpid()));
     fs::remove_all(scratch_, ec);
     fs::create_directories(scratch_, ec);
     if (ec)

@@ -14,7 +14,6 @@
 #include <history/database.hpp>
 #include <platform/files.hpp>
 #include <platform/text.hpp>
-#include <sstream>
 
 namespace shell {
 
@@ -39,10 +38,10 @@ int export_history(const Options& o) {
                  platform::printable(problem));
         return 2;
     }
-    std::ostringstream csv;
+    std::string csv;
     std::string why;
     if (history::export_csv(profile, csv, why))
-        why = platform::write_file_atomically(o.export_history, csv.str());
+        why = platform::write_file_atomically(o.export_history, csv);
     if (!why.empty()) {
         complain("cannot export the history to " + platform::printable(o.export_history) + ": " +
                  platform::printable(why));

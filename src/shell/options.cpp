@@ -2,8 +2,8 @@
 
 #include <charconv>
 #include <cmath>
-#include <fmt/format.h>
 #include <limits>
+#include <platform/format.hpp>
 #include <platform/text.hpp>
 
 namespace shell {
@@ -86,14 +86,14 @@ std::variant<Options, std::string> parse_options(const std::vector<std::string>&
         } else if (a == "--seed") {
             std::uint64_t n = 0;
             if (!whole(value(), n))
-                return need(fmt::format("a whole number from 0 to {}",
-                                        std::numeric_limits<std::uint64_t>::max()));
+                return need(platform::format("a whole number from 0 to {}",
+                                             std::numeric_limits<std::uint64_t>::max()));
             o.seed = n;
         } else if (a == "--frames") {
             long n = 0;
             if (!whole(value(), n) || n < 0)
-                return need(fmt::format("a whole number of frames from 0 to {}",
-                                        std::numeric_limits<long>::max()));
+                return need(platform::format("a whole number of frames from 0 to {}",
+                                             std::numeric_limits<long>::max()));
             o.frames = n;
         } else if (a == "--dt") {
             // Longer frames than a second are no frame time a game runs at,

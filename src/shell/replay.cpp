@@ -8,9 +8,9 @@
 #include <content/scenes.hpp>
 #include <cstdio>
 #include <cstring>
-#include <fmt/format.h>
 #include <limits>
 #include <platform/files.hpp>
+#include <platform/format.hpp>
 #include <platform/text.hpp>
 
 namespace shell {
@@ -29,7 +29,7 @@ std::string escaped(std::string_view s, bool space_too) {
         if (c == '\\')
             out += "\\\\";
         else if (u < 0x20 || u == 0x7f || (space_too && c == ' '))
-            out += fmt::format("\\x{:02x}", u);
+            out += platform::format("\\x{:02x}", u);
         else
             out += c;
     }
@@ -66,12 +66,12 @@ std::string value_text(const platform::StoredValue& v) {
 
 void profile_lines(std::string& out, const char* head, const Replay::Profile& p) {
     for (const auto& [key, value] : p)
-        out += fmt::format("{} {} {}\n", head, escaped(key, true), value_text(value));
+        out += platform::format("{} {} {}\n", head, escaped(key, true), value_text(value));
 }
 
 std::string time_text(platform::DateTime d) {
-    return fmt::format("{}.{:06}", platform::to_text(d),
-                       ((d.us % 1'000'000) + 1'000'000) % 1'000'000);
+    return platform::format("{}.{:06}", platform::to_text(d),
+                            ((d.us % 1'000'000) + 1'000'000) % 1'000'000);
 }
 
 template <class T> bool whole(std::string_view s, T& out, int base = 10) {
@@ -158,11 +158,11 @@ bool profile_line(std::string_view rest, Replay::Profile& p) {
 } // namespace
 
 std::string to_text(const Replay& r) {
-    std::string out = fmt::format("edgewise-replay {}\n", Replay::version);
+    std::string out = platform::format("edgewise-replay {}\n", Replay::version);
     for (const auto& c : r.comments)
         out += "# " + escaped(c, false) + "\n";
-    out += fmt::format("seed {}\nnow {}\ndt {}\nscene {}\n", r.seed, time_text(r.now),
-                       platform::to_text(r.dt), r.scene);
+    out += platform::format("seed {}\nnow {}\ndt {}\nscene {}\n", r.seed, time_text(r.now),
+                            platform::to_text(r.dt), r.scene);
     profile_lines(out, "start", r.start);
     out += "events\n";
     for (const auto& e : r.events) {
@@ -170,11 +170,11 @@ std::string to_text(const Replay& r) {
         switch (e.kind) {
         case Kind::Down:
         case Kind::Move:
-            out += fmt::format("{} {} {} {}\n", e.kind == Kind::Down ? "down" : "move", e.id,
-                               platform::to_text(e.x), platform::to_text(e.y));
+            out += platform::format("{} {} {} {}\n", e.kind == Kind::Down ? "down" : "move", e.id,
+                                    platform::to_text(e.x), platform::to_text(e.y));
             break;
         case Kind::Up:
-            out += fmt::format("up {}\n", e.id);
+            out += platform::format("up {}\n", e.id);
             break;
         case Kind::Back:
             out += "back\n";
@@ -183,14 +183,14 @@ std::string to_text(const Replay& r) {
             out += "dt " + platform::to_text(e.dt) + "\n";
             break;
         case Kind::Clock:
-            out += fmt::format("clock {}\n", e.clock_us);
+            out += platform::format("clock {}\n", e.clock_us);
             break;
         case Kind::Check:
-            out += fmt::format("check {:016x}\n", e.check);
+            out += platform::format("check {:016x}\n", e.check);
             break;
         }
     }
-    out += fmt::format("end {}\n", r.frames);
+    out += platform::format("end {}\n", r.frames);
     profile_lines(out, "expect", r.expected);
     return out;
 }
@@ -206,9 +206,9 @@ std::variant<Replay, std::string> parse_replay(std::string_view text) {
                frame <= Replay::max_frames;
     };
     auto too_far = [](const char* what, long frame) {
-        return fmt::format("{} {} lies more than {} frames after the line before it or past "
-                           "frame {}",
-                           what, frame, Replay::max_gap, Replay::max_frames);
+        return platform::format("{} {} lies more than {} frames after the line before it or past "
+                                "frame {}",
+                                what, frame, Replay::max_gap, Replay::max_frames);
     };
     while (!text.empty()) {
         std::size_t nl = text.find('\n');
@@ -216,7 +216,9 @@ std::variant<Replay, std::string> parse_replay(std::string_view text) {
         text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
         ++line_no;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        auto bad = [&](const std::string& why) { return fmt::format("line {}: {}", line_no, why); };
+        auto bad = [&](const std::string& why) {
+            return platform::format("line {}: {}", line_no, why);
+        };
         if (line.empty()) continue;
         if (line.front() == '#') {
             if (part == Part::Head || part == Part::Version) {
@@ -236,8 +238,8 @@ std::variant<Replay, std::string> parse_replay(std::string_view text) {
                 return bad("not a replay: it starts with \"edgewise-replay " +
                            std::to_string(Replay::version) + "\"");
             if (v != Replay::version)
-                return bad(fmt::format("a replay of version {}; this edgewise reads version {}", v,
-                                       Replay::version));
+                return bad(platform::format(
+                    "a replay of version {}; this edgewise reads version {}", v, Replay::version));
             part = Part::Head;
             continue;
         }
@@ -248,7 +250,7 @@ std::variant<Replay, std::string> parse_replay(std::string_view text) {
                 continue;
             if (w[0] == "scene" && w.size() == 2 && whole(w[1], r.scene)) {
                 if (known_scene(r.scene)) continue;
-                return bad(fmt::format("there is no scene {}", platform::printable(w[1])));
+                return bad(platform::format("there is no scene {}", platform::printable(w[1])));
             }
             if (w[0] == "now" && w.size() == 3) {
                 std::string_view t = rest;
@@ -314,7 +316,7 @@ std::variant<Replay, std::string> parse_replay(std::string_view text) {
         return bad("not an expected value: " + platform::printable(line));
     }
     if (part != Part::Tail)
-        return fmt::format("line {}: the replay ends before its end line", line_no);
+        return platform::format("line {}: the replay ends before its end line", line_no);
     return r;
 }
 
@@ -584,12 +586,12 @@ int run_replay(const std::string& path, const std::string& dump) {
     }
     std::string what;
     if (res.first_bad_frame >= 0)
-        what = fmt::format("the game state first differs at frame {}", res.first_bad_frame);
+        what = platform::format("the game state first differs at frame {}", res.first_bad_frame);
     else
         what = "every checksum matches";
     if (!res.first_bad_key.empty())
-        what += fmt::format("; at the end {} {}", platform::printable(res.first_bad_key),
-                            platform::printable(res.end_difference));
+        what += platform::format("; at the end {} {}", platform::printable(res.first_bad_key),
+                                 platform::printable(res.end_difference));
     else
         what += "; the profile at the end matches";
     complain(what);

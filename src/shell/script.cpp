@@ -4,21 +4,24 @@
 
 #include <charconv>
 #include <cmath>
-#include <fmt/format.h>
 #include <limits>
 #include <platform/files.hpp>
+#include <platform/format.hpp>
 #include <platform/text.hpp>
-#include <sstream>
 
 namespace shell {
 
 namespace {
 
 std::vector<std::string> words(std::string_view line) {
+    // What a stream's >> takes as blanks in the "C" locale.
+    constexpr std::string_view blanks = " \t\n\v\f\r";
     std::vector<std::string> out;
-    std::istringstream in{std::string(line)};
-    for (std::string w; in >> w;)
-        out.push_back(w);
+    for (std::size_t at = line.find_first_not_of(blanks); at != std::string_view::npos;) {
+        std::size_t end = line.find_first_of(blanks, at);
+        out.emplace_back(line.substr(at, end - at));
+        at = line.find_first_not_of(blanks, end);
+    }
     return out;
 }
 
@@ -44,9 +47,9 @@ std::optional<long> wait_frames(float seconds, float dt) {
 std::string check_waits(const std::vector<Command>& commands, float dt) {
     for (const Command& c : commands)
         if (c.op == Command::Op::WaitSeconds && !wait_frames(c.seconds, dt))
-            return fmt::format("line {}: wait {}s is more frames than a run counts at a frame "
-                               "time of {} s",
-                               c.line, platform::to_text(c.seconds), platform::to_text(dt));
+            return platform::format("line {}: wait {}s is more frames than a run counts at a frame "
+                                    "time of {} s",
+                                    c.line, platform::to_text(c.seconds), platform::to_text(dt));
     return {};
 }
 
@@ -79,13 +82,13 @@ std::variant<std::vector<Command>, std::string> parse_script(std::string_view te
                 if (!to_float(a.substr(0, a.size() - 1), c.seconds) || c.seconds < 0)
                     return bad("wait needs a number of frames or of seconds like 2.5s");
                 if (!wait_frames(c.seconds, max_dt))
-                    return bad(fmt::format("wait {} is more frames than a run counts", a));
+                    return bad(platform::format("wait {} is more frames than a run counts", a));
                 c.op = Command::Op::WaitSeconds;
             } else {
                 auto r = std::from_chars(a.data(), a.data() + a.size(), c.frames);
                 if (r.ec == std::errc::result_out_of_range)
-                    return bad(fmt::format("wait takes at most {} frames",
-                                           std::numeric_limits<long>::max()));
+                    return bad(platform::format("wait takes at most {} frames",
+                                                std::numeric_limits<long>::max()));
                 if (r.ec != std::errc() || r.ptr != a.data() + a.size() || c.frames < 0)
                     return bad("wait needs a number of frames or of seconds like 2.5s");
                 c.op = Command::Op::WaitFrames;

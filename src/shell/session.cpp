@@ -3,9 +3,9 @@
 #include <chrono>
 #include <content/settings.hpp>
 #include <cstdio>
-#include <fmt/format.h>
 #include <history/database.hpp>
 #include <platform/files.hpp>
+#include <platform/format.hpp>
 #include <profile/encodings.hpp>
 
 namespace shell {
@@ -111,13 +111,15 @@ Session::Session(const Options& o, bool fake_clock, platform::Web::Opener open_u
 
 void Session::refuse_unless_locked(const std::filesystem::path& profile) const {
     if (lock_->in_use())
-        throw ProfileInUse(fmt::format("Edgewise is already running: the profile {} is in use by "
-                                       "another instance of the game",
-                                       profile.string()));
+        throw ProfileInUse(
+            platform::format("Edgewise is already running: the profile {} is in use by "
+                             "another instance of the game",
+                             profile.string()));
     if (!lock_->problem().empty())
-        throw ProfileInUse(fmt::format("Edgewise cannot start: the profile {} cannot be locked "
-                                       "against a second game ({})",
-                                       profile.string(), lock_->problem()));
+        throw ProfileInUse(
+            platform::format("Edgewise cannot start: the profile {} cannot be locked "
+                             "against a second game ({})",
+                             profile.string(), lock_->problem()));
 }
 
 platform::Services Session::services() {

@@ -2,10 +2,10 @@
 
 #include <charconv>
 #include <cstdio>
-#include <fmt/format.h>
 #include <platform/files.hpp>
+#include <platform/format.hpp>
 #include <platform/services.hpp>
-#include <sstream>
+#include <platform/text.hpp>
 #include <system_error>
 #include <unistd.h>
 
@@ -45,17 +45,16 @@ std::optional<WindowPlace> parse_window_place(std::string_view s) {
 }
 
 std::string with_window_place(const std::string& settings, const WindowPlace& p) {
-    std::string line = fmt::format("{}{}x{}+{}+{}", key, p.w, p.h, p.x, p.y);
-    std::istringstream in(settings);
+    std::string line = platform::format("{}{}x{}+{}+{}", key, p.w, p.h, p.x, p.y);
     std::string out;
     bool placed = false;
-    for (std::string l; std::getline(in, l);) {
+    for (std::string_view l : platform::lines(settings)) {
         if (l.starts_with(key)) {
             if (placed) continue;
             l = line;
             placed = true;
         }
-        out += l + "\n";
+        out.append(l) += "\n";
     }
     if (!placed) out += line + "\n";
     return out;
@@ -79,10 +78,9 @@ std::optional<std::string> settings_text(const std::filesystem::path& settings) 
 std::optional<WindowPlace> read_window_place(const std::filesystem::path& settings) {
     auto text = settings_text(settings);
     if (!text) return std::nullopt;
-    std::istringstream in(*text);
     std::optional<WindowPlace> found;
-    for (std::string l; std::getline(in, l);)
-        if (l.starts_with(key)) found = parse_window_place(std::string_view(l).substr(key.size()));
+    for (std::string_view l : platform::lines(*text))
+        if (l.starts_with(key)) found = parse_window_place(l.substr(key.size()));
     return found;
 }
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <content/look.hpp>
 #include <content/scenes.hpp>
-#include <fmt/format.h>
 #include <history/history.hpp>
+#include <platform/format.hpp>
 #include <platform/text.hpp>
 #include <profile/keys.hpp>
 
@@ -17,7 +17,8 @@ namespace {
 
 std::string number(double v) {
     // Medians of whole points end in .5 at most.
-    return std::floor(v) == v ? fmt::format("{}", static_cast<long>(v)) : fmt::format("{:.1f}", v);
+    return std::floor(v) == v ? platform::format("{}", static_cast<long>(v))
+                              : platform::format("{:.1f}", v);
 }
 
 } // namespace

@@ -12,9 +12,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <emscripten.h>
-#include <fmt/format.h>
 #include <memory>
 #include <optional>
+#include <platform/format.hpp>
 #include <platform/object.hpp>
 #include <sdl/audio.hpp>
 #include <sdl/feedback.hpp>
@@ -134,9 +134,9 @@ void tell_screen_reader(const std::vector<platform::PresentationEvent>& events) 
                 },
                 screen_name(e.value).c_str());
         } else if (e.name == ev::level_up)
-            lines.push_back(fmt::format("Level up: level {}", e.value));
+            lines.push_back(platform::format("Level up: level {}", e.value));
         else if (e.name == ev::daily_bonus)
-            lines.push_back(fmt::format("Daily bonus, day {}", e.value));
+            lines.push_back(platform::format("Daily bonus, day {}", e.value));
     }
     const auto& loaded = page.game->scenes().loaded();
     const platform::Scene* play = page.game->scene(content::scene::play.index);
@@ -512,7 +512,7 @@ EMSCRIPTEN_KEEPALIVE const char* edgewise_view() {
     static std::string out;
     sdl::Letterbox box = page.front ? page.front->renderer().letterbox() : sdl::Letterbox{};
     const sdl::Insets& s = box.safe;
-    out = fmt::format(
+    out = platform::format(
         R"({{"out_w":{},"out_h":{},"scale":{},"left":{},"top":{},"safe":[{},{},{},{}]}})",
         box.out_w, box.out_h, box.scale, box.left, box.top, s.top, s.right, s.bottom, s.left);
     return out.c_str();
@@ -524,7 +524,7 @@ EMSCRIPTEN_KEEPALIVE const char* edgewise_stats() {
     // What the player was told: the lasting state, else the last one-off message.
     std::string notice = page.front ? page.front->toast().lasting() : std::string();
     if (notice.empty()) notice = page.told;
-    out = fmt::format(
+    out = platform::format(
         R"({{"frames":{},"pointer_downs":{},"covered":{},"storage":"{}","syncs_started":{},"syncs_done":{},"sync_failures":{},"journal":"{}","notice":{},"lasting":{}}})",
         page.frames, page.front ? page.front->pointer_downs() : 0, page.covered,
         s.persistent() ? "indexeddb" : "memory", s.started(), s.done(), s.failures(),

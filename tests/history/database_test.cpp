@@ -1,13 +1,12 @@
 #include "history_support.hpp"
 
 #include <algorithm>
-#include <fmt/format.h>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <history/database.hpp>
+#include <platform/format.hpp>
 #include <platform/sqlite_store.hpp>
-#include <sstream>
 #include <support/temp_files.hpp>
 
 namespace {
@@ -299,18 +298,17 @@ TEST(HistoryDatabase, ExportHasOneLinePerAnswerWithItsGame) {
         g.answers[0].congruent = true;
         ASSERT_TRUE(db.save(g));
     }
-    std::ostringstream out;
+    std::string out;
     std::string why;
     ASSERT_TRUE(history::export_csv(p, out, why)) << why;
-    EXPECT_EQ(out.str(),
+    EXPECT_EQ(out,
               "game,started,ended,mode,time_run,points,right,wrong,late,revives,xp,n,outcome,"
               "reaction_ms,allowance_ms,congruent\n"
               "1,2026-12-23 12:00:00,2026-12-23 12:00:09,1,0,1,1,0,1,0,2.0,1,right,400,3000,1\n"
               "1,2026-12-23 12:00:00,2026-12-23 12:00:09,1,0,1,1,0,1,0,2.0,2,late,,2980,\n");
 
-    std::ostringstream none;
-    ASSERT_TRUE(history::export_csv(dir / "absent.db", none, why));
-    std::string header = none.str();
+    std::string header;
+    ASSERT_TRUE(history::export_csv(dir / "absent.db", header, why));
     EXPECT_EQ(std::count(header.begin(), header.end(), '\n'), 1) << "the header alone";
 }
 
@@ -513,10 +511,9 @@ TEST(HistoryDatabase, ExportQuotesFieldsAndNeutralisesFormulas) {
         std::string line;
         for (const auto& f : fields)
             line += (line.empty() ? "" : ",") + f;
-        std::ostringstream out;
+        std::string csv;
         std::string why;
-        ASSERT_TRUE(history::export_csv(p, out, why)) << why;
-        std::string csv = out.str();
+        ASSERT_TRUE(history::export_csv(p, csv, why)) << why;
         std::string first = csv.substr(csv.find('\n') + 1, line.size() + 1);
         EXPECT_EQ(first, line + "\n");
     }
@@ -658,7 +655,7 @@ TEST(HistoryDatabase, TotalsAreThoseOfTheFinishedGamesHoweverTheyCame) {
         Database db(p, log);
         c.play(db, p);
         history::VariantHistory h = db.variant(0, false, 0);
-        EXPECT_EQ(fmt::format("{}|{}|{}", h.games, h.best, h.right), c.games_best_right);
+        EXPECT_EQ(platform::format("{}|{}|{}", h.games, h.best, h.right), c.games_best_right);
         // The row itself is up to date, so the next read takes no game after it.
         EXPECT_EQ(one(p, "SELECT coalesce(sum(games), 0) FROM game_totals WHERE mode = 0 AND "
                          "time_run = 0"),

@@ -2,6 +2,7 @@
 // through the real input path and read back from the file.
 #include "history_support.hpp"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <history/keeper.hpp>
 #include <play/play_support.hpp>

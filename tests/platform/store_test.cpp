@@ -2,11 +2,11 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <fmt/format.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
+#include <platform/format.hpp>
 #include <platform/sqlite_store.hpp>
 #include <poll.h>
 #include <random>
@@ -108,10 +108,10 @@ TEST(SqliteStore, CheckpointThreadStartsOnlyWhenTheLogNeedsIt) {
     EXPECT_EQ(threads_of_this_process(), before);
     // Some 20 pages of the log.
     for (int i = 0; i < 20; ++i)
-        s.set_string(fmt::format("K{}", i), std::string(4000, 'a' + i % 26));
+        s.set_string(platform::format("K{}", i), std::string(4000, 'a' + i % 26));
     EXPECT_EQ(threads_of_this_process(), before + 1);
     for (int i = 0; i < 20; ++i)
-        EXPECT_EQ(s.get_string(fmt::format("K{}", i)), std::string(4000, 'a' + i % 26));
+        EXPECT_EQ(s.get_string(platform::format("K{}", i)), std::string(4000, 'a' + i % 26));
 }
 
 TEST(SqliteStore, HandWrittenRowsOfTheWrongTypeReadAsAbsent) {

@@ -68,6 +68,17 @@ TEST(Text, SplitKeepsEmptyFields) {
     EXPECT_EQ(split("||", '|'), (std::vector<std::string>{"", "", ""}));
 }
 
+// The settings file's lines, read as the window's place reader always read them.
+TEST(Text, LinesAsGetlineReadsThem) {
+    using L = std::vector<std::string_view>;
+    EXPECT_EQ(lines(""), L{});
+    EXPECT_EQ(lines("\n"), L{""});
+    EXPECT_EQ(lines("a"), L{"a"});
+    EXPECT_EQ(lines("a\n"), L{"a"});
+    EXPECT_EQ(lines("a\n\nb"), (L{"a", "", "b"}));
+    EXPECT_EQ(lines("a\r\nb\n\n"), (L{"a\r", "b", ""}));
+}
+
 TEST(Text, FormatWithNumberedPlaceholders) {
     EXPECT_EQ(format("Hundreds: {0}*150XP", 1), "Hundreds: 1*150XP");
     EXPECT_EQ(format(" ({0}/{1})", 300.0f, 450.0f), " (300/450)");

@@ -159,7 +159,7 @@ TEST(RunnerFaults, VisibleFaultsShowRight) {
                         [&] {
                             std::string hex;
                             for (unsigned char ch : std::string(v.buyed_modes))
-                                hex += fmt::format("{:02x}", ch);
+                                hex += platform::format("{:02x}", ch);
                             return hex;
                         }() +
                         "' AS TEXT));");
