@@ -3,6 +3,7 @@
 #include "files.hpp"
 #include "sqlite_util.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -35,16 +36,21 @@ constexpr int open_busy_ms = 2000;
 constexpr int write_busy_ms = 3;
 // A last try for writes still missing when the game closes.
 constexpr int close_busy_ms = 500;
-// The write-ahead log is copied back into the file from 16 pages on (about
-// 66 KB) and cut back to the limit, so the file has its full size early
-// and a nearly full disk holds the whole profile. Writes in a burst keep a
-// checkpoint on the side from catching up (and so does a busy machine that
-// lets its thread wait); the writer itself copies the log back once it has
-// 24 pages (about 100 KB), after the checkpoint on the side, so however
-// late that thread runs the log never grows past what a small disk has
-// room for.
+// The write-ahead log is copied back into the file once it holds a quarter
+// of the room the disk has for it (its own size and the free space), from
+// 16 pages (about 66 KB) up to SQLite's own 1,000: each round costs three
+// syncs (the log, the file, the new log's header, the last in the writer),
+// so a roomy disk takes them rarely, and a nearly full one still gets a
+// file of its full size early and a log that never eats the room the file
+// needs to take it back. Writes in a burst keep a checkpoint on the side
+// from catching up (and so does a busy machine that lets its thread wait);
+// the writer itself copies the log back at half as much again, after the
+// checkpoint on the side, so however late that thread runs the log never
+// grows past what the disk has room for.
 constexpr int wal_pages = 16;
-[[maybe_unused]] constexpr int wal_max_pages = 24;
+[[maybe_unused]] constexpr int wal_cap_pages = 1000;
+[[maybe_unused]] constexpr int wal_room_share = 4;
+// Between rounds the log's file is cut back to this.
 constexpr int wal_limit_bytes = 160 * 1024;
 // SQLite steps a salvage read of a foreign file may take (a view may be
 // endless), counted in units of the progress handler's period.
@@ -173,6 +179,9 @@ public:
 #else
     static std::unique_ptr<Checkpointer> start(sqlite3* writer, const fs::path& path) {
         auto c = std::unique_ptr<Checkpointer>(new Checkpointer(path));
+        Statement page(writer, "PRAGMA page_size");
+        if (page && sqlite3_step(page.st) == SQLITE_ROW && sqlite3_column_int(page.st, 0) > 0)
+            c->page_bytes_ = static_cast<std::uintmax_t>(sqlite3_column_int(page.st, 0));
         sqlite3_wal_hook(writer, &Checkpointer::committed, c.get());
         return c;
     }
@@ -199,15 +208,32 @@ private:
     // Runs in the writer after each commit. One checkpoint on the side per
     // round of the log: writes in a burst never let it catch up, so more
     // would only compete with them for the disk; only a log copied back in
-    // full starts over, which the writer does itself at the latest.
+    // full starts over, which the writer does itself at the latest. The
+    // room is looked at again each time the log starts over.
     static int committed(void* self, sqlite3* writer, const char*, int pages) {
         auto* c = static_cast<Checkpointer*>(self);
-        if (pages < wal_pages) {
+        if (pages < c->last_pages_) c->side_at_ = c->log_pages();
+        c->last_pages_ = pages;
+        if (pages < c->side_at_) {
             c->asked_ = false;
-        } else if (pages >= wal_max_pages || (!c->asked_ && !c->ask())) {
+        } else if (pages >= c->side_at_ * 3 / 2 || (!c->asked_ && !c->ask())) {
             c->checkpoint(writer, SQLITE_CHECKPOINT_PASSIVE);
         }
         return SQLITE_OK;
+    }
+
+    // A quarter of the room the disk has for the log, in pages.
+    int log_pages() const {
+        std::error_code ec;
+        fs::path folder = path_.parent_path();
+        std::uintmax_t room = fs::space(folder.empty() ? fs::path(".") : folder, ec).available;
+        if (ec) return wal_pages;
+        fs::path wal = path_;
+        wal += "-wal";
+        if (std::uintmax_t log = fs::file_size(wal, ec); !ec) room += log;
+        // A frame of the log is a page and its header.
+        std::uintmax_t pages = room / wal_room_share / (page_bytes_ + 24);
+        return static_cast<int>(std::clamp<std::uintmax_t>(pages, wal_pages, wal_cap_pages));
     }
 
     // False when there is no side thread to ask: the writer copies back.
@@ -265,6 +291,11 @@ private:
     bool stop_ = false;
     bool failed_ = false;
     bool asked_ = false; // the writer's alone
+    // The writer's alone too: the log's length at the last commit (none
+    // yet) and the length at which the side thread is asked to copy it back.
+    int last_pages_ = std::numeric_limits<int>::max();
+    int side_at_ = wal_pages;
+    std::uintmax_t page_bytes_ = 4096;
     std::thread thread_;
 #endif
 };

@@ -106,9 +106,12 @@ TEST(SqliteStore, CheckpointThreadStartsOnlyWhenTheLogNeedsIt) {
     SqliteStore s(dir / "profile.db", log);
     s.set_int("COINS", 1);
     EXPECT_EQ(threads_of_this_process(), before);
-    // Some 20 pages of the log.
+    // Some 70 pages of the log, and then the 1,000 at which a roomy disk's
+    // log is copied back.
     for (int i = 0; i < 20; ++i)
         s.set_string(fmt::format("K{}", i), std::string(4000, 'a' + i % 26));
+    for (int i = 0; i < 1000; ++i)
+        s.set_int("COINS", i);
     EXPECT_EQ(threads_of_this_process(), before + 1);
     for (int i = 0; i < 20; ++i)
         EXPECT_EQ(s.get_string(fmt::format("K{}", i)), std::string(4000, 'a' + i % 26));
