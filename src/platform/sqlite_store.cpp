@@ -50,8 +50,11 @@ constexpr int close_busy_ms = 500;
 constexpr int wal_pages = 16;
 [[maybe_unused]] constexpr int wal_cap_pages = 1000;
 [[maybe_unused]] constexpr int wal_room_share = 4;
-// Between rounds the log's file is cut back to this.
+// Between rounds the log's file is cut back to this, or to the longest the
+// log may grow where that is more.
 constexpr int wal_limit_bytes = 160 * 1024;
+// A frame of the log is a page and this header.
+[[maybe_unused]] constexpr std::uintmax_t frame_header_bytes = 24;
 // SQLite steps a salvage read of a foreign file may take (a view may be
 // endless), counted in units of the progress handler's period.
 constexpr int progress_period = 1000;
@@ -212,7 +215,7 @@ private:
     // room is looked at again each time the log starts over.
     static int committed(void* self, sqlite3* writer, const char*, int pages) {
         auto* c = static_cast<Checkpointer*>(self);
-        if (pages < c->last_pages_) c->side_at_ = c->log_pages();
+        if (pages < c->last_pages_) c->resize(writer);
         c->last_pages_ = pages;
         if (pages < c->side_at_) {
             c->asked_ = false;
@@ -220,6 +223,20 @@ private:
             c->checkpoint(writer, SQLITE_CHECKPOINT_PASSIVE);
         }
         return SQLITE_OK;
+    }
+
+    // The log's length for this round, and the size its file is cut back
+    // to when it starts over: the longest it may grow, so that a roomy
+    // disk rewrites the same blocks instead of growing the file again.
+    void resize(sqlite3* writer) {
+        side_at_ = log_pages();
+        std::uintmax_t longest = (static_cast<std::uintmax_t>(side_at_) * 3 / 2 + 1) *
+                                 (page_bytes_ + frame_header_bytes);
+        std::uintmax_t limit = std::max<std::uintmax_t>(wal_limit_bytes, longest);
+        if (limit == limit_bytes_) return;
+        limit_bytes_ = limit;
+        sqlite3_exec(writer, fmt::format("PRAGMA journal_size_limit={}", limit).c_str(), nullptr,
+                     nullptr, nullptr);
     }
 
     // A quarter of the room the disk has for the log, in pages.
@@ -231,8 +248,7 @@ private:
         fs::path wal = path_;
         wal += "-wal";
         if (std::uintmax_t log = fs::file_size(wal, ec); !ec) room += log;
-        // A frame of the log is a page and its header.
-        std::uintmax_t pages = room / wal_room_share / (page_bytes_ + 24);
+        std::uintmax_t pages = room / wal_room_share / (page_bytes_ + frame_header_bytes);
         return static_cast<int>(std::clamp<std::uintmax_t>(pages, wal_pages, wal_cap_pages));
     }
 
@@ -296,6 +312,7 @@ private:
     int last_pages_ = std::numeric_limits<int>::max();
     int side_at_ = wal_pages;
     std::uintmax_t page_bytes_ = 4096;
+    std::uintmax_t limit_bytes_ = wal_limit_bytes;
     std::thread thread_;
 #endif
 };

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <platform/sqlite_store.hpp>
+#include <platform/sqlite_util.hpp>
 #include <poll.h>
 #include <random>
 #include <sqlite3.h>
@@ -115,6 +116,50 @@ TEST(SqliteStore, CheckpointThreadStartsOnlyWhenTheLogNeedsIt) {
     EXPECT_EQ(threads_of_this_process(), before + 1);
     for (int i = 0; i < 20; ++i)
         EXPECT_EQ(s.get_string(fmt::format("K{}", i)), std::string(4000, 'a' + i % 26));
+}
+
+// The value the database file itself holds, the log left out.
+static std::optional<int> coins_in_file_alone(const fs::path& db) {
+    sqlite3* h = nullptr;
+    std::optional<int> v;
+    std::string uri = platform::sqlite::file_uri(db, "immutable=1");
+    if (sqlite3_open_v2(uri.c_str(), &h, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) ==
+        SQLITE_OK) {
+        platform::sqlite::Statement st(h, "SELECT value FROM profile WHERE key = 'COINS'");
+        if (st && sqlite3_step(st.st) == SQLITE_ROW) v = sqlite3_column_int(st.st, 0);
+    }
+    sqlite3_close(h);
+    return v;
+}
+
+// Each copy of the log back into the file costs three syncs: a disk with
+// room lets the log grow to SQLite's own 1,000 pages first. (A nearly full
+// disk copies it back early: the reliability tests' small disks.)
+TEST(SqliteStore, RoomyDiskKeepsHundredsOfWritesInTheLogBeforeCopyingItBack) {
+    TempDir dir;
+    std::error_code ec;
+    if (fs::space(dir.path, ec).available < 64u * 1024 * 1024 || ec)
+        GTEST_SKIP() << "less than 64 MB free in " << dir.path;
+    fs::path p = dir / "profile.db";
+    Log log;
+    {
+        SqliteStore s(p, log);
+        s.set_int("COINS", 1);
+    }
+    ASSERT_EQ(coins_in_file_alone(p), 1);
+    {
+        SqliteStore s(p, log);
+        for (int i = 2; i <= 300; ++i)
+            s.set_int("COINS", i);
+        EXPECT_EQ(coins_in_file_alone(p), 1);
+        for (int i = 301; i <= 1600; ++i)
+            s.set_int("COINS", i);
+        // Copied back from 1,000 pages on, by the writer at 1,500.
+        std::optional<int> copied = coins_in_file_alone(p);
+        ASSERT_TRUE(copied);
+        EXPECT_GT(*copied, 300);
+    }
+    EXPECT_EQ(coins_in_file_alone(p), 1600);
 }
 
 TEST(SqliteStore, HandWrittenRowsOfTheWrongTypeReadAsAbsent) {
