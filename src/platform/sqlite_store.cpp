@@ -50,6 +50,9 @@ constexpr int close_busy_ms = 500;
 constexpr int wal_pages = 16;
 [[maybe_unused]] constexpr int wal_cap_pages = 1000;
 [[maybe_unused]] constexpr int wal_room_share = 4;
+// How long a commit waits for the sync of the log that makes it outlast a
+// power cut.
+[[maybe_unused]] constexpr std::chrono::milliseconds log_sync_delay{1000};
 // Between rounds the log's file is cut back to this, or to the longest the
 // log may grow where that is more.
 constexpr int wal_limit_bytes = 160 * 1024;
@@ -222,7 +225,30 @@ private:
         } else if (pages >= c->side_at_ * 3 / 2 || (!c->asked_ && !c->ask())) {
             c->checkpoint(writer, SQLITE_CHECKPOINT_PASSIVE);
         }
+        c->sync_soon();
         return SQLITE_OK;
+    }
+
+    // A commit is in the log, which is synced only when it is copied back:
+    // it survives the game's crash, not the system's. The side thread syncs
+    // the log a second after a commit, so a power cut loses at most that
+    // last second of writes, for one sync a second at most. It starts for
+    // that only with a commit a second after the first one waiting.
+    void sync_soon() {
+        auto now = std::chrono::steady_clock::now();
+        bool wake = false, start = false;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (failed_) return;
+            if (!sync_pending_) {
+                sync_pending_ = true;
+                sync_due_ = now + log_sync_delay;
+                wake = thread_.joinable();
+            }
+            start = !thread_.joinable() && now >= sync_due_;
+        }
+        if (wake) wake_.notify_one();
+        if (start) start_thread();
     }
 
     // The log's length for this round, and the size its file is cut back
@@ -252,16 +278,19 @@ private:
         return static_cast<int>(std::clamp<std::uintmax_t>(pages, wal_pages, wal_cap_pages));
     }
 
+    void start_thread() {
+        try {
+            thread_ = std::thread([this] { run(); });
+        } catch (const std::system_error&) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            failed_ = true;
+        }
+    }
+
     // False when there is no side thread to ask: the writer copies back.
     bool ask() {
         asked_ = true;
-        if (!thread_.joinable()) {
-            try {
-                thread_ = std::thread([this] { run(); });
-            } catch (const std::system_error&) {
-                failed_ = true;
-            }
-        }
+        if (!thread_.joinable()) start_thread();
         {
             std::lock_guard<std::mutex> lock(mutex_);
             if (failed_) return false;
@@ -282,16 +311,30 @@ private:
             return;
         }
         std::unique_lock<std::mutex> lock(mutex_);
-        for (;;) {
-            wake_.wait(lock, [this] { return wanted_ || stop_; });
-            if (stop_) break;
-            wanted_ = false;
-            lock.unlock();
-            {
-                std::lock_guard<std::mutex> running(running_);
-                sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        while (!stop_) {
+            if (wanted_) {
+                wanted_ = false;
+                lock.unlock();
+                {
+                    std::lock_guard<std::mutex> running(running_);
+                    sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr,
+                                              nullptr);
+                }
+                lock.lock();
+            } else if (sync_pending_ && std::chrono::steady_clock::now() >= sync_due_) {
+                sync_pending_ = false;
+                lock.unlock();
+                sqlite3_file* log = nullptr;
+                if (sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) ==
+                        SQLITE_OK &&
+                    log && log->pMethods)
+                    log->pMethods->xSync(log, SQLITE_SYNC_NORMAL);
+                lock.lock();
+            } else if (sync_pending_) {
+                wake_.wait_until(lock, sync_due_);
+            } else {
+                wake_.wait(lock);
             }
-            lock.lock();
         }
         lock.unlock();
         sqlite3_close_v2(db);
@@ -306,6 +349,8 @@ private:
     bool wanted_ = false;
     bool stop_ = false;
     bool failed_ = false;
+    bool sync_pending_ = false;
+    std::chrono::steady_clock::time_point sync_due_;
     bool asked_ = false; // the writer's alone
     // The writer's alone too: the log's length at the last commit (none
     // yet) and the length at which the side thread is asked to copy it back.
