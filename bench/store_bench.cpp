@@ -41,9 +41,14 @@ void BM_BareSqliteUpsert(benchmark::State& state) {
     auto dir = fresh_dir("bare");
     sqlite3* db = nullptr;
     sqlite3_open((dir / "profile.db").c_str(), &db);
+    // The store's settings on a roomy disk: the same page size, journal and
+    // syncs, SQLite's own 1,000 pages of log before a checkpoint, the log's
+    // file kept at its size between rounds, and one statement, committed on
+    // its own, per write.
     sqlite3_exec(
         db,
-        "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+        "PRAGMA page_size=4096; PRAGMA synchronous=NORMAL; PRAGMA journal_mode=WAL;"
+        "PRAGMA wal_autocheckpoint=1000;"
         "CREATE TABLE profile(key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL CHECK (kind IN "
         "('int','float','text')), value NOT NULL) WITHOUT ROWID",
         nullptr, nullptr, nullptr);

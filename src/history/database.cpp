@@ -276,6 +276,10 @@ Database::Database(fs::path path, platform::Log& log, Access access,
     // The journal is the profile store's choice for the file (a write-ahead
     // log on the desktop, a rollback journal in the browser): not set here.
     exec(db_, "PRAGMA synchronous=NORMAL");
+    // The profile store copies the log back on a thread of its own, from
+    // 1,000 pages at the most and by its writer at 1,500; this connection
+    // does it only past that, or a game over would take its syncs.
+    exec(db_, "PRAGMA wal_autocheckpoint=2000");
     if (!upgrade() || !prepare()) {
         if (last_why_.empty()) failed("cannot make the history tables");
         log_once(platform::format("{} keeps no history: {}", path.string(), last_why_));

@@ -3,6 +3,7 @@
 #include "files.hpp"
 #include "sqlite_util.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -35,17 +36,28 @@ constexpr int open_busy_ms = 2000;
 constexpr int write_busy_ms = 3;
 // A last try for writes still missing when the game closes.
 constexpr int close_busy_ms = 500;
-// The write-ahead log is copied back into the file from 16 pages on (about
-// 66 KB) and cut back to the limit, so the file has its full size early
-// and a nearly full disk holds the whole profile. Writes in a burst keep a
-// checkpoint on the side from catching up (and so does a busy machine that
-// lets its thread wait); the writer itself copies the log back once it has
-// 24 pages (about 100 KB), after the checkpoint on the side, so however
-// late that thread runs the log never grows past what a small disk has
-// room for.
+// The write-ahead log is copied back into the file once it holds a quarter
+// of the room the disk has for it (its own size and the free space), from
+// 16 pages (about 66 KB) up to SQLite's own 1,000: each round costs three
+// syncs (the log, the file, the new log's header, the last in the writer),
+// so a roomy disk takes them rarely, and a nearly full one still gets a
+// file of its full size early and a log that never eats the room the file
+// needs to take it back. Writes in a burst keep a checkpoint on the side
+// from catching up (and so does a busy machine that lets its thread wait);
+// the writer itself copies the log back at half as much again, after the
+// checkpoint on the side, so however late that thread runs the log never
+// grows past what the disk has room for.
 constexpr int wal_pages = 16;
-[[maybe_unused]] constexpr int wal_max_pages = 24;
+[[maybe_unused]] constexpr int wal_cap_pages = 1000;
+[[maybe_unused]] constexpr int wal_room_share = 4;
+// How long a commit waits for the sync of the log that makes it outlast a
+// power cut.
+[[maybe_unused]] constexpr std::chrono::milliseconds log_sync_delay{1000};
+// Between rounds the log's file is cut back to this, or to the longest the
+// log may grow where that is more.
 constexpr int wal_limit_bytes = 160 * 1024;
+// A frame of the log is a page and this header.
+[[maybe_unused]] constexpr std::uintmax_t frame_header_bytes = 24;
 // SQLite steps a salvage read of a foreign file may take (a view may be
 // endless), counted in units of the progress handler's period.
 constexpr int progress_period = 1000;
@@ -173,6 +185,9 @@ public:
 #else
     static std::unique_ptr<Checkpointer> start(sqlite3* writer, const fs::path& path) {
         auto c = std::unique_ptr<Checkpointer>(new Checkpointer(path));
+        Statement page(writer, "PRAGMA page_size");
+        if (page && sqlite3_step(page.st) == SQLITE_ROW && sqlite3_column_int(page.st, 0) > 0)
+            c->page_bytes_ = static_cast<std::uintmax_t>(sqlite3_column_int(page.st, 0));
         sqlite3_wal_hook(writer, &Checkpointer::committed, c.get());
         return c;
     }
@@ -199,27 +214,83 @@ private:
     // Runs in the writer after each commit. One checkpoint on the side per
     // round of the log: writes in a burst never let it catch up, so more
     // would only compete with them for the disk; only a log copied back in
-    // full starts over, which the writer does itself at the latest.
+    // full starts over, which the writer does itself at the latest. The
+    // room is looked at again each time the log starts over.
     static int committed(void* self, sqlite3* writer, const char*, int pages) {
         auto* c = static_cast<Checkpointer*>(self);
-        if (pages < wal_pages) {
+        if (pages < c->last_pages_) c->resize(writer);
+        c->last_pages_ = pages;
+        if (pages < c->side_at_) {
             c->asked_ = false;
-        } else if (pages >= wal_max_pages || (!c->asked_ && !c->ask())) {
+        } else if (pages >= c->side_at_ * 3 / 2 || (!c->asked_ && !c->ask())) {
             c->checkpoint(writer, SQLITE_CHECKPOINT_PASSIVE);
         }
+        c->sync_soon();
         return SQLITE_OK;
+    }
+
+    // A commit is in the log, which is synced only when it is copied back:
+    // it survives the game's crash, not the system's. The side thread syncs
+    // the log a second after a commit, so a power cut loses at most that
+    // last second of writes, for one sync a second at most. It starts for
+    // that only with a commit a second after the first one waiting.
+    void sync_soon() {
+        auto now = std::chrono::steady_clock::now();
+        bool wake = false, start = false;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (failed_) return;
+            if (!sync_pending_) {
+                sync_pending_ = true;
+                sync_due_ = now + log_sync_delay;
+                wake = thread_.joinable();
+            }
+            start = !thread_.joinable() && now >= sync_due_;
+        }
+        if (wake) wake_.notify_one();
+        if (start) start_thread();
+    }
+
+    // The log's length for this round, and the size its file is cut back
+    // to when it starts over: the longest it may grow, so that a roomy
+    // disk rewrites the same blocks instead of growing the file again.
+    void resize(sqlite3* writer) {
+        side_at_ = log_pages();
+        std::uintmax_t longest = (static_cast<std::uintmax_t>(side_at_) * 3 / 2 + 1) *
+                                 (page_bytes_ + frame_header_bytes);
+        std::uintmax_t limit = std::max<std::uintmax_t>(wal_limit_bytes, longest);
+        if (limit == limit_bytes_) return;
+        limit_bytes_ = limit;
+        sqlite3_exec(writer, platform::format("PRAGMA journal_size_limit={}", limit).c_str(), nullptr,
+                     nullptr, nullptr);
+    }
+
+    // A quarter of the room the disk has for the log, in pages.
+    int log_pages() const {
+        std::error_code ec;
+        fs::path folder = path_.parent_path();
+        std::uintmax_t room = fs::space(folder.empty() ? fs::path(".") : folder, ec).available;
+        if (ec) return wal_pages;
+        fs::path wal = path_;
+        wal += "-wal";
+        if (std::uintmax_t log = fs::file_size(wal, ec); !ec) room += log;
+        std::uintmax_t pages = room / wal_room_share / (page_bytes_ + frame_header_bytes);
+        return static_cast<int>(std::clamp<std::uintmax_t>(pages, wal_pages, wal_cap_pages));
+    }
+
+    void start_thread() {
+        try {
+            thread_ = std::thread([this] { run(); });
+        } catch (const std::system_error&) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            failed_ = true;
+        }
     }
 
     // False when there is no side thread to ask: the writer copies back.
     bool ask() {
         asked_ = true;
-        if (!thread_.joinable()) {
-            try {
-                thread_ = std::thread([this] { run(); });
-            } catch (const std::system_error&) {
-                failed_ = true;
-            }
-        }
+        if (!thread_.joinable()) start_thread();
         {
             std::lock_guard<std::mutex> lock(mutex_);
             if (failed_) return false;
@@ -240,16 +311,30 @@ private:
             return;
         }
         std::unique_lock<std::mutex> lock(mutex_);
-        for (;;) {
-            wake_.wait(lock, [this] { return wanted_ || stop_; });
-            if (stop_) break;
-            wanted_ = false;
-            lock.unlock();
-            {
-                std::lock_guard<std::mutex> running(running_);
-                sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        while (!stop_) {
+            if (wanted_) {
+                wanted_ = false;
+                lock.unlock();
+                {
+                    std::lock_guard<std::mutex> running(running_);
+                    sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr,
+                                              nullptr);
+                }
+                lock.lock();
+            } else if (sync_pending_ && std::chrono::steady_clock::now() >= sync_due_) {
+                sync_pending_ = false;
+                lock.unlock();
+                sqlite3_file* log = nullptr;
+                if (sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) ==
+                        SQLITE_OK &&
+                    log && log->pMethods)
+                    log->pMethods->xSync(log, SQLITE_SYNC_NORMAL);
+                lock.lock();
+            } else if (sync_pending_) {
+                wake_.wait_until(lock, sync_due_);
+            } else {
+                wake_.wait(lock);
             }
-            lock.lock();
         }
         lock.unlock();
         sqlite3_close_v2(db);
@@ -264,7 +349,15 @@ private:
     bool wanted_ = false;
     bool stop_ = false;
     bool failed_ = false;
+    bool sync_pending_ = false;
+    std::chrono::steady_clock::time_point sync_due_;
     bool asked_ = false; // the writer's alone
+    // The writer's alone too: the log's length at the last commit (none
+    // yet) and the length at which the side thread is asked to copy it back.
+    int last_pages_ = std::numeric_limits<int>::max();
+    int side_at_ = wal_pages;
+    std::uintmax_t page_bytes_ = 4096;
+    std::uintmax_t limit_bytes_ = wal_limit_bytes;
     std::thread thread_;
 #endif
 };

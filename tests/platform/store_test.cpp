@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -8,6 +10,7 @@
 #include <optional>
 #include <platform/format.hpp>
 #include <platform/sqlite_store.hpp>
+#include <platform/sqlite_util.hpp>
 #include <poll.h>
 #include <random>
 #include <sqlite3.h>
@@ -106,12 +109,200 @@ TEST(SqliteStore, CheckpointThreadStartsOnlyWhenTheLogNeedsIt) {
     SqliteStore s(dir / "profile.db", log);
     s.set_int("COINS", 1);
     EXPECT_EQ(threads_of_this_process(), before);
-    // Some 20 pages of the log.
+    // Some 70 pages of the log, and then the 1,000 at which a roomy disk's
+    // log is copied back.
     for (int i = 0; i < 20; ++i)
         s.set_string(platform::format("K{}", i), std::string(4000, 'a' + i % 26));
+    for (int i = 0; i < 1000; ++i)
+        s.set_int("COINS", i);
     EXPECT_EQ(threads_of_this_process(), before + 1);
     for (int i = 0; i < 20; ++i)
         EXPECT_EQ(s.get_string(platform::format("K{}", i)), std::string(4000, 'a' + i % 26));
+}
+
+// The value the database file itself holds, the log left out.
+static std::optional<int> coins_in_file_alone(const fs::path& db) {
+    sqlite3* h = nullptr;
+    std::optional<int> v;
+    std::string uri = platform::sqlite::file_uri(db, "immutable=1");
+    if (sqlite3_open_v2(uri.c_str(), &h, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) ==
+        SQLITE_OK) {
+        platform::sqlite::Statement st(h, "SELECT value FROM profile WHERE key = 'COINS'");
+        if (st && sqlite3_step(st.st) == SQLITE_ROW) v = sqlite3_column_int(st.st, 0);
+    }
+    sqlite3_close(h);
+    return v;
+}
+
+// Each copy of the log back into the file costs three syncs: a disk with
+// room lets the log grow to SQLite's own 1,000 pages first. (A nearly full
+// disk copies it back early: the reliability tests' small disks.)
+TEST(SqliteStore, RoomyDiskKeepsHundredsOfWritesInTheLogBeforeCopyingItBack) {
+    TempDir dir;
+    std::error_code ec;
+    if (fs::space(dir.path, ec).available < 64u * 1024 * 1024 || ec)
+        GTEST_SKIP() << "less than 64 MB free in " << dir.path;
+    fs::path p = dir / "profile.db";
+    Log log;
+    {
+        SqliteStore s(p, log);
+        s.set_int("COINS", 1);
+    }
+    ASSERT_EQ(coins_in_file_alone(p), 1);
+    {
+        SqliteStore s(p, log);
+        for (int i = 2; i <= 300; ++i)
+            s.set_int("COINS", i);
+        EXPECT_EQ(coins_in_file_alone(p), 1);
+        for (int i = 301; i <= 1600; ++i)
+            s.set_int("COINS", i);
+        // Copied back from 1,000 pages on, by the writer at 1,500.
+        std::optional<int> copied = coins_in_file_alone(p);
+        ASSERT_TRUE(copied);
+        EXPECT_GT(*copied, 300);
+    }
+    EXPECT_EQ(coins_in_file_alone(p), 1600);
+}
+
+// A VFS over the system's that counts the syncs of write-ahead logs; made
+// the default while it lives, so the store's connections go through it.
+class LogSyncCounter {
+public:
+    LogSyncCounter() {
+        real_ = sqlite3_vfs_find(nullptr);
+        vfs_ = *real_;
+        vfs_.zName = "edgewise-count-syncs";
+        vfs_.szOsFile = static_cast<int>(sizeof(File)) + real_->szOsFile;
+        vfs_.pNext = nullptr;
+        vfs_.xOpen = open;
+        syncs_ = 0;
+        sqlite3_vfs_register(&vfs_, 1);
+    }
+    ~LogSyncCounter() {
+        sqlite3_vfs_unregister(&vfs_);
+        sqlite3_vfs_register(real_, 1);
+    }
+    LogSyncCounter(const LogSyncCounter&) = delete;
+    LogSyncCounter& operator=(const LogSyncCounter&) = delete;
+    static int syncs() { return syncs_; }
+
+private:
+    struct File {
+        sqlite3_file base;
+        sqlite3_io_methods methods;
+        bool log;
+        sqlite3_file* inner() { return reinterpret_cast<sqlite3_file*>(this + 1); }
+    };
+    static File* of(sqlite3_file* f) { return reinterpret_cast<File*>(f); }
+
+    static int open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* out) {
+        File* w = of(f);
+        int rc = real_->xOpen(real_, name, w->inner(), flags, out);
+        if (!w->inner()->pMethods) {
+            f->pMethods = nullptr;
+            return rc;
+        }
+        w->log = (flags & SQLITE_OPEN_WAL) != 0;
+        // Every call goes on to the system's file; closing and syncing are
+        // looked at on the way.
+        w->methods = *w->inner()->pMethods;
+        w->methods.xClose = [](sqlite3_file* f) {
+            return of(f)->inner()->pMethods->xClose(of(f)->inner());
+        };
+        w->methods.xRead = [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) {
+            return of(f)->inner()->pMethods->xRead(of(f)->inner(), b, n, o);
+        };
+        w->methods.xWrite = [](sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
+            return of(f)->inner()->pMethods->xWrite(of(f)->inner(), b, n, o);
+        };
+        w->methods.xTruncate = [](sqlite3_file* f, sqlite3_int64 n) {
+            return of(f)->inner()->pMethods->xTruncate(of(f)->inner(), n);
+        };
+        w->methods.xSync = [](sqlite3_file* f, int flags) {
+            if (of(f)->log) ++syncs_;
+            return of(f)->inner()->pMethods->xSync(of(f)->inner(), flags);
+        };
+        w->methods.xFileSize = [](sqlite3_file* f, sqlite3_int64* n) {
+            return of(f)->inner()->pMethods->xFileSize(of(f)->inner(), n);
+        };
+        w->methods.xLock = [](sqlite3_file* f, int l) {
+            return of(f)->inner()->pMethods->xLock(of(f)->inner(), l);
+        };
+        w->methods.xUnlock = [](sqlite3_file* f, int l) {
+            return of(f)->inner()->pMethods->xUnlock(of(f)->inner(), l);
+        };
+        w->methods.xCheckReservedLock = [](sqlite3_file* f, int* r) {
+            return of(f)->inner()->pMethods->xCheckReservedLock(of(f)->inner(), r);
+        };
+        w->methods.xFileControl = [](sqlite3_file* f, int op, void* a) {
+            return of(f)->inner()->pMethods->xFileControl(of(f)->inner(), op, a);
+        };
+        w->methods.xSectorSize = [](sqlite3_file* f) {
+            return of(f)->inner()->pMethods->xSectorSize(of(f)->inner());
+        };
+        w->methods.xDeviceCharacteristics = [](sqlite3_file* f) {
+            return of(f)->inner()->pMethods->xDeviceCharacteristics(of(f)->inner());
+        };
+        w->methods.xShmMap = [](sqlite3_file* f, int i, int n, int e, void volatile** p) {
+            return of(f)->inner()->pMethods->xShmMap(of(f)->inner(), i, n, e, p);
+        };
+        w->methods.xShmLock = [](sqlite3_file* f, int o, int n, int fl) {
+            return of(f)->inner()->pMethods->xShmLock(of(f)->inner(), o, n, fl);
+        };
+        w->methods.xShmBarrier = [](sqlite3_file* f) {
+            of(f)->inner()->pMethods->xShmBarrier(of(f)->inner());
+        };
+        w->methods.xShmUnmap = [](sqlite3_file* f, int d) {
+            return of(f)->inner()->pMethods->xShmUnmap(of(f)->inner(), d);
+        };
+        // No memory-mapped pages: reads go through xRead.
+        w->methods.iVersion = std::min(w->methods.iVersion, 2);
+        w->methods.xFetch = nullptr;
+        w->methods.xUnfetch = nullptr;
+        f->pMethods = &w->methods;
+        return rc;
+    }
+
+    static inline sqlite3_vfs* real_ = nullptr;
+    static inline sqlite3_vfs vfs_{};
+    static inline std::atomic<int> syncs_{0};
+};
+
+// A write waits in the log, which is synced only when it is copied back:
+// the side thread syncs it a second after a write, so a power cut loses at
+// most the last second of writes, and a store at rest syncs nothing more.
+TEST(SqliteStore, LogIsSyncedASecondAfterAWriteEvenLongBeforeItIsCopiedBack) {
+    TempDir dir;
+    fs::path p = dir / "profile.db";
+    Log log;
+    {
+        SqliteStore s(p, log);
+        s.set_int("COINS", 1);
+    }
+    LogSyncCounter counter;
+    SqliteStore s(p, log);
+    // The first write of a fresh log syncs its header.
+    s.set_int("COINS", 2);
+    int after_first = LogSyncCounter::syncs();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    // A commit a second after the one waiting starts the thread, which syncs.
+    s.set_int("COINS", 3);
+    auto waited = std::chrono::steady_clock::now();
+    while (LogSyncCounter::syncs() == after_first &&
+           std::chrono::steady_clock::now() - waited < std::chrono::seconds(20))
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_GT(LogSyncCounter::syncs(), after_first);
+    int synced = LogSyncCounter::syncs();
+    s.set_int("COINS", 4);
+    waited = std::chrono::steady_clock::now();
+    while (LogSyncCounter::syncs() == synced &&
+           std::chrono::steady_clock::now() - waited < std::chrono::seconds(20))
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_GT(LogSyncCounter::syncs(), synced);
+    // Nothing written: nothing more to sync.
+    int rested = LogSyncCounter::syncs();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_EQ(LogSyncCounter::syncs(), rested);
 }
 
 TEST(SqliteStore, HandWrittenRowsOfTheWrongTypeReadAsAbsent) {
