@@ -261,8 +261,8 @@ private:
         std::uintmax_t limit = std::max<std::uintmax_t>(wal_limit_bytes, longest);
         if (limit == limit_bytes_) return;
         limit_bytes_ = limit;
-        sqlite3_exec(writer, platform::format("PRAGMA journal_size_limit={}", limit).c_str(), nullptr,
-                     nullptr, nullptr);
+        sqlite3_exec(writer, platform::format("PRAGMA journal_size_limit={}", limit).c_str(),
+                     nullptr, nullptr, nullptr);
     }
 
     // A quarter of the room the disk has for the log, in pages.
