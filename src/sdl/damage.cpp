@@ -11,6 +11,10 @@ namespace {
 constexpr std::size_t max_rects = 8;
 // Two rectangles this close (in wasted pixels) are drawn as one.
 constexpr long merge_slack = 4096;
+// Larger scaled copies are not kept stretched, for the memory; nor ones not
+// drawn for this many frames.
+constexpr long max_stretched_pixels = 128 * 1024;
+constexpr std::uint64_t keep_stretched = 30;
 
 long area(const SDL_Rect& r) {
     return static_cast<long>(r.w) * r.h;
@@ -97,11 +101,40 @@ void add_rect(std::vector<SDL_Rect>& rects, SDL_Rect r) {
 
 } // namespace
 
-bool DrawOp::whole() const {
-    return kind == Kind::Copy && (flip != SDL_FLIP_NONE || static_cast<int>(dst.w) != tex_w ||
-                                  static_cast<int>(dst.h) != tex_h || dst.w != std::floor(dst.w) ||
-                                  dst.h != std::floor(dst.h));
+bool DrawOp::scaled() const {
+    return kind == Kind::Copy &&
+           (static_cast<int>(dst.w) != tex_w || static_cast<int>(dst.h) != tex_h ||
+            dst.w != std::floor(dst.w) || dst.h != std::floor(dst.h));
 }
+
+bool DrawOp::whole() const {
+    return kind == Kind::Copy && !stretched && (flip != SDL_FLIP_NONE || scaled());
+}
+
+namespace {
+
+// Whether a scaled copy gives the pixels of the texture stretched to its
+// size and copied unscaled. The software renderer stretches a whole texture
+// into a picture of the copy's size and blits that, clipped exactly, unless
+// the clip cuts a copy that lies inside the target: then it stretches only
+// the part left, rounded to whole texture pixels, and the samples move.
+bool stretches_whole(const DrawOp& op, const SDL_Rect& target) {
+    if (op.kind != DrawOp::Kind::Copy || op.flip != SDL_FLIP_NONE || !op.scaled()) return false;
+    if (op.dst.x != std::floor(op.dst.x) || op.dst.y != std::floor(op.dst.y) ||
+        op.dst.w != std::floor(op.dst.w) || op.dst.h != std::floor(op.dst.h) || op.dst.w < 1 ||
+        op.dst.h < 1)
+        return false;
+    SDL_Rect d{static_cast<int>(op.dst.x), static_cast<int>(op.dst.y), static_cast<int>(op.dst.w),
+               static_cast<int>(op.dst.h)};
+    if (area(d) > max_stretched_pixels) return false;
+    // Nearest-pixel scaling samples in the blit itself.
+    SDL_ScaleMode mode = SDL_ScaleModeNearest;
+    if (SDL_GetTextureScaleMode(op.texture, &mode) != 0 || mode != SDL_ScaleModeLinear)
+        return false;
+    return contains(op.clip, d) || !contains(target, d);
+}
+
+} // namespace
 
 SDL_Rect DrawOp::reach(const SDL_Rect& target) const {
     if (kind == Kind::Clear) return target;
@@ -203,23 +236,95 @@ std::vector<SDL_Rect> damage_between(const std::vector<DrawOp>& last,
     return rects;
 }
 
+DrawList::~DrawList() {
+    for (auto& [key, s] : stretched_)
+        SDL_DestroyTexture(s.texture);
+}
+
+void DrawList::forget(SDL_Texture* t) {
+    for (auto it = stretched_.begin(); it != stretched_.end();)
+        if (std::get<0>(it->first) == t) {
+            SDL_DestroyTexture(it->second.texture);
+            it = stretched_.erase(it);
+        } else {
+            ++it;
+        }
+}
+
+SDL_Texture* DrawList::stretch(SDL_Renderer* r, const DrawOp& op) {
+    auto key = std::make_tuple(op.texture, static_cast<int>(op.dst.w), static_cast<int>(op.dst.h));
+    if (auto it = stretched_.find(key); it != stretched_.end()) {
+        it->second.used = runs_;
+        return it->second.texture;
+    }
+    SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                       std::get<1>(key), std::get<2>(key));
+    if (!t) return nullptr;
+    SDL_Texture* was = SDL_GetRenderTarget(r);
+    bool ok = SDL_SetRenderTarget(r, t) == 0;
+    if (ok) {
+        // Copied as it is: tint and blending come when the stretched one is drawn.
+        SDL_SetTextureColorMod(op.texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(op.texture, 255);
+        SDL_SetTextureBlendMode(op.texture, SDL_BLENDMODE_NONE);
+        ok = SDL_RenderCopy(r, op.texture, nullptr, nullptr) == 0;
+    }
+    SDL_SetRenderTarget(r, was);
+    if (!ok) {
+        SDL_DestroyTexture(t);
+        return nullptr;
+    }
+    stretched_[key] = {t, runs_};
+    return t;
+}
+
 void DrawList::run(SDL_Renderer* r, int w, int h, bool keeps) {
+    ++runs_;
     SDL_Rect target{0, 0, w, h};
+    for (DrawOp& op : ops_)
+        op.stretched = keeps && stretches_whole(op, target);
     if (keeps && shown_ && w == w_ && h == h_)
         damage_ = damage_between(last_, ops_, target);
     else
         damage_ = {target};
     bool all = damage_.size() == 1 && same(damage_.front(), target);
+    // Stretched before anything is drawn: making one draws into it.
+    sources_.assign(ops_.size(), nullptr);
+    if (!all)
+        for (std::size_t i = 0; i < ops_.size(); ++i)
+            if (const DrawOp& op = ops_[i]; op.stretched) {
+                SDL_Rect reach = op.reach(target);
+                bool drawn = std::any_of(damage_.begin(), damage_.end(),
+                                         [&](const SDL_Rect& d) { return overlap(d, reach); });
+                if (!drawn) continue;
+                if (SDL_Texture* t = stretch(r, op)) {
+                    sources_[i] = t;
+                } else {
+                    // Without it the damage would be wrong: all of it is drawn.
+                    damage_ = {target};
+                    all = true;
+                    break;
+                }
+            }
     for (const SDL_Rect& part : damage_)
-        for (const DrawOp& op : ops_)
+        for (std::size_t i = keeps ? covered_until(part, target) : 0; i < ops_.size(); ++i) {
+            const DrawOp& op = ops_[i];
             if (all) {
-                draw(r, op, op.clip, true);
+                draw(r, op, op.texture, op.clip, true);
             } else if (SDL_Rect c =
                            intersect(op.kind == DrawOp::Kind::Clear ? target : op.clip, part);
                        !empty(c) && !empty(intersect(op.reach(target), part))) {
-                draw(r, op, c, false);
+                draw(r, op, sources_[i] ? sources_[i] : op.texture, c, false);
             }
+        }
     SDL_RenderSetClipRect(r, nullptr);
+    for (auto it = stretched_.begin(); it != stretched_.end();)
+        if (it->second.used + keep_stretched < runs_) {
+            SDL_DestroyTexture(it->second.texture);
+            it = stretched_.erase(it);
+        } else {
+            ++it;
+        }
     last_.swap(ops_);
     ops_.clear();
     shown_ = keeps;
@@ -227,7 +332,20 @@ void DrawList::run(SDL_Renderer* r, int w, int h, bool keeps) {
     h_ = h;
 }
 
-void DrawList::draw(SDL_Renderer* r, const DrawOp& op, const SDL_Rect& clip, bool all) {
+std::size_t DrawList::covered_until(const SDL_Rect& part, const SDL_Rect& target) const {
+    // What an opaque draw covers wholly, the draws before it do not show in.
+    for (std::size_t i = ops_.size(); i-- > 0;) {
+        const DrawOp& op = ops_[i];
+        bool opaque = op.kind == DrawOp::Kind::Clear ||
+                      (op.blend == SDL_BLENDMODE_NONE && op.flip == SDL_FLIP_NONE &&
+                       (op.kind == DrawOp::Kind::Fill || !op.scaled()));
+        if (opaque && contains(op.reach(target), part)) return i;
+    }
+    return 0;
+}
+
+void DrawList::draw(SDL_Renderer* r, const DrawOp& op, SDL_Texture* source, const SDL_Rect& clip,
+                    bool all) {
     const SDL_Color& c = op.color;
     if (op.kind == DrawOp::Kind::Clear) {
         SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
@@ -250,13 +368,13 @@ void DrawList::draw(SDL_Renderer* r, const DrawOp& op, const SDL_Rect& clip, boo
         SDL_RenderFillRectF(r, &op.dst);
         return;
     }
-    SDL_SetTextureColorMod(op.texture, c.r, c.g, c.b);
-    SDL_SetTextureAlphaMod(op.texture, c.a);
-    SDL_SetTextureBlendMode(op.texture, op.blend);
+    SDL_SetTextureColorMod(source, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(source, c.a);
+    SDL_SetTextureBlendMode(source, op.blend);
     if (op.flip == SDL_FLIP_NONE)
-        SDL_RenderCopyF(r, op.texture, nullptr, &op.dst);
+        SDL_RenderCopyF(r, source, nullptr, &op.dst);
     else
-        SDL_RenderCopyExF(r, op.texture, nullptr, &op.dst, 0, nullptr,
+        SDL_RenderCopyExF(r, source, nullptr, &op.dst, 0, nullptr,
                           static_cast<SDL_RendererFlip>(op.flip));
 }
 

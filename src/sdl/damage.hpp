@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 #include <cstdint>
+#include <map>
+#include <tuple>
 #include <vector>
 
 namespace sdl {
@@ -18,7 +20,11 @@ struct DrawOp {
     SDL_Color color{}; // a fill's colour, a copy's colour and alpha mod
     SDL_FRect dst{};   // whole pixels
     SDL_Rect clip{};   // where it may draw: the whole target when unclipped
+    // A scaled copy drawn from the texture stretched to its size once, which
+    // gives the scaled copy's pixels and can be cut anywhere (set by the list).
+    bool stretched = false;
 
+    bool scaled() const;
     // Scaled or flipped, the software renderer's pixels inside a clip depend
     // on where the clip cuts the draw: such a draw is only redrawn whole.
     bool whole() const;
@@ -40,7 +46,14 @@ std::vector<SDL_Rect> damage_between(const std::vector<DrawOp>& last,
 // pixels are those a whole redraw gives.
 class DrawList {
 public:
+    DrawList() = default;
+    DrawList(const DrawList&) = delete;
+    DrawList& operator=(const DrawList&) = delete;
+    ~DrawList();
+
     void add(const DrawOp& op) { ops_.push_back(op); }
+    // The texture is about to go: nothing made from it is kept.
+    void forget(SDL_Texture* t);
     // The next frame is drawn whole: the target lost its pixels or something
     // no call records changed.
     void invalidate() { shown_ = false; }
@@ -52,9 +65,21 @@ public:
     const std::vector<SDL_Rect>& damage() const { return damage_; }
 
 private:
-    void draw(SDL_Renderer* r, const DrawOp& op, const SDL_Rect& clip, bool all);
+    void draw(SDL_Renderer* r, const DrawOp& op, SDL_Texture* source, const SDL_Rect& clip,
+              bool all);
+    SDL_Texture* stretch(SDL_Renderer* r, const DrawOp& op);
+    // The last call that covers `part` with pixels of its own: drawing starts there.
+    std::size_t covered_until(const SDL_Rect& part, const SDL_Rect& target) const;
 
     std::vector<DrawOp> ops_, last_;
+    // Textures stretched to the size they are drawn at, by texture and size.
+    struct Stretched {
+        SDL_Texture* texture = nullptr;
+        std::uint64_t used = 0;
+    };
+    std::map<std::tuple<SDL_Texture*, int, int>, Stretched> stretched_;
+    std::uint64_t runs_ = 0;
+    std::vector<SDL_Texture*> sources_; // by call: the stretched texture it draws, if any
     std::vector<SDL_Rect> damage_;
     int w_ = 0, h_ = 0;
     bool shown_ = false; // the target shows `last_`

@@ -241,6 +241,7 @@ void Renderer::end_frame() {
     for (auto* cache : {&textures_, &texts_})
         for (auto it = cache->begin(); it != cache->end();) {
             if (stale(it->second.used)) {
+                list_.forget(it->second.texture);
                 SDL_DestroyTexture(it->second.texture);
                 it = cache->erase(it);
             } else {
