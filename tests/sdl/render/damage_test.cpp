@@ -161,3 +161,71 @@ TEST_F(DamageTest, RedrawingWhatChangedGivesTheWholeRedrawsPixels) {
 }
 
 } // namespace
+
+namespace {
+
+// Patterned pictures drawn a pixel larger or smaller than painted (scaled),
+// mirrored, and moved across the canvas's edges, where its clip cuts them: the
+// software renderer samples such draws by where they are cut.
+TEST_F(DamageTest, ScaledAndFlippedDrawsCutByTheCanvasEdgeComeOutTheSame) {
+    const int w = 450, h = 880;
+    Canvas part(w, h, fonts_.files, true), whole(w, h, fonts_.files, false);
+    ASSERT_TRUE(part.renderer && whole.renderer) << SDL_GetError();
+    testing_support::TestGame game;
+    game.start(content::scene::play.index);
+    game.frames(30);
+    Scene& scene = *game.game->scenes().loaded().front();
+    Picture checker;
+    checker.name = "probe_checker";
+    checker.look = Look::Checker;
+    checker.fill = {0.9f, 0.2f, 0.1f, 1};
+    checker.accent = {0.1f, 0.3f, 0.9f, 1};
+    Picture& pic = scene.add_picture(checker);
+    Material stripes;
+    stripes.name = "probe_stripes";
+    stripes.main = {0.2f, 0.8f, 0.3f, 1};
+    stripes.look = Look::Stripes;
+    stripes.accent = {0.9f, 0.9f, 0.2f, 1};
+    Material& mat = scene.add_material(stripes);
+
+    struct Probe {
+        Object* object;
+        Vec3 start, step;
+    };
+    auto& top = scene.add<SpriteRenderer>("probe_top", nullptr, Space::UI);
+    top.picture = &pic;
+    top.color = {1, 0.9f, 0.8f, 0.85f};
+    top.size = {203.3f, 151.7f, 1};
+    auto& left = scene.add<SpriteRenderer>("probe_left", nullptr, Space::UI);
+    left.picture = &pic;
+    left.size = {120.4f, 180.2f, 1};
+    left.local_scale = {-1, 1, 1};
+    auto& bottom = scene.add<MeshRenderer>("probe_bottom");
+    bottom.material = &mat;
+    bottom.size = {1.73f, 1.11f, 1};
+    // Scaled over the top edge, flipped over the left one, a surface over the bottom one.
+    const Probe probes[] = {{&top, {-150, 690, 0}, {1.37f, 0.61f, 0}},
+                            {&left, {-380, 0, 0}, {0.83f, 0.91f, 0}},
+                            {&bottom, {0.5f, -4.9f, 0}, {0.013f, -0.007f, 0}}};
+    int in_part = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+        for (const Probe& p : probes) {
+            p.object->local_position = p.start + p.step * static_cast<float>(frame);
+            p.object->size.x += 0.29f * (frame % 2 ? 1.0f : -0.6f);
+        }
+        game.frames(1);
+        for (Canvas* c : {&part, &whole}) {
+            c->renderer->begin_frame();
+            c->renderer->draw_scenes(game.game->scenes(), nullptr);
+            c->renderer->end_frame();
+            SDL_RenderFlush(c->sdl);
+        }
+        const auto& damage = part.renderer->damage();
+        if (!(damage.size() == 1 && damage[0].w == w && damage[0].h == h)) ++in_part;
+        std::string d = first_difference(part, whole);
+        ASSERT_EQ(d, "") << "frame " << frame << ", drew" << rects_of(damage);
+    }
+    EXPECT_GT(in_part, 30) << "the probes' frames were drawn whole";
+}
+
+} // namespace
