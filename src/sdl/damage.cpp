@@ -279,6 +279,11 @@ SDL_Texture* DrawList::stretch(SDL_Renderer* r, const DrawOp& op) {
 }
 
 void DrawList::run(SDL_Renderer* r, int w, int h, bool keeps) {
+#ifdef __EMSCRIPTEN__
+    // The page draws whole frames, also on the software renderer: the
+    // bytes of the rest are not worth it where WebGL nearly always draws.
+    keeps = false;
+#endif
     ++runs_;
     SDL_Rect target{0, 0, w, h};
     for (DrawOp& op : ops_)
