@@ -13,8 +13,8 @@ constexpr std::size_t max_rects = 8;
 constexpr long merge_slack = 4096;
 // Larger scaled copies are not kept stretched, for the memory; nor ones not
 // drawn for this many frames.
-constexpr long max_stretched_pixels = 128 * 1024;
-constexpr std::uint64_t keep_stretched = 30;
+constexpr long max_stretched_pixels = 32 * 1024;
+constexpr std::uint64_t keep_stretched = 10;
 
 long area(const SDL_Rect& r) {
     return static_cast<long>(r.w) * r.h;
