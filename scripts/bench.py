@@ -258,11 +258,13 @@ def measure_memory(tmp, warm):
 
 
 def measure_frames(tmp):
-    """CPU of a drawn frame: a game played by script against the bare program's
-    frame, each the difference of a long and a short run over their frames."""
+    """CPU of a drawn frame: a game played in the window against the bare
+    program's frame, each the difference of a long and a short run over their
+    frames. The script starts a colour game and the bot plays it without a
+    mistake: swipes, the card's flight, the time bar, points and effects (a
+    scripted swipe would lose the first task and measure the still loss screen)."""
     script = os.path.join(tmp, "frames.txt")
     lines = ["wait 5", "tap ContinuePressed", "wait 20", "tap ColorPlay", "wait 30"]
-    lines += ["swipe left", "wait 8", "swipe right", "wait 8"] * 200
     with open(script, "w") as f:
         f.write("\n".join(lines) + "\n")
     short, long_ = 300, 900
@@ -270,7 +272,7 @@ def measure_frames(tmp):
     def game(i, frames):
         return Run([GAME, "--software", "--profile", os.path.join(tmp, f"frames{i}-{frames}.db"),
                     "--seed", str(5 + i), "--now", "2026-12-23 12:00:00", "--script", script,
-                    "--frames", str(frames)]).cpu
+                    "--autoplay", "--mistakes", "0", "--frames", str(frames)]).cpu
 
     def bare(frames):
         return Run([BARE, "--software", "--frames", str(frames)]).cpu

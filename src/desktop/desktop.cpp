@@ -22,6 +22,7 @@
 #include <sdl/keys.hpp>
 #include <sdl/rig.hpp>
 #include <sdl/rumble.hpp>
+#include <shell/autoplay.hpp>
 #include <shell/daily_record.hpp>
 #include <shell/data_folder.hpp>
 #include <shell/dump.hpp>
@@ -246,7 +247,8 @@ private:
         if (next_frame_ > now) SDL_Delay(static_cast<Uint32>((next_frame_ - now) * 1000 / freq));
     }
 
-    bool scripted() const { return !options_.script.empty(); }
+    // The bot plays as a script does: on the fake clock, with no touches but its own.
+    bool scripted() const { return !options_.script.empty() || options_.autoplay; }
 
     // Another start found this game running: shown, restored and on top.
     void come_forward() {
@@ -384,16 +386,16 @@ double seconds_now() {
 } // namespace
 
 void tell_player(const shell::Options& o, const std::string& message) {
-    if (!o.script.empty() || o.frames || o.exit_after_first_frame) return;
+    if (!o.script.empty() || o.autoplay || o.frames || o.exit_after_first_frame) return;
     // The running game comes forward where it listens: seeing it says it all.
     if (auto p = profile_of(o); !p.empty() && ask_to_raise(raise_socket(p))) return;
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Edgewise", message.c_str(), nullptr);
 }
 
 int run(const shell::Options& o) {
-    bool scripted = !o.script.empty();
+    bool scripted = !o.script.empty() || o.autoplay;
     std::vector<shell::Command> commands;
-    if (scripted && !read_script(o.script, commands)) return 2;
+    if (!o.script.empty() && !read_script(o.script, commands)) return 2;
 
     bool interactive = !scripted && !o.frames && !o.exit_after_first_frame;
     // The window opens after the session: a profile another game holds is
@@ -490,6 +492,15 @@ int run(const shell::Options& o) {
         if (std::string err = driver.run(commands); !err.empty()) {
             complain(o.script + ": " + err);
             code = 2;
+        }
+        // After the script, if any, the bot plays on, as it does headless.
+        if (o.autoplay && !code) {
+            shell::Autoplay bot(game, {o.reaction, o.mistakes}, o.seed.value_or(1));
+            long n = o.frames.value_or(3600);
+            for (long i = 0; i < n && !driver.quit(); ++i) {
+                bot.before_frame(o.dt);
+                driver.frame();
+            }
         }
         // The fake clock outruns the sound card: let the last sounds be heard.
         audio.drain(2000);

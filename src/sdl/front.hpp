@@ -81,8 +81,12 @@ public:
     void step_pause();
     // The play scene is the one in view: the back key pauses there.
     bool in_play() const;
-    // While paused, the picture still needs drawing when uncovered or resized.
-    void request_redraw() { redraw_ = true; }
+    // While paused, the picture still needs drawing when uncovered or
+    // resized; the window may have lost its pixels, so all of it is drawn.
+    void request_redraw() {
+        redraw_ = true;
+        renderer_.invalidate();
+    }
     bool take_redraw() { return std::exchange(redraw_, false); }
     // Shown over the canvas while paused; empty titles show nothing.
     void set_veil(std::string title, std::string line) {

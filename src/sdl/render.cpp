@@ -88,7 +88,9 @@ void Renderer::begin_frame() {
     box_ = Letterbox::fit(w, h, {in.top * sy, in.right * sx, in.bottom * sy, in.left * sx});
     // Scenes draw into the canvas box; what the kit draws itself may go anywhere.
     shown_ = {0, 0, static_cast<float>(box_.out_w), static_cast<float>(box_.out_h)};
+    clip_ = {0, 0, w, h};
     if (w != picture_w_ || h != picture_h_) {
+        list_.invalidate();
         for (SDL_Texture** t : {&picture_, &held_}) {
             if (*t) SDL_DestroyTexture(*t);
             *t = nullptr;
@@ -103,6 +105,17 @@ void Renderer::begin_frame() {
         }
     }
     if (picture_) SDL_SetRenderTarget(sdl_, picture_);
+    const Letterbox& b = last_box_;
+    if (b.out_w != box_.out_w || b.out_h != box_.out_h || b.scale != box_.scale ||
+        b.left != box_.left || b.top != box_.top || b.safe.top != box_.safe.top ||
+        b.safe.right != box_.safe.right || b.safe.bottom != box_.safe.bottom ||
+        b.safe.left != box_.safe.left)
+        list_.invalidate();
+    last_box_ = box_;
+}
+
+void Renderer::set_clip(const SDL_Rect* clip) {
+    clip_ = clip ? *clip : SDL_Rect{0, 0, box_.out_w, box_.out_h};
 }
 
 SDL_Texture* Renderer::window_copy() const {
@@ -166,7 +179,7 @@ void Renderer::draw_effects(const effects::Frame& f) {
     SDL_Rect clip{static_cast<int>(std::floor(box_.left)), static_cast<int>(std::floor(box_.top)),
                   static_cast<int>(std::ceil(canvas_width * s)),
                   static_cast<int>(std::ceil(canvas_height * s))};
-    SDL_RenderSetClipRect(sdl_, &clip);
+    set_clip(&clip);
     for (const auto& q : f.quads) {
         Rect r{box_.px_x(q.box.centre.x), box_.px_y(q.box.centre.y), q.box.size.x * s,
                q.box.size.y * s};
@@ -188,10 +201,29 @@ void Renderer::draw_effects(const effects::Frame& f) {
         draw_text(l.text, true, px, l.color, box_.px_x(l.centre.x), box_.px_y(l.centre.y), 0,
                   Anchor::Center, outline, edge);
     }
-    SDL_RenderSetClipRect(sdl_, nullptr);
+    set_clip(nullptr);
 }
 
 void Renderer::end_frame() {
+    bool faded = held_ && fade_ > 0;
+    if (direct_ && faded) {
+        DrawOp op;
+        op.kind = DrawOp::Kind::Copy;
+        op.blend = SDL_BLENDMODE_BLEND;
+        op.texture = held_;
+        op.tex_w = picture_w_;
+        op.tex_h = picture_h_;
+        op.color = {255, 255, 255, byte(fade_)};
+        op.dst = {0, 0, static_cast<float>(picture_w_), static_cast<float>(picture_h_)};
+        op.clip = {0, 0, picture_w_, picture_h_};
+        list_.add(op);
+    }
+    // A fade changes every pixel, and so do a new scene and a fade's end.
+    if (faded || faded_ || scenes_ != last_scenes_) list_.invalidate();
+    faded_ = faded;
+    last_scenes_.swap(scenes_);
+    scenes_.clear();
+    list_.run(sdl_, picture_w_, picture_h_, direct_ && tracking_);
     if (picture_) {
         SDL_SetRenderTarget(sdl_, nullptr);
         SDL_SetTextureBlendMode(picture_, SDL_BLENDMODE_NONE);
@@ -203,17 +235,13 @@ void Renderer::end_frame() {
         }
         picture_drawn_ = true;
     } else if (direct_) {
-        if (held_ && fade_ > 0) {
-            SDL_SetTextureBlendMode(held_, SDL_BLENDMODE_BLEND);
-            SDL_SetTextureAlphaMod(held_, byte(fade_));
-            SDL_RenderCopy(sdl_, held_, nullptr, nullptr);
-        }
         picture_drawn_ = true;
     }
     auto stale = [this](std::uint64_t used) { return used + keep_frames < frame_; };
     for (auto* cache : {&textures_, &texts_})
         for (auto it = cache->begin(); it != cache->end();) {
             if (stale(it->second.used)) {
+                list_.forget(it->second.texture);
                 SDL_DestroyTexture(it->second.texture);
                 it = cache->erase(it);
             } else {
@@ -246,27 +274,29 @@ bool Renderer::on_screen(const Rect& r) const {
 
 void Renderer::fill(const Rect& r, Color c) {
     if (c.a <= 0) return;
-    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(sdl_, byte(c.r), byte(c.g), byte(c.b), byte(c.a));
-    SDL_FRect dst = pixel_edges(r);
-    SDL_RenderFillRectF(sdl_, &dst);
+    DrawOp op;
+    op.blend = SDL_BLENDMODE_BLEND;
+    op.color = {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
+    op.dst = pixel_edges(r);
+    op.clip = clip_;
+    list_.add(op);
 }
 
 void Renderer::blit(const Cached& t, const Rect& r, Color tint) {
     if (tint.a <= 0) return;
-    SDL_SetTextureColorMod(t.texture, byte(tint.r), byte(tint.g), byte(tint.b));
-    SDL_SetTextureAlphaMod(t.texture, byte(tint.a));
-    SDL_FRect dst = pixel_edges(r);
+    DrawOp op;
+    op.kind = DrawOp::Kind::Copy;
+    op.color = {byte(tint.r), byte(tint.g), byte(tint.b), byte(tint.a)};
+    op.dst = pixel_edges(r);
     // Opaque pictures need no blending, which the software renderer does per pixel.
-    SDL_SetTextureBlendMode(t.texture,
-                            t.opaque && tint.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    int flip = (r.flip_x ? SDL_FLIP_HORIZONTAL : 0) | (r.flip_y ? SDL_FLIP_VERTICAL : 0);
+    op.blend = t.opaque && tint.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
     // The flipping copy takes a much slower path in the software renderer.
-    if (flip == 0)
-        SDL_RenderCopyF(sdl_, t.texture, nullptr, &dst);
-    else
-        SDL_RenderCopyExF(sdl_, t.texture, nullptr, &dst, 0, nullptr,
-                          static_cast<SDL_RendererFlip>(flip));
+    op.flip = (r.flip_x ? SDL_FLIP_HORIZONTAL : 0) | (r.flip_y ? SDL_FLIP_VERTICAL : 0);
+    op.texture = t.texture;
+    op.tex_w = t.w;
+    op.tex_h = t.h;
+    op.clip = clip_;
+    list_.add(op);
 }
 
 const Renderer::Cached* Renderer::upload(const std::string& key, const Pixels& px) {
@@ -627,7 +657,7 @@ void Renderer::draw_bleed() {
                       std::min(reach.x1, static_cast<float>(band.x + band.w)),
                       std::min(reach.y1, static_cast<float>(band.y + band.h))};
             if (part.empty()) continue;
-            SDL_RenderSetClipRect(sdl_, &band);
+            set_clip(&band);
             const Material& m = face->surface;
             if (m.look == Look::Plain) {
                 Color t = face->tint;
@@ -639,7 +669,7 @@ void Renderer::draw_bleed() {
             }
         }
     }
-    SDL_RenderSetClipRect(sdl_, nullptr);
+    set_clip(nullptr);
 }
 
 void Renderer::continue_face(const Material& m, bool picture, const Rect& r, const Area& part,
@@ -674,8 +704,12 @@ void Renderer::draw_scenes(const SceneManager& scenes, const Button* pressed) {
     // The whole window, canvas and what lies around it, starts as the first
     // scene's background colour.
     Color back = loaded.empty() ? look::theme::backdrop : loaded.front()->clear_color;
-    SDL_SetRenderDrawColor(sdl_, byte(back.r), byte(back.g), byte(back.b), 255);
-    SDL_RenderClear(sdl_);
+    DrawOp clear;
+    clear.kind = DrawOp::Kind::Clear;
+    clear.color = {byte(back.r), byte(back.g), byte(back.b), 255};
+    list_.add(clear);
+    for (const auto& scene : loaded)
+        scenes_.emplace_back(scene.get(), scene->build_index());
 
     drawn_.clear();
     for (const auto& scene : loaded) {
@@ -693,13 +727,13 @@ void Renderer::draw_scenes(const SceneManager& scenes, const Button* pressed) {
     }
     draw_bleed();
     SDL_Rect clip = box_pixels();
-    SDL_RenderSetClipRect(sdl_, &clip);
+    set_clip(&clip);
     Area all = shown_;
     shown_ = {box_.left, box_.top, box_.left + canvas_width * box_.scale, box_.bottom()};
     for (const Object* o : drawn_)
         draw_object(*o, pressed);
     shown_ = all;
-    SDL_RenderSetClipRect(sdl_, nullptr);
+    set_clip(nullptr);
     drawn_.clear();
 }
 

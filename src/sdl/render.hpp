@@ -1,5 +1,6 @@
 #pragma once
 
+#include "damage.hpp"
 #include "fonts.hpp"
 #include "letterbox.hpp"
 #include "raster.hpp"
@@ -45,6 +46,14 @@ public:
     // Drops cached textures that were not drawn lately, and puts the frame on
     // the screen's target.
     void end_frame();
+    // The next frame is drawn whole: the window lost its pixels (uncovered,
+    // shown again, resized) or may have.
+    void invalidate() { list_.invalidate(); }
+    // Where the software renderer keeps the window's pixels, a frame redraws
+    // only what changed since the last one; off, every frame is drawn whole.
+    void set_damage_tracking(bool on) { tracking_ = on; }
+    // The rectangles of the target the last frame drew, in output pixels.
+    const std::vector<SDL_Rect>& damage() const { return list_.damage(); }
 
     // The card drawn this far off its place (world units), its parts with it;
     // nullptr draws everything where it is.
@@ -95,6 +104,8 @@ private:
     const std::vector<std::string>& fit_lines(const std::string& text, int px, float max_w,
                                               int max_lines);
     bool on_screen(const Rect& r) const;
+    // Where the draws that follow may draw; nullptr: anywhere.
+    void set_clip(const SDL_Rect* clip);
 
     bool under_card(const platform::Object& o) const;
     SDL_Texture* new_picture() const;
@@ -116,6 +127,14 @@ private:
     bool direct_ = false;
     bool picture_drawn_ = false; // the picture holds a frame
     float fade_ = 0;
+    // The frame's draws, run at its end: drawn direct, only where they
+    // differ from the last frame's.
+    DrawList list_;
+    SDL_Rect clip_{};
+    bool tracking_ = true;
+    bool faded_ = false; // the last frame was faded
+    Letterbox last_box_;
+    std::vector<std::pair<const platform::Scene*, int>> scenes_, last_scenes_;
     Letterbox box_;
     Insets safe_points_;
     // Where drawing shows now: nothing outside it is drawn.

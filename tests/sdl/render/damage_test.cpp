@@ -1,0 +1,231 @@
+// A frame drawn only where it changed must give the pixels a whole redraw
+// gives: two software renderers on surfaces draw the same scripted game, one
+// redrawing what changed, one everything, and every frame is compared.
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <effects/effects.hpp>
+#include <gtest/gtest.h>
+#include <memory>
+#include <sdl/fonts.hpp>
+#include <sdl/render.hpp>
+#include <set>
+#include <string>
+#include <support/test_game.hpp>
+#include <variant>
+#include <vector>
+
+namespace {
+
+using namespace platform;
+
+struct Canvas {
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* sdl = nullptr;
+    std::unique_ptr<sdl::Renderer> renderer;
+
+    Canvas(int w, int h, const sdl::FontFiles& fonts, bool tracking) {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
+        if (surface) sdl = SDL_CreateSoftwareRenderer(surface);
+        if (sdl) renderer = std::make_unique<sdl::Renderer>(sdl, fonts);
+        if (renderer) renderer->set_damage_tracking(tracking);
+    }
+    ~Canvas() {
+        renderer.reset();
+        if (sdl) SDL_DestroyRenderer(sdl);
+        if (surface) SDL_FreeSurface(surface);
+    }
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+    const std::uint32_t* row(int y) const {
+        return reinterpret_cast<const std::uint32_t*>(static_cast<const char*>(surface->pixels) +
+                                                      y * surface->pitch);
+    }
+};
+
+// What the front draws over the scenes on some frames: a pressed button, a
+// fading toast, the pause veil.
+struct Extras {
+    const Button* pressed = nullptr;
+    std::string toast;
+    float toast_alpha = 0;
+    bool veil = false;
+};
+
+class DamageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
+        fonts_ = sdl::choose_fonts("", "/usr/share/fonts/truetype/dejavu/");
+        ASSERT_TRUE(fonts_.error.empty()) << fonts_.error;
+    }
+    void TearDown() override { TTF_Quit(); }
+
+    sdl::FontChoice fonts_;
+};
+
+// The first pixel where the two differ, as "x,y: a vs b", or empty.
+std::string first_difference(const Canvas& a, const Canvas& b) {
+    for (int y = 0; y < a.surface->h; ++y)
+        for (int x = 0; x < a.surface->w; ++x)
+            if (std::uint32_t pa = a.row(y)[x], pb = b.row(y)[x]; pa != pb) {
+                char buf[96];
+                std::snprintf(buf, sizeof buf, "%d,%d: %06x redrawn in part, %06x whole", x, y,
+                              pa & 0xffffffu, pb & 0xffffffu);
+                return buf;
+            }
+    return {};
+}
+
+std::string rects_of(const std::vector<SDL_Rect>& rects) {
+    std::string s;
+    for (const SDL_Rect& r : rects)
+        s += " [" + std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.w) +
+             "x" + std::to_string(r.h) + "]";
+    return s;
+}
+
+TEST_F(DamageTest, RedrawingWhatChangedGivesTheWholeRedrawsPixels) {
+    // Taller than the canvas: the background goes on above and below it.
+    const int w = 450, h = 880;
+    Canvas part(w, h, fonts_.files, true), whole(w, h, fonts_.files, false);
+    ASSERT_TRUE(part.renderer && whole.renderer) << SDL_GetError();
+
+    testing_support::TestGame game;
+    game.start(content::scene::menu.index);
+    effects::Effects effects(false);
+    const std::string script = "wait 5\ntap ContinuePressed\nwait 20\n"
+                               // play: the time bar running, swipes, a loss
+                               "tap ColorPlay\nwait 90\n"
+                               "swipe left\nwait 8\nswipe right\nwait 8\n"
+                               "swipe up\nwait 8\nswipe down\nwait 20\n"
+                               "wait 2s\ntap ToMenü\nwait 40\n"
+                               // the shop and its pages
+                               "tap OpenShop\nwait 40\nswipe left\nwait 30\nback\nwait 40\n";
+    auto parsed = shell::parse_script(script);
+    ASSERT_TRUE(std::holds_alternative<std::vector<shell::Command>>(parsed))
+        << std::get<std::string>(parsed);
+
+    long frames = 0, in_part = 0, faded = 0;
+    std::string failure;
+    std::set<int> scenes_seen;
+    game.driver->after_frame = [&] {
+        ++frames;
+        const SceneManager& scenes = game.game->scenes();
+        for (const auto& s : scenes.loaded())
+            scenes_seen.insert(s->build_index());
+        auto events = game.presentation.take();
+        if (!events.empty()) {
+            effects::Anchors where = effects::anchors(scenes);
+            for (const auto& e : events)
+                effects.on(e, where);
+        }
+        effects.advance(testing_support::TestGame::dt,
+                        effects::card_pull(scenes, game.game->input().drag()));
+        effects::Frame fx = effects.frame();
+        if (fx.fade > 0) ++faded;
+        Extras extra;
+        if (frames % 40 < 4) extra.pressed = game.game->engine().button_at({0, 0, 0});
+        if (frames % 150 >= 90)
+            extra.toast = "The profile could not be written: the disk is full",
+            extra.toast_alpha = std::min(1.0f, static_cast<float>(frames % 150 - 90) / 20);
+        extra.veil = frames % 200 >= 190;
+        for (Canvas* c : {&part, &whole}) {
+            sdl::Renderer& r = *c->renderer;
+            r.begin_frame();
+            r.set_card_offset(effects::card(scenes), fx.card_offset);
+            r.set_fade(fx.fade);
+            r.draw_scenes(scenes, extra.pressed);
+            r.draw_effects(fx);
+            if (extra.veil) r.draw_veil("Paused", "Click the window to play on");
+            if (!extra.toast.empty()) r.draw_toast(extra.toast, extra.toast_alpha, frames % 2);
+            r.end_frame();
+            SDL_RenderFlush(c->sdl);
+        }
+        const auto& damage = part.renderer->damage();
+        if (!(damage.size() == 1 && damage[0].w == w && damage[0].h == h)) ++in_part;
+        if (std::string d = first_difference(part, whole); !d.empty()) {
+            failure =
+                "frame " + std::to_string(frames) + ", pixel " + d + "; drew" + rects_of(damage);
+            game.driver->stop();
+        }
+    };
+    std::string ran = game.driver->run(std::get<std::vector<shell::Command>>(parsed));
+    ASSERT_EQ(failure, "");
+    ASSERT_EQ(ran, "");
+    // The run went where it should, and the partial redraws were tried.
+    for (int scene :
+         {content::scene::menu.index, content::scene::play.index, content::scene::shop.index})
+        EXPECT_TRUE(scenes_seen.count(scene)) << "scene " << scene << " never shown";
+    EXPECT_GT(faded, 0) << "no cross-fade was drawn";
+    EXPECT_GT(in_part, frames / 2) << "of " << frames << " frames";
+}
+
+} // namespace
+
+namespace {
+
+// Patterned pictures drawn a pixel larger or smaller than painted (scaled),
+// mirrored, and moved across the canvas's edges, where its clip cuts them: the
+// software renderer samples such draws by where they are cut.
+TEST_F(DamageTest, ScaledAndFlippedDrawsCutByTheCanvasEdgeComeOutTheSame) {
+    const int w = 450, h = 880;
+    Canvas part(w, h, fonts_.files, true), whole(w, h, fonts_.files, false);
+    ASSERT_TRUE(part.renderer && whole.renderer) << SDL_GetError();
+    testing_support::TestGame game;
+    game.start(content::scene::play.index);
+    game.frames(30);
+    Scene& scene = *game.game->scenes().loaded().front();
+    Picture checker;
+    checker.name = "probe_checker";
+    checker.look = Look::Checker;
+    checker.fill = {0.9f, 0.2f, 0.1f, 1};
+    checker.accent = {0.1f, 0.3f, 0.9f, 1};
+    Picture& pic = scene.add_picture(checker);
+    Material stripes;
+    stripes.name = "probe_stripes";
+    stripes.main = {0.2f, 0.8f, 0.3f, 1};
+    stripes.look = Look::Stripes;
+    stripes.accent = {0.9f, 0.9f, 0.2f, 1};
+    Material& mat = scene.add_material(stripes);
+
+    struct Probe {
+        Object* object;
+        Vec3 start, step;
+    };
+    auto& top = scene.add<SpriteRenderer>("probe_top", nullptr, Space::UI);
+    top.picture = &pic;
+    top.color = {1, 0.9f, 0.8f, 0.85f};
+    top.size = {203.3f, 151.7f, 1};
+    auto& left = scene.add<SpriteRenderer>("probe_left", nullptr, Space::UI);
+    left.picture = &pic;
+    left.size = {120.4f, 180.2f, 1};
+    left.local_scale = {-1, 1, 1};
+    auto& bottom = scene.add<MeshRenderer>("probe_bottom");
+    bottom.material = &mat;
+    bottom.size = {1.73f, 1.11f, 1};
+    // Scaled over the top edge, flipped over the left one, a surface over the bottom one.
+    const Probe probes[] = {{&top, {-150, 690, 0}, {1.37f, 0.61f, 0}},
+                            {&left, {-380, 0, 0}, {0.83f, 0.91f, 0}},
+                            {&bottom, {0.5f, -4.9f, 0}, {0.013f, -0.007f, 0}}};
+    int in_part = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+        for (const Probe& p : probes) {
+            p.object->local_position = p.start + p.step * static_cast<float>(frame);
+            p.object->size.x += 0.29f * (frame % 2 ? 1.0f : -0.6f);
+        }
+        game.frames(1);
+        for (Canvas* c : {&part, &whole}) {
+            c->renderer->begin_frame();
+            c->renderer->draw_scenes(game.game->scenes(), nullptr);
+            c->renderer->end_frame();
+            SDL_RenderFlush(c->sdl);
+        }
+        const auto& damage = part.renderer->damage();
+        if (!(damage.size() == 1 && damage[0].w == w && damage[0].h == h)) ++in_part;
+        std::string d = first_difference(part, whole);
+        ASSERT_EQ(d, "") << "frame " << frame << ", drew" << rects_of(damage);
+    }
+    EXPECT_GT(in_part, 30) << "the probes' frames were drawn whole";
+}
+
+} // namespace
