@@ -11,8 +11,11 @@ import hashlib
 import json
 import pathlib
 import re
+import os
 import shutil
+import subprocess
 import sys
+import tempfile
 
 import icons
 
@@ -54,6 +57,17 @@ def manifest(icon_names):
     }
 
 
+def minified_js(path):
+    """emcc's JS glue through webapp/minify_js.js (terser)."""
+    env = dict(os.environ, NODE_PATH=os.environ.get("NODE_PATH", "/usr/share/nodejs"))
+    with tempfile.TemporaryDirectory() as tmp:
+        out = pathlib.Path(tmp) / path.name
+        res = subprocess.run(["node", str(HERE / "minify_js.js"), str(path), str(out)], env=env)
+        if res.returncode != 0:
+            raise SystemExit(f"package: could not minify {path}")
+        return out.read_bytes()
+
+
 def gzip_bytes(data):
     return gzip.compress(data, compresslevel=9, mtime=0)
 
@@ -72,7 +86,7 @@ def main(argv):
         data = (a.build / plain).read_bytes()
         names[plain] = hashed(plain, data)
         files[names[plain]] = data
-    js = (a.build / "edgewise.js").read_bytes()
+    js = minified_js(a.build / "edgewise.js")
     names["edgewise.js"] = hashed("edgewise.js", js)
     files[names["edgewise.js"]] = js
 
