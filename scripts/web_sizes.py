@@ -169,6 +169,8 @@ def classify(name, lib_of, game_names):
             return "libc++"
         if scope == "fmt":
             return "fmt"
+        if scope.startswith("__"):
+            return "libc/runtime"
         if scope:
             return "game: " + scope
         if name in game_names:
