@@ -11,8 +11,11 @@ import hashlib
 import json
 import pathlib
 import re
+import os
 import shutil
+import subprocess
 import sys
+import tempfile
 
 import icons
 
@@ -54,8 +57,55 @@ def manifest(icon_names):
     }
 
 
+def minified_js(path):
+    """emcc's JS glue through webapp/minify_js.js (terser)."""
+    env = dict(os.environ, NODE_PATH=os.environ.get("NODE_PATH", "/usr/share/nodejs"))
+    with tempfile.TemporaryDirectory() as tmp:
+        out = pathlib.Path(tmp) / path.name
+        res = subprocess.run(["node", str(HERE / "minify_js.js"), str(path), str(out)], env=env)
+        if res.returncode != 0:
+            raise SystemExit(f"package: could not minify {path}")
+        return out.read_bytes()
+
+
+def minified_page(page):
+    """The page's inline script through terser, its style without comments
+    and runs of blanks (1.2 KB gzip of the first load)."""
+    def script(m):
+        with tempfile.TemporaryDirectory() as tmp:
+            src = pathlib.Path(tmp) / "page.js"
+            src.write_text(m.group(2), encoding="utf-8")
+            return m.group(1) + minified_js(src).decode("utf-8") + m.group(3)
+
+    def style(m):
+        css = re.sub(r"/\*.*?\*/", "", m.group(2), flags=re.S)
+        css = re.sub(r"\s+", " ", css)
+        css = re.sub(r"\s*([{};,])\s*", r"\1", css).strip()
+        return m.group(1) + css + m.group(3)
+
+    page = re.sub(r"(<script>)(.*?)(</script>)", script, page, flags=re.S)
+    return re.sub(r"(<style>)(.*?)(</style>)", style, page, flags=re.S)
+
+
 def gzip_bytes(data):
     return gzip.compress(data, compresslevel=9, mtime=0)
+
+
+ZOPFLI = shutil.which("zopfli")
+
+
+def served_gzip(data):
+    """The .gz copy the server sends: zopfli writes the same gzip format as
+    gzip -9, some 4 % smaller (24 KB on the module), at a few seconds."""
+    if not ZOPFLI:
+        raise SystemExit("package: zopfli not found (scripts/deps --web installs it)")
+    with tempfile.TemporaryDirectory() as tmp:
+        src = pathlib.Path(tmp) / "f"
+        src.write_bytes(data)
+        res = subprocess.run([ZOPFLI, "--gzip", "-c", str(src)], capture_output=True)
+        if res.returncode != 0 or not res.stdout:
+            raise SystemExit(f"package: zopfli failed: {res.stderr.decode(errors='replace')}")
+        return res.stdout
 
 
 def main(argv):
@@ -72,7 +122,7 @@ def main(argv):
         data = (a.build / plain).read_bytes()
         names[plain] = hashed(plain, data)
         files[names[plain]] = data
-    js = (a.build / "edgewise.js").read_bytes()
+    js = minified_js(a.build / "edgewise.js")
     names["edgewise.js"] = hashed("edgewise.js", js)
     files[names["edgewise.js"]] = js
 
@@ -107,7 +157,7 @@ def main(argv):
     left = re.findall(r"@[A-Z_]+@", page)
     if left:
         raise SystemExit(f"package: index.html has unknown placeholders {left}")
-    files["index.html"] = page.encode()
+    files["index.html"] = minified_page(page).encode()
 
     precache = ["./"] + sorted(n for n in files if n != "index.html")
     sw = (HERE / "sw.js").read_text(encoding="utf-8")
@@ -117,23 +167,29 @@ def main(argv):
     if a.out.exists():
         shutil.rmtree(a.out)
     a.out.mkdir(parents=True)
+    served = {}
     for name, data in files.items():
         (a.out / name).write_bytes(data)
         if name.endswith(COMPRESSIBLE):
-            (a.out / (name + ".gz")).write_bytes(gzip_bytes(data))
+            served[name] = served_gzip(data)
+            (a.out / (name + ".gz")).write_bytes(served[name])
             if brotli:
                 (a.out / (name + ".br")).write_bytes(brotli.compress(data, quality=11))
 
     print(f"web: version {version}{' (' + a.label + ')' if a.label else ''}")
-    print(f"{'first load':<28} {'bytes':>10} {'gzip -9':>10}" + (f" {'brotli':>10}" if brotli else ""))
-    total = total_gz = total_br = 0
+    # The budget counts the .gz copies served; gzip -9 is printed beside
+    # them to compare with figures measured that way.
+    print(f"{'first load':<28} {'bytes':>10} {'gzip':>10} {'gzip -9':>10}" +
+          (f" {'brotli':>10}" if brotli else ""))
+    total = total_gz = total_g9 = total_br = 0
     for plain in FIRST_LOAD:
-        data = files[names.get(plain, plain)]
-        gz = len(gzip_bytes(data))
+        name = names.get(plain, plain)
+        data = files[name]
+        gz, g9 = len(served[name]), len(gzip_bytes(data))
         br = len(brotli.compress(data, quality=11)) if brotli else 0
-        total, total_gz, total_br = total + len(data), total_gz + gz, total_br + br
-        print(f"{names.get(plain, plain):<28} {len(data):>10} {gz:>10}" + (f" {br:>10}" if brotli else ""))
-    print(f"{'total':<28} {total:>10} {total_gz:>10}" + (f" {total_br:>10}" if brotli else ""))
+        total, total_gz, total_g9, total_br = total + len(data), total_gz + gz, total_g9 + g9, total_br + br
+        print(f"{name:<28} {len(data):>10} {gz:>10} {g9:>10}" + (f" {br:>10}" if brotli else ""))
+    print(f"{'total':<28} {total:>10} {total_gz:>10} {total_g9:>10}" + (f" {total_br:>10}" if brotli else ""))
     print(f"web: first load {total_gz / 1024:.0f} KB gzip, budget {a.budget / 1024:.0f} KB")
     if total_gz > a.budget:
         print(f"web: first load {total_gz} bytes gzip is over the budget of {a.budget}",
