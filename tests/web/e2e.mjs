@@ -640,7 +640,17 @@ const median = (xs) => {
 // every file from that page's own service worker (the game's offline copy,
 // the floor's worker), the game on the profile it made. Both pages report
 // window.edgewiseFirstFrame, performance.now() after their first present.
-async function firstFrameTimes(browser) {
+async function firstFrameTimes() {
+  // A browser of its own: pages an earlier test left behind would slow one side.
+  const browser = await chromium.launch({ executablePath: findChromium(), headless: true, args: flags });
+  try {
+    await pairedFirstFrames(browser);
+  } finally {
+    await browser.close();
+  }
+}
+
+async function pairedFirstFrames(browser) {
   const runs = Number(process.env.EDGEWISE_WEB_RUNS) || 7;
   const at = { game: url, floor: new URL('floor/', url).href };
   const load = async (page, which) => {
@@ -1143,6 +1153,8 @@ if (metrics.firstFrame) {
       `game ${spread(t.game, 0, ' ms')}, floor ${spread(t.floor, 0, ' ms')}; median (min-max) of ${ratio.length} pairs, ` +
       `load ${os.loadavg()[0].toFixed(1)}`);
   }
+  // scripts/bench reads the figures from here.
+  if (process.env.EDGEWISE_WEB_TIMES) fs.writeFileSync(process.env.EDGEWISE_WEB_TIMES, JSON.stringify(metrics.firstFrame));
 }
 if (metrics.saveBytes !== undefined) console.log(`largest file a save copies to IndexedDB: ${metrics.saveBytes} bytes`);
 console.log(`web e2e: ${passed} passed, ${failed} failed`);
