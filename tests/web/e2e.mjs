@@ -558,12 +558,21 @@ async function secondTabWaits(browser) {
   check(s2.frames === 0 && s2.syncs_started === 0, `the second tab ran or saved: ${JSON.stringify(s2)}`);
   const s1 = await g1.stats();
   check(s1.syncs_started === before.syncs_started, 'the first tab stopped being the one that saves');
+  // Saved by the first tab after the second one read the profile: the second
+  // must read it again once it is its turn.
+  await g1.tap('OpenSettings');
+  await g1.tap('SoundToggle');
+  await g1.until('sound off in the first tab', (d) => Game.field(d, 4, 'Sound') === false);
+  await saved(g1);
 
   await first.close();
   await g2.started();
-  const d = await g2.until('menu in the second tab', (d) => Game.button(d, 'ColorPlay') && d);
+  let d = await g2.until('menu in the second tab', (d) => Game.button(d, 'ColorPlay') && d);
   check(Number(Game.text(d, 'COINS')) === coins, `coins in the second tab ${Game.text(d, 'COINS')}, first had ${coins}`);
   check(!Game.button(d, 'ContinuePressed'), 'the second tab started a fresh profile');
+  await g2.tap('OpenSettings');
+  d = await g2.until('settings in the second tab', (d) => Game.field(d, 4, 'Sound') !== undefined && d);
+  check(Game.field(d, 4, 'Sound') === false, 'the second tab has the profile from before the first tab\'s last save');
   await ctx.close();
 }
 
