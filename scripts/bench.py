@@ -192,6 +192,7 @@ def measure(tmp):
         measure_long(tmp)
     if part("web"):
         measure_web()
+        measure_web_first_frame(tmp)
 
 
 def measure_micro():
@@ -330,6 +331,26 @@ def measure_web():
     rows.append(("browser first load, gzip", f"{game:,} B", "", "", "<= 500,000 B",
                  "met" if game <= 500_000 else "MISSED"))
     info("  floor page (SDL2 and SDL2_ttf, one line)", f"{floor:,} B; game {game / floor:.2f}x")
+
+def measure_web_first_frame(tmp):
+    """The browser build's first frame against the floor page's, cold and warm:
+    the browser test's paired, interleaved loads from one server, REPS pairs."""
+    if not shutil.which("em++") or not shutil.which("chromium"):
+        info("browser first frame", "not measured: no em++ or chromium (scripts/deps --web)")
+        return
+    out = os.path.join(tmp, "first-frame.json")
+    env = dict(os.environ, EDGEWISE_WEB_ONLY="first frame", EDGEWISE_WEB_RUNS=str(REPS),
+               EDGEWISE_WEB_TIMES=out)
+    subprocess.run(["scripts/test-web"], check=True, env=env, stdout=subprocess.DEVNULL)
+    with open(out) as f:
+        figures = json.load(f)
+    for how, t in figures.items():
+        ratio = [g / f for g, f in zip(t["game"], t["floor"])]
+        row(f"browser first frame, {how}, game / floor page", ratio, times, "<= 1.5x",
+            lambda v: v <= 1.5)
+        row("  game", t["game"], lambda v: f"{v:.0f} ms")
+        row("  floor page", t["floor"], lambda v: f"{v:.0f} ms")
+
 
 if __name__ == "__main__":
     main()

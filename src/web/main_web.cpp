@@ -76,6 +76,7 @@ struct Page {
     long frames = 0;
     bool playing = false;
     bool game_over = false;
+    bool canvas_ready = false; // main() opened the canvas and loaded the fonts
 };
 
 Page page;
@@ -258,12 +259,20 @@ void report_game_state() {
     page.game_over = over;
 }
 
+// Once the canvas is open and the profile folder is known. Touches and keys
+// from before the game was there are not for it.
+void start_when_ready() {
+    if (page.game || !page.canvas_ready) return;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+    }
+    if (auto ready = page.storage.ready()) start_game(*ready);
+}
+
 void frame() {
     SDL_Event e;
     if (!page.game) {
-        while (SDL_PollEvent(&e)) {
-        }
-        if (auto ready = page.storage.ready()) start_game(*ready);
+        start_when_ready();
         if (!page.game) return;
     }
     sdl::Front& front = *page.front;
@@ -470,6 +479,8 @@ EMSCRIPTEN_KEEPALIVE void edgewise_safe_area(double top, double right, double bo
 
 EMSCRIPTEN_KEEPALIVE void edgewise_storage_done(int ok) {
     page.storage.mounted(ok != 0);
+    // At once rather than on the next animation frame, which then only draws.
+    start_when_ready();
 }
 
 // The browser will not promise to keep the profile: the page says so once,
@@ -535,7 +546,8 @@ EMSCRIPTEN_KEEPALIVE const char* edgewise_stats() {
 }
 
 int main() {
-    // IndexedDB answers while SDL opens the canvas.
+    // The profile folder: the page has been reading it from IndexedDB while
+    // the game loaded.
     page.storage.mount("/data");
     if (!open_window()) return 1;
     // The build puts the faces where a Debian system keeps them.
@@ -548,6 +560,7 @@ int main() {
     watch_safe_area();
     start_sound_on_first_touch();
     watch_cover();
+    page.canvas_ready = true;
     emscripten_set_main_loop(frame, 0, 0);
     return 0;
 }

@@ -17,57 +17,14 @@ Storage::Storage()
       }) {}
 
 void Storage::mount(const std::string& dir) {
+    // The page loads the folder while the game compiles (index.html); a page
+    // that does not keeps the profile in memory.
     EM_ASM(
         {
-            var dir = UTF8ToString($0);
-            var settled = false;
-            function done(ok, why) {
-                if (settled) return;
-                settled = true;
-                if (!ok)
-                    console.warn("edgewise: no IndexedDB, the profile stays in memory: " + why);
+            var load = Module.edgewiseLoadFolder;
+            (load ? load(UTF8ToString($0)) : Promise.resolve(false)).then(function(ok) {
                 Module._edgewise_storage_done(ok ? 1 : 0);
-            }
-            // IDBFS aborts the whole program when the browser has no IndexedDB.
-            if (typeof indexedDB == "undefined" || !indexedDB) {
-                done(false, "this browser offers none");
-                return;
-            }
-            function load() {
-                try {
-                    FS.mkdir(dir);
-                    FS.mount(IDBFS, {}, dir);
-                    FS.syncfs(
-                        true, function(err) { done(!err, err); });
-                    // Some private windows never answer at all.
-                    setTimeout(
-                        function() { done(false, "no answer"); }, 8000);
-                } catch (e) {
-                    done(false, e);
-                }
-            }
-            // One tab per profile: two would each save their own copy over
-            // the other's. The lock is held until the tab goes away.
-            if (!navigator.locks) {
-                load();
-                return;
-            }
-            var held = new Promise(function(){});
-            navigator.locks.request(
-                "edgewise-profile", {ifAvailable : true}, function(lock) {
-                    if (lock) {
-                        load();
-                        return held;
-                    }
-                    if (Module.edgewiseOtherTab) Module.edgewiseOtherTab(true);
-                    navigator.locks.request(
-                        "edgewise-profile", function() {
-                            if (Module.edgewiseOtherTab) Module.edgewiseOtherTab(false);
-                            load();
-                            return held;
-                        });
-                    return null;
-                });
+            });
         },
         dir.c_str());
 }

@@ -13,9 +13,10 @@ class Storage {
 public:
     Storage();
 
-    // Mounts IDBFS at `dir` and loads what IndexedDB holds, once this tab
-    // holds the profile's lock (a second tab waits for the first to close);
-    // the answer comes later through mounted().
+    // The folder at `dir` in IndexedDB, which the page mounts with IDBFS and
+    // reads while the game loads, once this tab holds the profile's lock (a
+    // second tab waits for the first to close); the answer comes later
+    // through mounted().
     void mount(const std::string& dir);
     void mounted(bool ok);
     // Whether the folder is persistent, once that is known.

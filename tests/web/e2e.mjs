@@ -9,6 +9,7 @@
 import { chromium } from 'playwright-core';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -557,12 +558,21 @@ async function secondTabWaits(browser) {
   check(s2.frames === 0 && s2.syncs_started === 0, `the second tab ran or saved: ${JSON.stringify(s2)}`);
   const s1 = await g1.stats();
   check(s1.syncs_started === before.syncs_started, 'the first tab stopped being the one that saves');
+  // Saved by the first tab after the second one read the profile: the second
+  // must read it again once it is its turn.
+  await g1.tap('OpenSettings');
+  await g1.tap('SoundToggle');
+  await g1.until('sound off in the first tab', (d) => Game.field(d, 4, 'Sound') === false);
+  await saved(g1);
 
   await first.close();
   await g2.started();
-  const d = await g2.until('menu in the second tab', (d) => Game.button(d, 'ColorPlay') && d);
+  let d = await g2.until('menu in the second tab', (d) => Game.button(d, 'ColorPlay') && d);
   check(Number(Game.text(d, 'COINS')) === coins, `coins in the second tab ${Game.text(d, 'COINS')}, first had ${coins}`);
   check(!Game.button(d, 'ContinuePressed'), 'the second tab started a fresh profile');
+  await g2.tap('OpenSettings');
+  d = await g2.until('settings in the second tab', (d) => Game.field(d, 4, 'Sound') !== undefined && d);
+  check(Game.field(d, 4, 'Sound') === false, 'the second tab has the profile from before the first tab\'s last save');
   await ctx.close();
 }
 
@@ -627,30 +637,73 @@ async function reloadDuringSave(browser) {
   await ctx.close();
 }
 
-const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+const median = (xs) => {
+  const s = [...xs].sort((a, b) => a - b), m = s.length >> 1;
+  return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2;
+};
 
-// Performance figures, printed: five cold loads (new profile, empty caches)
-// and five warm ones (the service worker answers).
-async function firstFrameTimes(browser) {
-  const cold = [];
-  for (let i = 0; i < 5; ++i) {
-    const { ctx, g } = await openPhone(browser);
-    cold.push(g.firstFrame);
-    await ctx.close();
+// Performance figures, printed: the game's first frame against the floor
+// page's (webapp/floor: SDL2 opens the canvas, SDL2_ttf draws a line), both
+// from this server, in pairs whose order alternates. Cold: a fresh context
+// for every load, nothing cached, a new profile. Warm: one context per page,
+// every file from that page's own service worker (the game's offline copy,
+// the floor's worker), the game on the profile it made. Both pages report
+// window.edgewiseFirstFrame, performance.now() after their first present.
+async function firstFrameTimes() {
+  // A browser of its own: pages an earlier test left behind would slow one side.
+  const browser = await chromium.launch({ executablePath: findChromium(), headless: true, args: flags });
+  try {
+    await pairedFirstFrames(browser);
+  } finally {
+    await browser.close();
   }
-  const { ctx, page, g } = await openPhone(browser);
-  await waitOfflineReady(g);
-  await page.reload();
-  await g.started();
-  check(await page.evaluate(() => !!navigator.serviceWorker.controller), 'the service worker does not control the page');
-  const warm = [];
-  for (let i = 0; i < 5; ++i) {
-    await page.reload();
-    warm.push(await g.started());
+}
+
+async function pairedFirstFrames(browser) {
+  const runs = Number(process.env.EDGEWISE_WEB_RUNS) || 7;
+  const at = { game: url, floor: new URL('floor/', url).href };
+  const load = async (page, which) => {
+    await page.goto(at[which]);
+    await page.waitForFunction(() => window.edgewiseFirstFrame, null, { timeout: 30000 });
+    return page.evaluate(() => window.edgewiseFirstFrame);
+  };
+  const order = (i) => (i % 2 ? ['floor', 'game'] : ['game', 'floor']);
+  const cold = { game: [], floor: [] };
+  for (let i = 0; i < runs; ++i)
+    for (const which of order(i)) {
+      const ctx = await browser.newContext(phone);
+      cold[which].push(await load(await ctx.newPage(), which));
+      await ctx.close();
+    }
+
+  const pages = {}, contexts = [];
+  for (const which of ['game', 'floor']) {
+    const ctx = await browser.newContext(phone);
+    contexts.push(ctx);
+    const page = await ctx.newPage();
+    await load(page, which);
+    if (which === 'game') await waitOfflineReady(new Game(page));
+    else {
+      const active = () => page.evaluate(async () => {
+        const reg = await navigator.serviceWorker.getRegistration();
+        return !!(reg && reg.active && reg.active.state === 'activated');
+      });
+      for (let i = 0; i < 300 && !(await active()); ++i) await page.waitForTimeout(100);
+    }
+    await load(page, which);
+    check(await page.evaluate(() => !!navigator.serviceWorker.controller), `the ${which} page's service worker does not control it`);
+    // Idle between its loads: a running page would slow the other's.
+    await page.goto('about:blank');
+    pages[which] = page;
   }
-  await ctx.close();
-  metrics.cold = cold;
-  metrics.warm = warm;
+  const warm = { game: [], floor: [] };
+  for (let i = 0; i < runs; ++i)
+    for (const which of order(i)) {
+      warm[which].push(await load(pages[which], which));
+      await pages[which].goto('about:blank');
+    }
+  for (const ctx of contexts) await ctx.close();
+  metrics.firstFrame = { cold, warm };
 }
 
 // The settings screen hands the profile to the player as a download and takes
@@ -1100,10 +1153,18 @@ if (metrics.firstFrameMs !== undefined)
   console.log(`first frame after page load: ${metrics.firstFrameMs.toFixed(0)} ms` +
     (metrics.firstFrameReloadMs !== undefined ? `, after reload ${metrics.firstFrameReloadMs.toFixed(0)} ms` : '') +
     (metrics.journal ? `; profile journal: ${metrics.journal}` : ''));
-if (metrics.cold)
-  console.log(`first frame, median of 5: cold ${median(metrics.cold).toFixed(0)} ms (target 400; ` +
-    `${metrics.cold.map((x) => x.toFixed(0)).join(', ')}), warm ${median(metrics.warm).toFixed(0)} ms ` +
-    `(target 200; ${metrics.warm.map((x) => x.toFixed(0)).join(', ')})`);
+if (metrics.firstFrame) {
+  const spread = (xs, digits, unit) =>
+    `${median(xs).toFixed(digits)}${unit} (${Math.min(...xs).toFixed(digits)}-${Math.max(...xs).toFixed(digits)})`;
+  for (const [how, t] of Object.entries(metrics.firstFrame)) {
+    const ratio = t.game.map((g, i) => g / t.floor[i]);
+    console.log(`first frame, ${how}: game/floor ${spread(ratio, 2, 'x')}, ` +
+      `game ${spread(t.game, 0, ' ms')}, floor ${spread(t.floor, 0, ' ms')}; median (min-max) of ${ratio.length} pairs, ` +
+      `load ${os.loadavg()[0].toFixed(1)}`);
+  }
+  // scripts/bench reads the figures from here.
+  if (process.env.EDGEWISE_WEB_TIMES) fs.writeFileSync(process.env.EDGEWISE_WEB_TIMES, JSON.stringify(metrics.firstFrame));
+}
 if (metrics.saveBytes !== undefined) console.log(`largest file a save copies to IndexedDB: ${metrics.saveBytes} bytes`);
 console.log(`web e2e: ${passed} passed, ${failed} failed`);
 process.exit(failed ? 1 : 0);

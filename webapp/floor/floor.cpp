@@ -17,6 +17,14 @@ void frame() {
     SDL_Rect at{20, 20, w, h};
     SDL_RenderCopy(renderer, text, nullptr, &at);
     SDL_RenderPresent(renderer);
+    // Reported as the game reports its own, for the browser test's pairs.
+    static bool first = true;
+    if (first)
+        EM_ASM({
+            window.edgewiseFirstFrame = performance.now();
+            if (Module.onFirstFrame) Module.onFirstFrame();
+        });
+    first = false;
 }
 } // namespace
 
