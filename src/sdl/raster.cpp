@@ -233,27 +233,52 @@ inline std::uint8_t to_byte(float v) {
     return static_cast<std::uint8_t>(clamp01(v) * 255 + 0.5f);
 }
 
-struct Painter {
-    int w, h;
+// Where painted pixels go: straight-alpha RGBA bytes, or the renderer's own
+// 32-bit ARGB words in a texture's memory.
+struct RgbaSink {
     Pixels out;
-    Painter(int w_, int h_) : w(std::max(w_, 1)), h(std::max(h_, 1)) {
+    RgbaSink(int w, int h) {
         out.w = w;
         out.h = h;
         out.rgba.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 0);
     }
-    template <class F> Pixels run(F&& f) {
-        for (int y = 0; y < h; ++y)
+    std::uint8_t* row(int y) { return &out.rgba[static_cast<std::size_t>(y) * out.w * 4]; }
+    static void put(std::uint8_t* row, int x, Color c) {
+        std::uint8_t* px = row + static_cast<std::size_t>(x) * 4;
+        px[0] = to_byte(c.r);
+        px[1] = to_byte(c.g);
+        px[2] = to_byte(c.b);
+        px[3] = to_byte(c.a);
+    }
+};
+
+struct ArgbSink {
+    const ArgbPixels& to;
+    std::uint32_t all_alpha = 0xff;
+    std::uint32_t* row(int y) {
+        return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(to.pixels) +
+                                                static_cast<std::ptrdiff_t>(y) * to.pitch);
+    }
+    void put(std::uint32_t* row, int x, Color c) {
+        std::uint32_t a = to_byte(c.a);
+        all_alpha &= a;
+        row[x] = a << 24 | std::uint32_t{to_byte(c.r)} << 16 | std::uint32_t{to_byte(c.g)} << 8 |
+                 to_byte(c.b);
+    }
+};
+
+template <class Sink> struct Painter {
+    int w, h;
+    Sink& sink;
+    template <class F> void run(F&& f) {
+        for (int y = 0; y < h; ++y) {
+            auto* row = sink.row(y);
             for (int x = 0; x < w; ++x) {
                 V2 p{static_cast<float>(x) + 0.5f - static_cast<float>(w) / 2,
                      static_cast<float>(h) / 2 - (static_cast<float>(y) + 0.5f)};
-                Color c = f(p);
-                std::uint8_t* px = &out.rgba[(static_cast<std::size_t>(y) * w + x) * 4];
-                px[0] = to_byte(c.r);
-                px[1] = to_byte(c.g);
-                px[2] = to_byte(c.b);
-                px[3] = to_byte(c.a);
+                sink.put(row, x, f(p));
             }
-        return std::move(out);
+        }
     }
 };
 
@@ -267,15 +292,9 @@ float corner_radius(float w, float h, float unit) {
     return std::min({0.5f * m, std::max(0.24f * m, 4.0f), 34 * unit});
 }
 
-} // namespace
-
-Pixels paint_surface(const platform::Material& m, int w, int h, float unit) {
-    return paint_surface(m, w, h, unit,
-                         {static_cast<float>(std::max(w, 1)), static_cast<float>(std::max(h, 1))});
-}
-
-Pixels paint_surface(const platform::Material& m, int w, int h, float unit, const Face& face) {
-    Painter painter(w, h);
+template <class Sink>
+void surface_into(Painter<Sink>& painter, const platform::Material& m, float unit,
+                  const Face& face) {
     return painter.run([&](V2 p) {
         V2 q{p.x - face.dx, p.y - face.dy};
         if (face.flip_x) q.x = -q.x;
@@ -284,15 +303,14 @@ Pixels paint_surface(const platform::Material& m, int w, int h, float unit, cons
     });
 }
 
-Pixels paint_round_rect(Color c, int w, int h, float radius) {
-    Painter painter(w, h);
+template <class Sink> void round_rect_into(Painter<Sink>& painter, Color c, float radius) {
     V2 half{static_cast<float>(painter.w) / 2, static_cast<float>(painter.h) / 2};
     radius = std::min({radius, half.x, half.y});
     return painter.run([&](V2 p) { return with_alpha(c, cover(sd_box(p, half, radius))); });
 }
 
-Pixels paint_picture(const platform::Picture& pic, int w, int h, float unit) {
-    Painter painter(w, h);
+template <class Sink>
+void picture_into(Painter<Sink>& painter, const platform::Picture& pic, float unit) {
     auto fw = static_cast<float>(painter.w), fh = static_cast<float>(painter.h);
     V2 half{fw / 2, fh / 2};
     float m = std::min(fw, fh);
@@ -399,6 +417,52 @@ Pixels paint_picture(const platform::Picture& pic, int w, int h, float unit) {
     }
     }
     return painter.run(face);
+}
+
+Pixels rgba(int w, int h, auto&& paint) {
+    RgbaSink sink(std::max(w, 1), std::max(h, 1));
+    Painter<RgbaSink> painter{sink.out.w, sink.out.h, sink};
+    paint(painter);
+    return std::move(sink.out);
+}
+
+bool argb(const ArgbPixels& to, auto&& paint) {
+    ArgbSink sink{to};
+    Painter<ArgbSink> painter{to.w, to.h, sink};
+    paint(painter);
+    return sink.all_alpha == 0xff;
+}
+
+} // namespace
+
+Pixels paint_surface(const platform::Material& m, int w, int h, float unit) {
+    return paint_surface(m, w, h, unit,
+                         {static_cast<float>(std::max(w, 1)), static_cast<float>(std::max(h, 1))});
+}
+
+Pixels paint_surface(const platform::Material& m, int w, int h, float unit, const Face& face) {
+    return rgba(w, h, [&](auto& p) { surface_into(p, m, unit, face); });
+}
+
+Pixels paint_round_rect(Color c, int w, int h, float radius) {
+    return rgba(w, h, [&](auto& p) { round_rect_into(p, c, radius); });
+}
+
+Pixels paint_picture(const platform::Picture& p, int w, int h, float unit) {
+    return rgba(w, h, [&](auto& to) { picture_into(to, p, unit); });
+}
+
+bool paint_surface(const platform::Material& m, float unit, const Face& face,
+                   const ArgbPixels& out) {
+    return argb(out, [&](auto& p) { surface_into(p, m, unit, face); });
+}
+
+bool paint_round_rect(Color c, float radius, const ArgbPixels& out) {
+    return argb(out, [&](auto& p) { round_rect_into(p, c, radius); });
+}
+
+bool paint_picture(const platform::Picture& p, float unit, const ArgbPixels& out) {
+    return argb(out, [&](auto& to) { picture_into(to, p, unit); });
 }
 
 } // namespace sdl
