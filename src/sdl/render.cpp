@@ -22,6 +22,11 @@ constexpr long max_painted_pixels = 1'500'000;
 constexpr long large_picture_pixels = 90'000;
 // Frames a texture or font may go undrawn before it is dropped.
 constexpr std::uint64_t keep_frames = 240;
+// The caches hold two and a half windows' worth of pixels, never less than
+// this; beyond it the least recently drawn go first. A screen's pictures
+// fit twice over, so playing on paints nothing again, while every size of
+// a scaling animation no longer stays for seconds.
+constexpr std::size_t min_cache_bytes = 2u << 20;
 // Canvas units at the canvas's bottom that a compact notice keeps to when the
 // window has no room under the canvas: clear of what scenes put near that edge.
 constexpr float compact_strip = 50;
@@ -271,6 +276,25 @@ void Renderer::blit(const Cached& t, const Rect& r, Color tint) {
                           static_cast<SDL_RendererFlip>(flip));
 }
 
+std::size_t Renderer::cache_bytes() const {
+    std::size_t total = 0;
+    for (const auto* cache : {&textures_, &texts_})
+        for (const auto& [key, c] : *cache)
+            total += entry_bytes(c);
+    return total;
+}
+
+std::size_t Renderer::cache_budget() const {
+    std::size_t window =
+        static_cast<std::size_t>(picture_w_) * static_cast<std::size_t>(picture_h_) * 4;
+    return std::max(min_cache_bytes, window * 5 / 2);
+}
+
+void Renderer::bound_caches() {
+    keep_within({&textures_, &texts_}, cache_budget(), frame_,
+                [](Cached& c) { SDL_DestroyTexture(c.texture); });
+}
+
 const Renderer::Cached* Renderer::upload(const std::string& key, int w, int h, bool opaque,
                                          const Paint& paint) {
     // ARGB is what windows and the blitters' fast paths use, and the painters
@@ -302,6 +326,7 @@ const Renderer::Cached* Renderer::upload(const std::string& key, int w, int h, b
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
     Cached& c = textures_[key];
     c = {tex, w, h, frame_, opaque};
+    bound_caches();
     return &c;
 }
 
@@ -400,6 +425,7 @@ const Renderer::Cached* Renderer::text_line(const std::string& line, bool bold, 
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     Cached& c = texts_[key];
     c = {tex, w, h, frame_};
+    bound_caches();
     return &c;
 }
 

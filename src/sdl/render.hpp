@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cache.hpp"
 #include "fonts.hpp"
 #include "letterbox.hpp"
 #include "raster.hpp"
@@ -57,6 +58,11 @@ public:
     // the frame before.
     void set_fade(float share);
 
+    // The bytes the painted pictures and text lines take, and the most they
+    // may take: beyond it the least recently drawn are dropped.
+    std::size_t cache_bytes() const;
+    std::size_t cache_budget() const;
+
 private:
     struct Cached {
         SDL_Texture* texture = nullptr;
@@ -87,6 +93,7 @@ private:
     // `opaque`: what will be painted is known to be.
     using Paint = std::function<bool(const ArgbPixels&)>;
     const Cached* upload(const std::string& key, int w, int h, bool opaque, const Paint& paint);
+    void bound_caches();
     TTF_Font* font(bool bold, int px, int outline = 0);
     const Cached* text_line(const std::string& line, bool bold, int px, int outline = 0);
     int text_width(const std::string& line, bool bold, int px);
