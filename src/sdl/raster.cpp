@@ -267,20 +267,52 @@ struct ArgbSink {
     }
 };
 
+// What a picture's colour at p depends on, so that painting can skip the
+// pixels it already knows: x only through |x| (the right half mirrors the
+// left; a pixel's x is exactly the negated x of its mirror), or only y.
+enum class Sym { None, Mirror, Row };
+
 template <class Sink> struct Painter {
     int w, h;
     Sink& sink;
-    template <class F> void run(F&& f) {
+    // Off, every pixel is worked out: the reference the shortcuts must match.
+    bool shortcuts = true;
+    template <class F> void run(F&& f, Sym sym = Sym::None) {
+        if (!shortcuts) sym = Sym::None;
+        int x_end = sym == Sym::Mirror ? (w + 1) / 2 : sym == Sym::Row ? 1 : w;
         for (int y = 0; y < h; ++y) {
             auto* row = sink.row(y);
-            for (int x = 0; x < w; ++x) {
+            for (int x = 0; x < x_end; ++x) {
                 V2 p{static_cast<float>(x) + 0.5f - static_cast<float>(w) / 2,
                      static_cast<float>(h) / 2 - (static_cast<float>(y) + 0.5f)};
-                sink.put(row, x, f(p));
+                Color c = f(p);
+                if (sym == Sym::Row) {
+                    for (int i = 0; i < w; ++i)
+                        sink.put(row, i, c);
+                } else {
+                    sink.put(row, x, c);
+                    if (sym == Sym::Mirror) sink.put(row, w - 1 - x, c);
+                }
             }
         }
     }
 };
+
+// How a look's pattern depends on where it is, on a face centred at 0.
+Sym look_sym(Look look) {
+    switch (look) {
+    case Look::Plain:
+    case Look::Stripes:
+    case Look::Gradient:
+        return Sym::Row;
+    case Look::Radial:
+    case Look::Rings:
+    case Look::Outline:
+        return Sym::Mirror;
+    default:
+        return Sym::None;
+    }
+}
 
 Color with_alpha(Color c, float a) {
     c.a *= a;
@@ -295,18 +327,22 @@ float corner_radius(float w, float h, float unit) {
 template <class Sink>
 void surface_into(Painter<Sink>& painter, const platform::Material& m, float unit,
                   const Face& face) {
-    return painter.run([&](V2 p) {
-        V2 q{p.x - face.dx, p.y - face.dy};
-        if (face.flip_x) q.x = -q.x;
-        if (face.flip_y) q.y = -q.y;
-        return mix(m.main, m.accent, pattern(m.look, q, face.w, face.h, unit));
-    });
+    Sym sym = look_sym(m.look);
+    if (sym == Sym::Mirror && face.dx != 0) sym = Sym::None;
+    painter.run(
+        [&](V2 p) {
+            V2 q{p.x - face.dx, p.y - face.dy};
+            if (face.flip_x) q.x = -q.x;
+            if (face.flip_y) q.y = -q.y;
+            return mix(m.main, m.accent, pattern(m.look, q, face.w, face.h, unit));
+        },
+        sym);
 }
 
 template <class Sink> void round_rect_into(Painter<Sink>& painter, Color c, float radius) {
     V2 half{static_cast<float>(painter.w) / 2, static_cast<float>(painter.h) / 2};
     radius = std::min({radius, half.x, half.y});
-    return painter.run([&](V2 p) { return with_alpha(c, cover(sd_box(p, half, radius))); });
+    painter.run([&](V2 p) { return with_alpha(c, cover(sd_box(p, half, radius))); }, Sym::Mirror);
 }
 
 template <class Sink>
@@ -316,30 +352,37 @@ void picture_into(Painter<Sink>& painter, const platform::Picture& pic, float un
     float m = std::min(fw, fh);
     Color fill = pic.fill, accent = pic.accent;
     auto face = [&](V2 p) { return mix(fill, accent, pattern(pic.look, p, fw, fh, unit)); };
+    // A shape symmetric about the middle, in a look that is too.
+    Sym mirror = look_sym(pic.look) == Sym::None ? Sym::None : Sym::Mirror;
 
     switch (pic.shape) {
     case Shape::Rect:
-        return painter.run(face);
+        return painter.run(face, look_sym(pic.look));
     case Shape::RoundRect: {
         float r = corner_radius(fw, fh, unit);
-        return painter.run([&](V2 p) {
-            float d = sd_box(p, half, r);
-            Color c = face(p);
-            // A faint lip along the bottom gives buttons some body.
-            float lh = std::min(0.1f * fh, 7 * unit);
-            float lip = clamp01((-half.y + lh - p.y) / lh);
-            c = mix(c, shade(c, -0.18f), lip * 0.6f);
-            return with_alpha(c, cover(d));
-        });
+        return painter.run(
+            [&](V2 p) {
+                float d = sd_box(p, half, r);
+                Color c = face(p);
+                // A faint lip along the bottom gives buttons some body.
+                float lh = std::min(0.1f * fh, 7 * unit);
+                float lip = clamp01((-half.y + lh - p.y) / lh);
+                c = mix(c, shade(c, -0.18f), lip * 0.6f);
+                return with_alpha(c, cover(d));
+            },
+            mirror);
     }
     case Shape::Circle:
-        return painter.run([&](V2 p) { return with_alpha(face(p), cover(sd_ellipse(p, half))); });
+        return painter.run([&](V2 p) { return with_alpha(face(p), cover(sd_ellipse(p, half))); },
+                           mirror);
     case Shape::Ring: {
         float t = std::max(2.0f, 0.13f * m);
-        return painter.run([&](V2 p) {
-            float d = std::fabs(len(p) - (m / 2 - t / 2)) - t / 2;
-            return with_alpha(fill, cover(d));
-        });
+        return painter.run(
+            [&](V2 p) {
+                float d = std::fabs(len(p) - (m / 2 - t / 2)) - t / 2;
+                return with_alpha(fill, cover(d));
+            },
+            Sym::Mirror);
     }
     case Shape::Check: {
         V2 a{-0.34f * m, 0.02f * m}, b{-0.1f * m, -0.24f * m}, c{0.36f * m, 0.28f * m};
@@ -421,7 +464,7 @@ void picture_into(Painter<Sink>& painter, const platform::Picture& pic, float un
 
 Pixels rgba(int w, int h, auto&& paint) {
     RgbaSink sink(std::max(w, 1), std::max(h, 1));
-    Painter<RgbaSink> painter{sink.out.w, sink.out.h, sink};
+    Painter<RgbaSink> painter{sink.out.w, sink.out.h, sink, false};
     paint(painter);
     return std::move(sink.out);
 }
