@@ -2,21 +2,63 @@
 
 #include <algorithm>
 #include <string>
+#include <system_error>
 
 namespace sdl {
 
+#ifndef __EMSCRIPTEN__
+bool may_play_sound(const std::function<const char*(const char*)>& getenv,
+                    const std::filesystem::path& root) {
+    namespace fs = std::filesystem;
+    auto set = [&](const char* name) {
+        const char* v = getenv(name);
+        return v && *v;
+    };
+    // A driver asked for by name is tried, whatever it is (a file, a network server).
+    if (set("SDL_AUDIODRIVER") || set("PULSE_SERVER") || set("AUDIODEV")) return true;
+    std::error_code ec;
+    auto there = [&](const fs::path& p) { return fs::exists(p, ec); };
+    auto under = [&](const char* absolute) { return root / fs::path(absolute).relative_path(); };
+    if (const char* run = getenv("XDG_RUNTIME_DIR"); run && *run)
+        if (there(fs::path(run) / "pulse/native") || there(fs::path(run) / "pipewire-0"))
+            return true;
+    if (const char* home = getenv("HOME"); home && *home)
+        if (there(fs::path(home) / ".asoundrc")) return true;
+    // A system-wide sound server, an ALSA setup of its own (it may name any
+    // device, a network one too), or the old OSS device.
+    for (const char* p :
+         {"/run/pulse/native", "/var/run/pulse/native", "/etc/asound.conf", "/dev/dsp"})
+        if (there(under(p))) return true;
+    // ALSA's playback devices: pcmC0D0p and the like.
+    for (fs::directory_iterator it(under("/dev/snd"), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (name.starts_with("pcmC") && name.ends_with('p')) return true;
+    }
+    return false;
+}
+#endif
+
 AudioOut::~AudioOut() {
     if (device_) SDL_CloseAudioDevice(device_);
-    if (tried_ && !pulled_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (started_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void AudioOut::open(bool muted, bool replay) {
     if (tried_) return;
     tried_ = true;
+#ifndef __EMSCRIPTEN__
+    if (may_play_ ? !may_play_()
+                  : !may_play_sound([](const char* name) { return SDL_getenv(name); })) {
+        log_.write("no sound: this machine has no audio device");
+        return;
+    }
+#endif
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log_.write(std::string("no sound: ") + SDL_GetError());
         return;
     }
+    started_ = true;
     SDL_AudioSpec want{}, have{};
     want.freq = 48000;
     want.format = AUDIO_S16SYS;

@@ -233,29 +233,86 @@ inline std::uint8_t to_byte(float v) {
     return static_cast<std::uint8_t>(clamp01(v) * 255 + 0.5f);
 }
 
-struct Painter {
-    int w, h;
+// Where painted pixels go: straight-alpha RGBA bytes, or the renderer's own
+// 32-bit ARGB words in a texture's memory.
+struct RgbaSink {
     Pixels out;
-    Painter(int w_, int h_) : w(std::max(w_, 1)), h(std::max(h_, 1)) {
+    RgbaSink(int w, int h) {
         out.w = w;
         out.h = h;
         out.rgba.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 0);
     }
-    template <class F> Pixels run(F&& f) {
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
+    std::uint8_t* row(int y) { return &out.rgba[static_cast<std::size_t>(y) * out.w * 4]; }
+    static void put(std::uint8_t* row, int x, Color c) {
+        std::uint8_t* px = row + static_cast<std::size_t>(x) * 4;
+        px[0] = to_byte(c.r);
+        px[1] = to_byte(c.g);
+        px[2] = to_byte(c.b);
+        px[3] = to_byte(c.a);
+    }
+};
+
+struct ArgbSink {
+    const ArgbPixels& to;
+    std::uint32_t all_alpha = 0xff;
+    std::uint32_t* row(int y) {
+        return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(to.pixels) +
+                                                static_cast<std::ptrdiff_t>(y) * to.pitch);
+    }
+    void put(std::uint32_t* row, int x, Color c) {
+        std::uint32_t a = to_byte(c.a);
+        all_alpha &= a;
+        row[x] = a << 24 | std::uint32_t{to_byte(c.r)} << 16 | std::uint32_t{to_byte(c.g)} << 8 |
+                 to_byte(c.b);
+    }
+};
+
+// What a picture's colour at p depends on, so that painting can skip the
+// pixels it already knows: x only through |x| (the right half mirrors the
+// left; a pixel's x is exactly the negated x of its mirror), or only y.
+enum class Sym { None, Mirror, Row };
+
+template <class Sink> struct Painter {
+    int w, h;
+    Sink& sink;
+    // Off, every pixel is worked out: the reference the shortcuts must match.
+    bool shortcuts = true;
+    template <class F> void run(F&& f, Sym sym = Sym::None) {
+        if (!shortcuts) sym = Sym::None;
+        int x_end = sym == Sym::Mirror ? (w + 1) / 2 : sym == Sym::Row ? 1 : w;
+        for (int y = 0; y < h; ++y) {
+            auto* row = sink.row(y);
+            for (int x = 0; x < x_end; ++x) {
                 V2 p{static_cast<float>(x) + 0.5f - static_cast<float>(w) / 2,
                      static_cast<float>(h) / 2 - (static_cast<float>(y) + 0.5f)};
                 Color c = f(p);
-                std::uint8_t* px = &out.rgba[(static_cast<std::size_t>(y) * w + x) * 4];
-                px[0] = to_byte(c.r);
-                px[1] = to_byte(c.g);
-                px[2] = to_byte(c.b);
-                px[3] = to_byte(c.a);
+                if (sym == Sym::Row) {
+                    for (int i = 0; i < w; ++i)
+                        sink.put(row, i, c);
+                } else {
+                    sink.put(row, x, c);
+                    if (sym == Sym::Mirror) sink.put(row, w - 1 - x, c);
+                }
             }
-        return std::move(out);
+        }
     }
 };
+
+// How a look's pattern depends on where it is, on a face centred at 0.
+Sym look_sym(Look look) {
+    switch (look) {
+    case Look::Plain:
+    case Look::Stripes:
+    case Look::Gradient:
+        return Sym::Row;
+    case Look::Radial:
+    case Look::Rings:
+    case Look::Outline:
+        return Sym::Mirror;
+    default:
+        return Sym::None;
+    }
+}
 
 Color with_alpha(Color c, float a) {
     c.a *= a;
@@ -267,61 +324,65 @@ float corner_radius(float w, float h, float unit) {
     return std::min({0.5f * m, std::max(0.24f * m, 4.0f), 34 * unit});
 }
 
-} // namespace
-
-Pixels paint_surface(const platform::Material& m, int w, int h, float unit) {
-    return paint_surface(m, w, h, unit,
-                         {static_cast<float>(std::max(w, 1)), static_cast<float>(std::max(h, 1))});
+template <class Sink>
+void surface_into(Painter<Sink>& painter, const platform::Material& m, float unit,
+                  const Face& face) {
+    Sym sym = look_sym(m.look);
+    if (sym == Sym::Mirror && face.dx != 0) sym = Sym::None;
+    painter.run(
+        [&](V2 p) {
+            V2 q{p.x - face.dx, p.y - face.dy};
+            if (face.flip_x) q.x = -q.x;
+            if (face.flip_y) q.y = -q.y;
+            return mix(m.main, m.accent, pattern(m.look, q, face.w, face.h, unit));
+        },
+        sym);
 }
 
-Pixels paint_surface(const platform::Material& m, int w, int h, float unit, const Face& face) {
-    Painter painter(w, h);
-    return painter.run([&](V2 p) {
-        V2 q{p.x - face.dx, p.y - face.dy};
-        if (face.flip_x) q.x = -q.x;
-        if (face.flip_y) q.y = -q.y;
-        return mix(m.main, m.accent, pattern(m.look, q, face.w, face.h, unit));
-    });
-}
-
-Pixels paint_round_rect(Color c, int w, int h, float radius) {
-    Painter painter(w, h);
+template <class Sink> void round_rect_into(Painter<Sink>& painter, Color c, float radius) {
     V2 half{static_cast<float>(painter.w) / 2, static_cast<float>(painter.h) / 2};
     radius = std::min({radius, half.x, half.y});
-    return painter.run([&](V2 p) { return with_alpha(c, cover(sd_box(p, half, radius))); });
+    painter.run([&](V2 p) { return with_alpha(c, cover(sd_box(p, half, radius))); }, Sym::Mirror);
 }
 
-Pixels paint_picture(const platform::Picture& pic, int w, int h, float unit) {
-    Painter painter(w, h);
+template <class Sink>
+void picture_into(Painter<Sink>& painter, const platform::Picture& pic, float unit) {
     auto fw = static_cast<float>(painter.w), fh = static_cast<float>(painter.h);
     V2 half{fw / 2, fh / 2};
     float m = std::min(fw, fh);
     Color fill = pic.fill, accent = pic.accent;
     auto face = [&](V2 p) { return mix(fill, accent, pattern(pic.look, p, fw, fh, unit)); };
+    // A shape symmetric about the middle, in a look that is too.
+    Sym mirror = look_sym(pic.look) == Sym::None ? Sym::None : Sym::Mirror;
 
     switch (pic.shape) {
     case Shape::Rect:
-        return painter.run(face);
+        return painter.run(face, look_sym(pic.look));
     case Shape::RoundRect: {
         float r = corner_radius(fw, fh, unit);
-        return painter.run([&](V2 p) {
-            float d = sd_box(p, half, r);
-            Color c = face(p);
-            // A faint lip along the bottom gives buttons some body.
-            float lh = std::min(0.1f * fh, 7 * unit);
-            float lip = clamp01((-half.y + lh - p.y) / lh);
-            c = mix(c, shade(c, -0.18f), lip * 0.6f);
-            return with_alpha(c, cover(d));
-        });
+        return painter.run(
+            [&](V2 p) {
+                float d = sd_box(p, half, r);
+                Color c = face(p);
+                // A faint lip along the bottom gives buttons some body.
+                float lh = std::min(0.1f * fh, 7 * unit);
+                float lip = clamp01((-half.y + lh - p.y) / lh);
+                c = mix(c, shade(c, -0.18f), lip * 0.6f);
+                return with_alpha(c, cover(d));
+            },
+            mirror);
     }
     case Shape::Circle:
-        return painter.run([&](V2 p) { return with_alpha(face(p), cover(sd_ellipse(p, half))); });
+        return painter.run([&](V2 p) { return with_alpha(face(p), cover(sd_ellipse(p, half))); },
+                           mirror);
     case Shape::Ring: {
         float t = std::max(2.0f, 0.13f * m);
-        return painter.run([&](V2 p) {
-            float d = std::fabs(len(p) - (m / 2 - t / 2)) - t / 2;
-            return with_alpha(fill, cover(d));
-        });
+        return painter.run(
+            [&](V2 p) {
+                float d = std::fabs(len(p) - (m / 2 - t / 2)) - t / 2;
+                return with_alpha(fill, cover(d));
+            },
+            Sym::Mirror);
     }
     case Shape::Check: {
         V2 a{-0.34f * m, 0.02f * m}, b{-0.1f * m, -0.24f * m}, c{0.36f * m, 0.28f * m};
@@ -399,6 +460,52 @@ Pixels paint_picture(const platform::Picture& pic, int w, int h, float unit) {
     }
     }
     return painter.run(face);
+}
+
+Pixels rgba(int w, int h, auto&& paint) {
+    RgbaSink sink(std::max(w, 1), std::max(h, 1));
+    Painter<RgbaSink> painter{sink.out.w, sink.out.h, sink, false};
+    paint(painter);
+    return std::move(sink.out);
+}
+
+bool argb(const ArgbPixels& to, auto&& paint) {
+    ArgbSink sink{to};
+    Painter<ArgbSink> painter{to.w, to.h, sink};
+    paint(painter);
+    return sink.all_alpha == 0xff;
+}
+
+} // namespace
+
+Pixels paint_surface(const platform::Material& m, int w, int h, float unit) {
+    return paint_surface(m, w, h, unit,
+                         {static_cast<float>(std::max(w, 1)), static_cast<float>(std::max(h, 1))});
+}
+
+Pixels paint_surface(const platform::Material& m, int w, int h, float unit, const Face& face) {
+    return rgba(w, h, [&](auto& p) { surface_into(p, m, unit, face); });
+}
+
+Pixels paint_round_rect(Color c, int w, int h, float radius) {
+    return rgba(w, h, [&](auto& p) { round_rect_into(p, c, radius); });
+}
+
+Pixels paint_picture(const platform::Picture& p, int w, int h, float unit) {
+    return rgba(w, h, [&](auto& to) { picture_into(to, p, unit); });
+}
+
+bool paint_surface(const platform::Material& m, float unit, const Face& face,
+                   const ArgbPixels& out) {
+    return argb(out, [&](auto& p) { surface_into(p, m, unit, face); });
+}
+
+bool paint_round_rect(Color c, float radius, const ArgbPixels& out) {
+    return argb(out, [&](auto& p) { round_rect_into(p, c, radius); });
+}
+
+bool paint_picture(const platform::Picture& p, float unit, const ArgbPixels& out) {
+    return argb(out, [&](auto& to) { picture_into(to, p, unit); });
 }
 
 } // namespace sdl

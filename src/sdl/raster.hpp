@@ -35,4 +35,16 @@ Pixels paint_picture(const platform::Picture& p, int w, int h, float unit);
 // A rounded rectangle in one colour, for panels the front end draws itself.
 Pixels paint_round_rect(platform::Color c, int w, int h, float radius);
 
+// Painting straight into a texture's memory in its own format: 32-bit
+// 0xAARRGGBB words (ARGB8888), rows `pitch` bytes apart. The same pixels as
+// above, with no copy between. Each returns whether every pixel is opaque.
+struct ArgbPixels {
+    void* pixels = nullptr;
+    int w = 0, h = 0, pitch = 0;
+};
+bool paint_surface(const platform::Material& m, float unit, const Face& face,
+                   const ArgbPixels& out);
+bool paint_picture(const platform::Picture& p, float unit, const ArgbPixels& out);
+bool paint_round_rect(platform::Color c, float radius, const ArgbPixels& out);
+
 } // namespace sdl

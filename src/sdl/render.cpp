@@ -22,6 +22,11 @@ constexpr long max_painted_pixels = 1'500'000;
 constexpr long large_picture_pixels = 90'000;
 // Frames a texture or font may go undrawn before it is dropped.
 constexpr std::uint64_t keep_frames = 240;
+// The caches hold two and a half windows' worth of pixels, never less than
+// this; beyond it the least recently drawn go first. A screen's pictures
+// fit twice over, so playing on paints nothing again, while every size of
+// a scaling animation no longer stays for seconds.
+constexpr std::size_t min_cache_bytes = 2u << 20;
 // Canvas units at the canvas's bottom that a compact notice keeps to when the
 // window has no room under the canvas: clear of what scenes put near that edge.
 constexpr float compact_strip = 50;
@@ -57,6 +62,8 @@ Renderer::Renderer(SDL_Renderer* sdl, FontFiles fonts) : sdl_(sdl), fonts_(std::
     // the last frame: no picture in between (copying it was most of a
     // frame), and a fade reads the last frame back from the window.
     direct_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    if (SDL_Window* window = SDL_RenderGetWindow(sdl_))
+        window_format_ = SDL_GetWindowPixelFormat(window);
 }
 
 Renderer::~Renderer() {
@@ -299,26 +306,61 @@ void Renderer::blit(const Cached& t, const Rect& r, Color tint) {
     list_.add(op);
 }
 
-const Renderer::Cached* Renderer::upload(const std::string& key, const Pixels& px) {
-    // ARGB is what windows and the blitters' fast paths use; painting is RGBA.
+std::size_t Renderer::cache_bytes() const {
+    std::size_t total = 0;
+    for (const auto* cache : {&textures_, &texts_})
+        for (const auto& [key, c] : *cache)
+            total += entry_bytes(c);
+    return total;
+}
+
+std::size_t Renderer::cache_budget() const {
+    std::size_t window =
+        static_cast<std::size_t>(picture_w_) * static_cast<std::size_t>(picture_h_) * 4;
+    return std::max(min_cache_bytes, window * 5 / 2);
+}
+
+void Renderer::bound_caches() {
+    keep_within({&textures_, &texts_}, cache_budget(), frame_, [this](Cached& c) {
+        // A new texture may get the address back: damage must not
+        // take it for the old one.
+        list_.forget(c.texture);
+        SDL_DestroyTexture(c.texture);
+    });
+}
+
+const Renderer::Cached* Renderer::upload(const std::string& key, int w, int h, bool opaque,
+                                         const Paint& paint) {
+    // ARGB is what windows and the blitters' fast paths use, and the painters
+    // write it. The software renderer's texture is plain memory: painted in
+    // place, with no copy. An opaque one is in the window's own format, so
+    // that stretching it needs no window-sized picture in between; other
+    // renderers keep no pixels once uploaded.
+    bool as_window = direct_ && opaque && window_format_ == SDL_PIXELFORMAT_RGB888;
     SDL_Texture* tex =
-        SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, px.w, px.h);
+        SDL_CreateTexture(sdl_, as_window ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888,
+                          direct_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, w, h);
     if (!tex) return nullptr;
-    std::vector<std::uint8_t> bgra(px.rgba.size());
-    for (std::size_t i = 0; i + 3 < px.rgba.size(); i += 4) {
-        bgra[i] = px.rgba[i + 2];
-        bgra[i + 1] = px.rgba[i + 1];
-        bgra[i + 2] = px.rgba[i];
-        bgra[i + 3] = px.rgba[i + 3];
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (direct_ && SDL_LockTexture(tex, nullptr, &pixels, &pitch) == 0) {
+        opaque = paint({pixels, w, h, pitch});
+        SDL_UnlockTexture(tex);
+        // A window-format texture has no alpha to keep.
+        if (as_window && !opaque) {
+            SDL_DestroyTexture(tex);
+            return upload(key, w, h, false, paint);
+        }
+    } else {
+        std::vector<std::uint32_t> px(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+        opaque = paint({px.data(), w, h, w * 4});
+        SDL_UpdateTexture(tex, nullptr, px.data(), w * 4);
     }
-    SDL_UpdateTexture(tex, nullptr, bgra.data(), px.w * 4);
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-    bool opaque = true;
-    for (std::size_t i = 3; i < px.rgba.size() && opaque; i += 4)
-        opaque = px.rgba[i] == 255;
     Cached& c = textures_[key];
-    c = {tex, px.w, px.h, frame_, opaque};
+    c = {tex, w, h, frame_, opaque};
+    bound_caches();
     return &c;
 }
 
@@ -334,7 +376,9 @@ const Renderer::Cached* Renderer::surface(const Material& m, const Rect& r) {
         it->second.used = frame_;
         return &it->second;
     }
-    return upload(key, paint_surface(m, tw, th, box_.scale * f));
+    Face face{static_cast<float>(tw), static_cast<float>(th)};
+    return upload(key, tw, th, m.main.a >= 1 && m.accent.a >= 1,
+                  [&](const ArgbPixels& to) { return paint_surface(m, box_.scale * f, face, to); });
 }
 
 const Renderer::Cached* Renderer::picture(const Picture& p, const Rect& r) {
@@ -351,7 +395,9 @@ const Renderer::Cached* Renderer::picture(const Picture& p, const Rect& r) {
         it->second.used = frame_;
         return &it->second;
     }
-    return upload(key, paint_picture(p, tw, th, box_.scale * f));
+    bool opaque = p.shape == Shape::Rect && p.fill.a >= 1 && p.accent.a >= 1;
+    return upload(key, tw, th, opaque,
+                  [&](const ArgbPixels& to) { return paint_picture(p, box_.scale * f, to); });
 }
 
 const Renderer::Cached* Renderer::round_rect(Color c, int w, int h, float radius) {
@@ -362,7 +408,8 @@ const Renderer::Cached* Renderer::round_rect(Color c, int w, int h, float radius
         it->second.used = frame_;
         return &it->second;
     }
-    return upload(key, paint_round_rect(c, w, h, radius));
+    return upload(key, w, h, false,
+                  [&](const ArgbPixels& to) { return paint_round_rect(c, radius, to); });
 }
 
 TTF_Font* Renderer::font(bool bold, int px, int outline) {
@@ -412,6 +459,7 @@ const Renderer::Cached* Renderer::text_line(const std::string& line, bool bold, 
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     Cached& c = texts_[key];
     c = {tex, w, h, frame_};
+    bound_caches();
     return &c;
 }
 
@@ -694,7 +742,9 @@ void Renderer::continue_face(const Material& m, bool picture, const Rect& r, con
         it->second.used = frame_;
         t = &it->second;
     } else {
-        t = upload(key, paint_surface(m, tw, th, box_.scale * f, face));
+        t = upload(key, tw, th, m.main.a >= 1 && m.accent.a >= 1, [&](const ArgbPixels& to) {
+            return paint_surface(m, box_.scale * f, face, to);
+        });
     }
     if (t) blit(*t, {cx, cy, pw, ph}, tint);
 }

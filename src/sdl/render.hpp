@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cache.hpp"
 #include "damage.hpp"
 #include "fonts.hpp"
 #include "letterbox.hpp"
@@ -8,6 +9,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <effects/effects.hpp>
+#include <functional>
 #include <map>
 #include <platform/engine.hpp>
 #include <platform/scene_manager.hpp>
@@ -65,6 +67,11 @@ public:
     // the frame before.
     void set_fade(float share);
 
+    // The bytes the painted pictures and text lines take, and the most they
+    // may take: beyond it the least recently drawn are dropped.
+    std::size_t cache_bytes() const;
+    std::size_t cache_budget() const;
+
 private:
     struct Cached {
         SDL_Texture* texture = nullptr;
@@ -91,7 +98,11 @@ private:
     const Cached* surface(const platform::Material& m, const Rect& r);
     const Cached* picture(const platform::Picture& p, const Rect& r);
     const Cached* round_rect(platform::Color c, int w, int h, float radius);
-    const Cached* upload(const std::string& key, const Pixels& px);
+    // Paints into the pixels of a new texture; returns whether all are opaque.
+    // `opaque`: what will be painted is known to be.
+    using Paint = std::function<bool(const ArgbPixels&)>;
+    const Cached* upload(const std::string& key, int w, int h, bool opaque, const Paint& paint);
+    void bound_caches();
     TTF_Font* font(bool bold, int px, int outline = 0);
     const Cached* text_line(const std::string& line, bool bold, int px, int outline = 0);
     int text_width(const std::string& line, bool bold, int px);
@@ -125,6 +136,7 @@ private:
     int picture_w_ = 0, picture_h_ = 0;
     bool no_pictures_ = false;
     bool direct_ = false;
+    Uint32 window_format_ = SDL_PIXELFORMAT_UNKNOWN;
     bool picture_drawn_ = false; // the picture holds a frame
     float fade_ = 0;
     // The frame's draws, run at its end: drawn direct, only where they

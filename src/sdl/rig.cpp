@@ -1,12 +1,23 @@
 #include "rig.hpp"
 
 #include <utility>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace sdl {
 
 Rig::Rig(Host host)
     : host_(std::move(host)), session_(host_.options, host_.fake_clock, host_.open_url),
       audio_(session_.log()) {
+#ifdef __GLIBC__
+    // Pictures come and go in blocks of up to a window's pixels (with the
+    // software renderer they are plain heap memory). Each in a mapping of
+    // its own, a dropped one goes back to the system at once; glibc would
+    // otherwise raise this bound to the largest freed block and leave holes
+    // of them in the heap (30,000 scripted frames: about 1 MiB less peak).
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     if (!host_.haptics) host_.haptics = &no_haptics_;
     session_.use_audio(audio_);
     session_.use_haptics(*host_.haptics);

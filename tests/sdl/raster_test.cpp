@@ -142,4 +142,51 @@ TEST(Raster, AGradientGoesOnInItsEndColoursAndAMirroredFaceMirrorsItsContinuatio
     EXPECT_EQ(at(flipped, 5, 5).b, byte(accent.b));
 }
 
+// The renderer paints straight into texture memory as 0xAARRGGBB words and
+// skips pixels a symmetric picture repeats; every pixel must still be the
+// one painted without shortcuts.
+TEST(Raster, PaintingIntoATextureGivesEveryPixelOfThePlainPainting) {
+    auto same = [](const sdl::Pixels& want, const std::vector<std::uint32_t>& got, int pitch_px) {
+        for (int y = 0; y < want.h; ++y)
+            for (int x = 0; x < want.w; ++x) {
+                const std::uint8_t* c = &want.rgba[(static_cast<std::size_t>(y) * want.w + x) * 4];
+                std::uint32_t argb = std::uint32_t{c[3]} << 24 | std::uint32_t{c[0]} << 16 |
+                                     std::uint32_t{c[1]} << 8 | c[2];
+                if (got[static_cast<std::size_t>(y) * pitch_px + x] != argb) {
+                    ADD_FAILURE() << "pixel " << x << "," << y << " of " << want.w << "x" << want.h;
+                    return false;
+                }
+            }
+        return true;
+    };
+    const Color fill{0.9f, 0.3f, 0.2f, 1}, accent{0.1f, 0.2f, 0.8f, 0.7f};
+    // Odd and even sizes: the middle column mirrors onto itself or not.
+    const std::pair<int, int> sizes[]{{37, 21}, {40, 26}, {1, 1}, {2, 9}};
+    for (auto [w, h] : sizes)
+        for (int look = 0; look <= static_cast<int>(Look::Hexagons); ++look) {
+            SCOPED_TRACE("look " + std::to_string(look) + ", " + std::to_string(w) + "x" +
+                         std::to_string(h));
+            // A row of slack past each line, as a texture's pitch may have.
+            int pitch = w + 3;
+            std::vector<std::uint32_t> px(static_cast<std::size_t>(pitch) * h);
+            sdl::ArgbPixels to{px.data(), w, h, pitch * 4};
+            for (int shape = 0; shape <= static_cast<int>(Shape::Arrow); ++shape) {
+                platform::Picture p{"p", static_cast<Shape>(shape), fill, accent,
+                                    "",  static_cast<Look>(look)};
+                sdl::paint_picture(p, 0.5f, to);
+                if (!same(sdl::paint_picture(p, w, h, 0.5f), px, pitch)) return;
+            }
+            platform::Material m{"m", fill, static_cast<Look>(look), accent};
+            const sdl::Face faces[]{{static_cast<float>(w), static_cast<float>(h)},
+                                    {60, 90, 0, -20, true, false},
+                                    {60, 90, 13, 4, false, true}};
+            for (const sdl::Face& f : faces) {
+                sdl::paint_surface(m, 0.5f, f, to);
+                if (!same(sdl::paint_surface(m, w, h, 0.5f, f), px, pitch)) return;
+            }
+            sdl::paint_round_rect(accent, 6, to);
+            if (!same(sdl::paint_round_rect(accent, w, h, 6), px, pitch)) return;
+        }
+}
+
 } // namespace
