@@ -201,34 +201,34 @@ std::string integer(unsigned long long v, int base, bool upper) {
     return s;
 }
 
-struct Spec {
+struct Field {
     bool zero = false;
     int width = 0;
     int precision = -1;
     char type = 0;
 };
 
-std::string formatted(const FormatArg& a, const Spec& spec) {
+std::string formatted(const FormatArg& a, const Field& field) {
     using Kind = FormatArg::Kind;
     auto bad = [&](const char* why) { return FormatError(std::string("format: ") + why); };
-    if (a.kind == Kind::Text || (a.kind == Kind::Char && spec.type == 0) ||
-        (a.kind == Kind::Bool && spec.type == 0)) {
-        if (spec.zero || spec.precision >= 0 || spec.type != 0)
+    if (a.kind == Kind::Text || (a.kind == Kind::Char && field.type == 0) ||
+        (a.kind == Kind::Bool && field.type == 0)) {
+        if (field.zero || field.precision >= 0 || field.type != 0)
             throw bad("a text takes a width only");
         std::string s = a.kind == Kind::Text   ? std::string(a.s)
                         : a.kind == Kind::Char ? std::string(1, static_cast<char>(a.i))
                         : a.u                  ? "true"
                                                : "false";
-        if (static_cast<int>(s.size()) < spec.width)
-            s.append(static_cast<std::size_t>(spec.width) - s.size(), ' ');
+        if (static_cast<int>(s.size()) < field.width)
+            s.append(static_cast<std::size_t>(field.width) - s.size(), ' ');
         return s;
     }
     std::string head, body;
     switch (a.kind) {
     case Kind::Float:
     case Kind::Double:
-        if (spec.type != 0 && spec.type != 'f') throw bad("a float takes f");
-        if (spec.type == 0 && spec.precision < 0) {
+        if (field.type != 0 && field.type != 'f') throw bad("a float takes f");
+        if (field.type == 0 && field.precision < 0) {
             if (a.kind == Kind::Double) throw bad("a double needs a precision, such as {:.2f}");
             body = to_text(static_cast<float>(a.d));
             if (body[0] == '-') {
@@ -236,13 +236,13 @@ std::string formatted(const FormatArg& a, const Spec& spec) {
                 body.erase(0, 1);
             }
         } else {
-            body = fixed(std::fabs(a.d), spec.precision < 0 ? 6 : spec.precision);
+            body = fixed(std::fabs(a.d), field.precision < 0 ? 6 : field.precision);
             head = sign(a.d);
         }
         break;
     default: {
-        if (spec.precision >= 0) throw bad("a whole number takes no precision");
-        if (spec.type != 0 && spec.type != 'd' && spec.type != 'x' && spec.type != 'X')
+        if (field.precision >= 0) throw bad("a whole number takes no precision");
+        if (field.type != 0 && field.type != 'd' && field.type != 'x' && field.type != 'X')
             throw bad("a whole number takes d, x or X");
         bool negative = (a.kind == Kind::Signed || a.kind == Kind::Char) && a.i < 0;
         unsigned long long magnitude = a.kind == Kind::Signed || a.kind == Kind::Char
@@ -250,13 +250,14 @@ std::string formatted(const FormatArg& a, const Spec& spec) {
                                                        : static_cast<unsigned long long>(a.i))
                                            : a.u;
         head = negative ? "-" : "";
-        body = integer(magnitude, spec.type == 'x' || spec.type == 'X' ? 16 : 10, spec.type == 'X');
+        body =
+            integer(magnitude, field.type == 'x' || field.type == 'X' ? 16 : 10, field.type == 'X');
     }
     }
     int length = static_cast<int>(head.size() + body.size());
-    if (length < spec.width)
-        (spec.zero ? body : head)
-            .insert(0, static_cast<std::size_t>(spec.width - length), spec.zero ? '0' : ' ');
+    if (length < field.width)
+        (field.zero ? body : head)
+            .insert(0, static_cast<std::size_t>(field.width - length), field.zero ? '0' : ' ');
     return head + body;
 }
 
@@ -297,24 +298,24 @@ std::string vformat(std::string_view p, std::initializer_list<FormatArg> args) {
         std::size_t at = i + 1;
         int index = number_at(p, at);
         std::size_t which = index < 0 ? next++ : static_cast<std::size_t>(index);
-        Spec spec;
+        Field field;
         if (at < p.size() && p[at] == ':') {
             ++at;
             if (at < p.size() && p[at] == '0') {
-                spec.zero = true;
+                field.zero = true;
                 ++at;
             }
-            spec.width = std::max(number_at(p, at), 0);
+            field.width = std::max(number_at(p, at), 0);
             if (at < p.size() && p[at] == '.') {
                 ++at;
-                spec.precision = number_at(p, at);
-                if (spec.precision < 0) throw bad("a . without a precision");
+                field.precision = number_at(p, at);
+                if (field.precision < 0) throw bad("a . without a precision");
             }
-            if (at < p.size() && p[at] != '}') spec.type = p[at++];
+            if (at < p.size() && p[at] != '}') field.type = p[at++];
         }
         if (at >= p.size() || p[at] != '}') throw bad("a placeholder not closed");
         if (which >= args.size()) throw bad("a placeholder without a value");
-        out += formatted(args.begin()[which], spec);
+        out += formatted(args.begin()[which], field);
         i = at;
     }
     return out;
