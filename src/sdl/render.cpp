@@ -126,16 +126,20 @@ void Renderer::set_clip(const SDL_Rect* clip) {
 }
 
 SDL_Texture* Renderer::window_copy() const {
-    std::vector<std::uint32_t> px(static_cast<std::size_t>(picture_w_) *
-                                  static_cast<std::size_t>(picture_h_));
-    if (px.empty() || SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(),
-                                           picture_w_ * 4) != 0)
-        return nullptr;
-    SDL_Texture* t = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+    if (picture_w_ <= 0 || picture_h_ <= 0) return nullptr;
+    // Read straight into the texture's own pixels: a buffer in between was a
+    // second copy of the window, held at once with the first.
+    SDL_Texture* t = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                        picture_w_, picture_h_);
-    if (t && SDL_UpdateTexture(t, nullptr, px.data(), picture_w_ * 4) != 0) {
+    if (!t) return nullptr;
+    void* px = nullptr;
+    int pitch = 0;
+    bool read = SDL_LockTexture(t, nullptr, &px, &pitch) == 0 &&
+                SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, px, pitch) == 0;
+    if (px) SDL_UnlockTexture(t);
+    if (!read) {
         SDL_DestroyTexture(t);
-        t = nullptr;
+        return nullptr;
     }
     return t;
 }
