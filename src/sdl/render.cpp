@@ -105,6 +105,7 @@ void Renderer::begin_frame() {
         picture_w_ = w;
         picture_h_ = h;
         fade_ = 0;
+        copy_due_ = false;
         picture_drawn_ = false;
         if (!direct_) {
             picture_ = new_picture();
@@ -150,13 +151,21 @@ SDL_Texture* Renderer::new_picture() const {
                              picture_h_);
 }
 
+void Renderer::drop_held() {
+    if (!held_) return;
+    list_.forget(held_);
+    SDL_DestroyTexture(held_);
+    held_ = nullptr;
+}
+
 void Renderer::set_fade(float share) {
     share = std::clamp(share, 0.0f, 1.0f);
     // The first frame has nothing before it to fade from.
     if (share > fade_ && direct_ && picture_drawn_) {
-        // Nothing is drawn yet this frame: the window shows the last one.
-        if (held_) SDL_DestroyTexture(held_);
-        held_ = window_copy();
+        // The window shows the last frame until this one's draws run at its
+        // end, so it is read back there: after this frame has painted the new
+        // scene's pictures, whose buffers are then given back, not beside them.
+        copy_due_ = true;
     } else if (share > fade_ && picture_ && picture_drawn_) {
         // A new fade: nothing is drawn yet this frame, so the picture still
         // holds the last one. It is kept, and the frames go into another.
@@ -168,9 +177,9 @@ void Renderer::set_fade(float share) {
         }
     }
     fade_ = share;
-    if (fade_ <= 0 && held_) {
-        SDL_DestroyTexture(held_);
-        held_ = nullptr;
+    if (fade_ <= 0) {
+        copy_due_ = false;
+        drop_held();
     }
 }
 
@@ -216,6 +225,11 @@ void Renderer::draw_effects(const effects::Frame& f) {
 }
 
 void Renderer::end_frame() {
+    if (copy_due_) {
+        copy_due_ = false;
+        drop_held();
+        held_ = window_copy();
+    }
     bool faded = held_ && fade_ > 0;
     if (direct_ && faded) {
         DrawOp op;

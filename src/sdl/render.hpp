@@ -121,6 +121,7 @@ private:
     bool under_card(const platform::Object& o) const;
     SDL_Texture* new_picture() const;
     SDL_Texture* window_copy() const;
+    void drop_held();
 
     SDL_Renderer* sdl_;
     FontFiles fonts_;
@@ -138,6 +139,7 @@ private:
     bool direct_ = false;
     Uint32 window_format_ = SDL_PIXELFORMAT_UNKNOWN;
     bool picture_drawn_ = false; // the picture holds a frame
+    bool copy_due_ = false;      // a fade starts: read the window back before drawing
     float fade_ = 0;
     // The frame's draws, run at its end: drawn direct, only where they
     // differ from the last frame's.
