@@ -183,6 +183,11 @@ void Renderer::set_fade(float share) {
     }
 }
 
+std::size_t Renderer::held_bytes() const {
+    if (!held_) return 0;
+    return static_cast<std::size_t>(picture_w_) * static_cast<std::size_t>(picture_h_) * 4;
+}
+
 void Renderer::set_card_offset(const Object* card, Vec3 offset) {
     card_ = card;
     card_offset_ = offset;

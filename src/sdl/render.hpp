@@ -66,6 +66,8 @@ public:
     // new one, 0 to 1. At the start of a fade the picture is the one drawn
     // the frame before.
     void set_fade(float share);
+    // The bytes a fade holds of the frame before it; none once it has ended.
+    std::size_t held_bytes() const;
 
     // The bytes the painted pictures and text lines take, and the most they
     // may take: beyond it the least recently drawn are dropped.
