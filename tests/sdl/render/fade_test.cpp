@@ -105,7 +105,10 @@ protected:
             SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
             if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
                 GTEST_SKIP() << "no offscreen video: " << SDL_GetError();
-            video_ = true;
+            // Loaded once for the whole run and never unloaded: the GL
+            // driver's own allocations would show as leaks once it is gone.
+            static const bool gl = SDL_GL_LoadLibrary(nullptr) == 0;
+            if (!gl) GTEST_SKIP() << "no GL library: " << SDL_GetError();
             Canvas probe(Kind::Accelerated, {}, false);
             if (!probe.sdl) GTEST_SKIP() << "no accelerated renderer: " << SDL_GetError();
         }
@@ -119,10 +122,8 @@ protected:
     }
     void TearDown() override {
         if (TTF_WasInit()) TTF_Quit();
-        if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
-    bool video_ = false;
     sdl::FontChoice fonts_;
     testing_support::TestGame before_, after_;
 };
