@@ -105,6 +105,7 @@ void Renderer::begin_frame() {
         picture_w_ = w;
         picture_h_ = h;
         fade_ = 0;
+        copy_due_ = false;
         picture_drawn_ = false;
         if (!direct_) {
             picture_ = new_picture();
@@ -126,16 +127,20 @@ void Renderer::set_clip(const SDL_Rect* clip) {
 }
 
 SDL_Texture* Renderer::window_copy() const {
-    std::vector<std::uint32_t> px(static_cast<std::size_t>(picture_w_) *
-                                  static_cast<std::size_t>(picture_h_));
-    if (px.empty() || SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(),
-                                           picture_w_ * 4) != 0)
-        return nullptr;
-    SDL_Texture* t = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+    if (picture_w_ <= 0 || picture_h_ <= 0) return nullptr;
+    // Read straight into the texture's own pixels: a buffer in between was a
+    // second copy of the window, held at once with the first.
+    SDL_Texture* t = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                        picture_w_, picture_h_);
-    if (t && SDL_UpdateTexture(t, nullptr, px.data(), picture_w_ * 4) != 0) {
+    if (!t) return nullptr;
+    void* px = nullptr;
+    int pitch = 0;
+    bool read = SDL_LockTexture(t, nullptr, &px, &pitch) == 0 &&
+                SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, px, pitch) == 0;
+    if (px) SDL_UnlockTexture(t);
+    if (!read) {
         SDL_DestroyTexture(t);
-        t = nullptr;
+        return nullptr;
     }
     return t;
 }
@@ -146,13 +151,21 @@ SDL_Texture* Renderer::new_picture() const {
                              picture_h_);
 }
 
+void Renderer::drop_held() {
+    if (!held_) return;
+    list_.forget(held_);
+    SDL_DestroyTexture(held_);
+    held_ = nullptr;
+}
+
 void Renderer::set_fade(float share) {
     share = std::clamp(share, 0.0f, 1.0f);
     // The first frame has nothing before it to fade from.
     if (share > fade_ && direct_ && picture_drawn_) {
-        // Nothing is drawn yet this frame: the window shows the last one.
-        if (held_) SDL_DestroyTexture(held_);
-        held_ = window_copy();
+        // The window shows the last frame until this one's draws run at its
+        // end, so it is read back there: after this frame has painted the new
+        // scene's pictures, whose buffers are then given back, not beside them.
+        copy_due_ = true;
     } else if (share > fade_ && picture_ && picture_drawn_) {
         // A new fade: nothing is drawn yet this frame, so the picture still
         // holds the last one. It is kept, and the frames go into another.
@@ -164,10 +177,15 @@ void Renderer::set_fade(float share) {
         }
     }
     fade_ = share;
-    if (fade_ <= 0 && held_) {
-        SDL_DestroyTexture(held_);
-        held_ = nullptr;
+    if (fade_ <= 0) {
+        copy_due_ = false;
+        drop_held();
     }
+}
+
+std::size_t Renderer::held_bytes() const {
+    if (!held_) return 0;
+    return static_cast<std::size_t>(picture_w_) * static_cast<std::size_t>(picture_h_) * 4;
 }
 
 void Renderer::set_card_offset(const Object* card, Vec3 offset) {
@@ -212,6 +230,11 @@ void Renderer::draw_effects(const effects::Frame& f) {
 }
 
 void Renderer::end_frame() {
+    if (copy_due_) {
+        copy_due_ = false;
+        drop_held();
+        held_ = window_copy();
+    }
     bool faded = held_ && fade_ > 0;
     if (direct_ && faded) {
         DrawOp op;

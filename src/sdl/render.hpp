@@ -66,6 +66,8 @@ public:
     // new one, 0 to 1. At the start of a fade the picture is the one drawn
     // the frame before.
     void set_fade(float share);
+    // The bytes a fade holds of the frame before it; none once it has ended.
+    std::size_t held_bytes() const;
 
     // The bytes the painted pictures and text lines take, and the most they
     // may take: beyond it the least recently drawn are dropped.
@@ -121,6 +123,7 @@ private:
     bool under_card(const platform::Object& o) const;
     SDL_Texture* new_picture() const;
     SDL_Texture* window_copy() const;
+    void drop_held();
 
     SDL_Renderer* sdl_;
     FontFiles fonts_;
@@ -138,6 +141,7 @@ private:
     bool direct_ = false;
     Uint32 window_format_ = SDL_PIXELFORMAT_UNKNOWN;
     bool picture_drawn_ = false; // the picture holds a frame
+    bool copy_due_ = false;      // a fade starts: read the window back before drawing
     float fade_ = 0;
     // The frame's draws, run at its end: drawn direct, only where they
     // differ from the last frame's.
