@@ -60,6 +60,145 @@ template <class Store> void check_kinds(Store& s) {
     EXPECT_EQ(s.get_string("COINS"), "many");
 }
 
+// The system's VFS with a count of the steps that change files (writes,
+// syncs, truncations, deletions) and of the syncs alone; at step `stop_at`
+// the process ends on the spot, as a crash or a kill would end it there.
+struct Steps {
+    static inline sqlite3_vfs* real = nullptr;
+    static inline int steps = 0, syncs = 0, stop_at = 0;
+    static void step() {
+        if (++steps == stop_at) _exit(9);
+    }
+};
+
+struct ShimFile {
+    sqlite3_file base;
+    sqlite3_file* real() { return reinterpret_cast<sqlite3_file*>(this + 1); }
+};
+ShimFile* shim(sqlite3_file* f) {
+    return reinterpret_cast<ShimFile*>(f);
+}
+
+const sqlite3_io_methods shim_methods = {
+    3,
+    [](sqlite3_file* f) {
+        int rc = shim(f)->real()->pMethods ? shim(f)->real()->pMethods->xClose(shim(f)->real())
+                                           : SQLITE_OK;
+        return rc;
+    },
+    [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) {
+        return shim(f)->real()->pMethods->xRead(shim(f)->real(), b, n, o);
+    },
+    [](sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
+        Steps::step();
+        return shim(f)->real()->pMethods->xWrite(shim(f)->real(), b, n, o);
+    },
+    [](sqlite3_file* f, sqlite3_int64 size) {
+        Steps::step();
+        return shim(f)->real()->pMethods->xTruncate(shim(f)->real(), size);
+    },
+    [](sqlite3_file* f, int flags) {
+        Steps::step();
+        ++Steps::syncs;
+        return shim(f)->real()->pMethods->xSync(shim(f)->real(), flags);
+    },
+    [](sqlite3_file* f, sqlite3_int64* size) {
+        return shim(f)->real()->pMethods->xFileSize(shim(f)->real(), size);
+    },
+    [](sqlite3_file* f, int lock) {
+        return shim(f)->real()->pMethods->xLock(shim(f)->real(), lock);
+    },
+    [](sqlite3_file* f, int lock) {
+        return shim(f)->real()->pMethods->xUnlock(shim(f)->real(), lock);
+    },
+    [](sqlite3_file* f, int* out) {
+        return shim(f)->real()->pMethods->xCheckReservedLock(shim(f)->real(), out);
+    },
+    [](sqlite3_file* f, int op, void* arg) {
+        return shim(f)->real()->pMethods->xFileControl(shim(f)->real(), op, arg);
+    },
+    [](sqlite3_file* f) { return shim(f)->real()->pMethods->xSectorSize(shim(f)->real()); },
+    [](sqlite3_file* f) {
+        return shim(f)->real()->pMethods->xDeviceCharacteristics(shim(f)->real());
+    },
+    [](sqlite3_file* f, int page, int size, int extend, void volatile** out) {
+        return shim(f)->real()->pMethods->xShmMap(shim(f)->real(), page, size, extend, out);
+    },
+    [](sqlite3_file* f, int offset, int n, int flags) {
+        return shim(f)->real()->pMethods->xShmLock(shim(f)->real(), offset, n, flags);
+    },
+    [](sqlite3_file* f) { shim(f)->real()->pMethods->xShmBarrier(shim(f)->real()); },
+    [](sqlite3_file* f, int del) {
+        return shim(f)->real()->pMethods->xShmUnmap(shim(f)->real(), del);
+    },
+    [](sqlite3_file* f, sqlite3_int64 o, int n, void** out) {
+        return shim(f)->real()->pMethods->xFetch(shim(f)->real(), o, n, out);
+    },
+    [](sqlite3_file* f, sqlite3_int64 o, void* p) {
+        return shim(f)->real()->pMethods->xUnfetch(shim(f)->real(), o, p);
+    },
+};
+
+// Made the default VFS for as long as it lives, so the store uses it.
+class CountingVfs {
+public:
+    CountingVfs() {
+        Steps::real = sqlite3_vfs_find(nullptr);
+        Steps::steps = Steps::syncs = 0;
+        vfs_ = *Steps::real;
+        vfs_.zName = "counting";
+        vfs_.szOsFile = static_cast<int>(sizeof(ShimFile)) + Steps::real->szOsFile;
+        vfs_.pNext = nullptr;
+        vfs_.xOpen = [](sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* out) {
+            f->pMethods = nullptr;
+            int rc = Steps::real->xOpen(Steps::real, name, shim(f)->real(), flags, out);
+            if (shim(f)->real()->pMethods) f->pMethods = &shim_methods;
+            return rc;
+        };
+        vfs_.xDelete = [](sqlite3_vfs*, const char* name, int sync_dir) {
+            Steps::step();
+            return Steps::real->xDelete(Steps::real, name, sync_dir);
+        };
+        vfs_.xAccess = [](sqlite3_vfs*, const char* name, int flags, int* out) {
+            return Steps::real->xAccess(Steps::real, name, flags, out);
+        };
+        vfs_.xFullPathname = [](sqlite3_vfs*, const char* name, int n, char* out) {
+            return Steps::real->xFullPathname(Steps::real, name, n, out);
+        };
+        sqlite3_vfs_register(&vfs_, 1);
+    }
+    ~CountingVfs() {
+        sqlite3_vfs_unregister(&vfs_);
+        sqlite3_vfs_register(Steps::real, 1);
+    }
+    CountingVfs(const CountingVfs&) = delete;
+    CountingVfs& operator=(const CountingVfs&) = delete;
+
+private:
+    sqlite3_vfs vfs_;
+};
+
+// The profile's schema and settings as a tool reads them.
+std::string schema_of(const fs::path& db) {
+    sqlite3* h = nullptr;
+    std::string out;
+    if (sqlite3_open_v2(db.c_str(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        for (const char* q :
+             {"SELECT type || ' ' || name || ' ' || rootpage || ' ' || sql FROM sqlite_schema",
+              "PRAGMA journal_mode", "PRAGMA user_version", "PRAGMA page_size",
+              "PRAGMA schema_version"}) {
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(h, q, -1, &st, nullptr) != SQLITE_OK) continue;
+            while (sqlite3_step(st) == SQLITE_ROW)
+                out +=
+                    std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) + "\n";
+            sqlite3_finalize(st);
+        }
+    }
+    sqlite3_close(h);
+    return out;
+}
+
 } // namespace
 
 TEST(MemoryStore, EachKindAndWrongKindGivesTheDefault) {
@@ -779,4 +918,72 @@ TEST(SqliteStore, AFileMovedAsideIsToldExactlyWithWhatWasSalvaged) {
         EXPECT_EQ(again.get_int("DIA"), 3);
         EXPECT_EQ(again.notice(), "");
     }
+}
+
+// A first start makes the file with as few syncs as it can do safely: the
+// new file's first page once, then the log's header with its folder (SQLite
+// syncs a new file's folder in the same call); the schema is the one the
+// game has always made, page for page.
+TEST(SqliteStore, ANewProfileTakesTwoSyncsAndHasTheSchemaItAlwaysHad) {
+    TempDir dir;
+    Log log;
+    int syncs = 0;
+    {
+        CountingVfs counting;
+        SqliteStore s(dir / "new.db", log);
+        syncs = Steps::syncs;
+        EXPECT_TRUE(s.persistent());
+    }
+    EXPECT_LE(syncs, 2) << syncs;
+    // The same file made step by step, each step synced as SQLite does by itself.
+    fs::path slow = dir / "slow.db";
+    sql(slow, "PRAGMA synchronous=NORMAL; PRAGMA journal_mode=WAL; CREATE TABLE profile("
+              "key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL CHECK (kind IN "
+              "('int','float','text')), value NOT NULL) WITHOUT ROWID");
+    EXPECT_EQ(schema_of(dir / "new.db"), schema_of(slow));
+    EXPECT_EQ(integrity(dir / "new.db"), "ok");
+}
+
+// Killed at any step of making a new profile, the file is left empty or
+// whole: the next start opens it with nothing to tell and saves into it.
+TEST(SqliteStore, AFirstStartKilledAtAnyStepOfMakingTheFileLeavesOneTheNextStartOpens) {
+    TempDir dir;
+    int made = 0;
+    for (int stop_at = 1; stop_at < 100 && !made; ++stop_at) {
+        SCOPED_TRACE("killed at step " + std::to_string(stop_at));
+        fs::path p = dir / platform::format("first{}.db", stop_at);
+        // As the game's start lock leaves it: there, and empty.
+        std::ofstream(p).close();
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            CountingVfs counting;
+            Steps::stop_at = stop_at;
+            Log log;
+            SqliteStore s(p, log);
+            _exit(s.persistent() ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        if (WEXITSTATUS(status) == 0)
+            made = stop_at;
+        else
+            ASSERT_EQ(WEXITSTATUS(status), 9);
+        // A journal left behind is rolled back by the next writer, so the
+        // file is judged by the next start, not by a reader before it.
+        Log log;
+        {
+            SqliteStore s(p, log);
+            EXPECT_TRUE(s.notice().empty())
+                << s.notice() << " " << (log.lines().empty() ? "" : log.lines().back());
+            EXPECT_TRUE(s.moved_aside().empty());
+            s.set_int("COINS", stop_at);
+        }
+        ASSERT_EQ(integrity(p), "ok");
+        SqliteStore again(p, log);
+        EXPECT_EQ(again.get_int("COINS"), stop_at);
+    }
+    // Every step was cut short once before a start got through.
+    EXPECT_GT(made, 3);
 }
