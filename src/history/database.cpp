@@ -380,6 +380,20 @@ bool Database::run_steps(int from) {
     return true;
 }
 
+// A file without a history gets every step at once: one commit, and a
+// start killed in the middle leaves no history or the whole of it.
+bool Database::make_fresh() {
+    if (!exec(db_, "BEGIN IMMEDIATE")) return false;
+    bool ok = true;
+    for (const Migration& m : steps_)
+        ok = ok && exec(db_, m.sql);
+    int latest = steps_.empty() ? 0 : steps_.back().to;
+    if (ok && exec(db_, platform::format("PRAGMA user_version={}", latest)) && exec(db_, "COMMIT"))
+        return true;
+    failed("cannot make the history tables");
+    return false;
+}
+
 // Both tables anew, in the transaction the caller holds. Tables in their
 // place are renamed aside, never dropped, and the games and answers in them
 // that read correctly are copied over; an aside table left with nothing in
@@ -466,7 +480,7 @@ bool Database::upgrade() {
     int v = version();
     int latest = steps_.empty() ? 0 : steps_.back().to;
     bool any = has(db_, "games") || has(db_, "answers");
-    if (v == 0 && !any) return run_steps(0) && use_totals();
+    if (v == 0 && !any) return make_fresh() && use_totals();
     std::string why;
     if (v == 0 && sound(&why)) {
         // A history rebuilt from a text dump loses its version, not its games.

@@ -123,6 +123,7 @@ private:
     bool upgrade();
     bool make_tables(const std::string& why);
     bool run_steps(int from);
+    bool make_fresh();
     bool write(Game& g);
     bool schema_checked();
     void failed(const char* what);

@@ -437,6 +437,18 @@ void SqliteStore::close() {
 
 SqliteStore::OpenResult SqliteStore::open_rw(std::string& why) {
     if (OpenResult r = check_existing(why); r != OpenResult::Ok) return r;
+    // No file yet, or one with nothing in it, and no journal or log beside it.
+    auto absent_or_empty = [](const fs::path& p) {
+        std::error_code ec;
+        if (!fs::exists(p, ec)) return !ec;
+        return fs::file_size(p, ec) == 0 && !ec;
+    };
+    auto absent = [](fs::path p, const char* side) {
+        std::error_code ec;
+        return !fs::exists(p += side, ec) && !ec;
+    };
+    bool fresh = journal_ == Journal::Wal && absent_or_empty(path_) && absent(path_, "-journal") &&
+                 absent(path_, "-wal");
     int rc =
         sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     auto fail = [&](int code) {
@@ -455,18 +467,28 @@ SqliteStore::OpenResult SqliteStore::open_rw(std::string& why) {
         return OpenResult::Unavailable;
     }
 
-    // synchronous first: a new file's switch to the log writes its first
-    // page through a rollback journal, which then takes one sync less.
-    std::string pragmas =
-        platform::format("PRAGMA synchronous=NORMAL; PRAGMA journal_size_limit={}; "
-                         "PRAGMA wal_autocheckpoint={}",
-                         wal_limit_bytes, wal_pages);
+    // A new file's switch to the log writes its first page through a
+    // rollback journal. The journal guards nothing there, the file being
+    // empty (a crash leaves it empty or switched), so it goes without its
+    // two syncs; the page itself is synced once, before the log takes a
+    // commit, which a file without that page would lose.
+    std::string pragmas = platform::format("PRAGMA synchronous={}; PRAGMA journal_size_limit={}; "
+                                           "PRAGMA wal_autocheckpoint={}",
+                                           fresh ? "OFF" : "NORMAL", wal_limit_bytes, wal_pages);
     rc = sqlite3_exec(db_, pragmas.c_str(), nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(db_,
                           journal_ == Journal::Wal ? "PRAGMA journal_mode=WAL"
                                                    : "PRAGMA journal_mode=DELETE",
                           nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK && fresh) {
+        sqlite3_file* file = nullptr;
+        rc = sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &file);
+        if (rc == SQLITE_OK && file && file->pMethods)
+            rc = file->pMethods->xSync(file, SQLITE_SYNC_NORMAL);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    }
     if (rc == SQLITE_OK) rc = sqlite3_exec(db_, schema, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fail(rc);
     Rows rows;
@@ -567,6 +589,19 @@ SqliteStore::OpenResult SqliteStore::check_existing(std::string& why) {
     }
     std::error_code ec;
     if (!fs::exists(path_, ec) || fs::file_size(path_, ec) == 0) return OpenResult::Ok;
+    // A journal left by a writer killed in the middle of a commit makes the
+    // file unreadable for a reader; a writer's first read rolls it back and
+    // so puts the file as it was before that commit, as any tool would.
+    fs::path journal = path_;
+    journal += "-journal";
+    if (fs::exists(journal, ec)) {
+        sqlite3* writer = nullptr;
+        if (sqlite3_open_v2(path_.c_str(), &writer, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+            sqlite3_busy_timeout(writer, open_busy_ms);
+            sqlite3_exec(writer, "SELECT 1 FROM sqlite_schema LIMIT 1", nullptr, nullptr, nullptr);
+        }
+        sqlite3_close_v2(writer);
+    }
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     if (db) sqlite3_busy_timeout(db, open_busy_ms);

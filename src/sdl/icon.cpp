@@ -7,14 +7,24 @@
 namespace sdl {
 
 namespace {
-// `top` over `base` at x, y, straight alpha both.
-void over(Pixels& base, const Pixels& top, int x0, int y0) {
-    for (int y = 0; y < top.h; ++y)
-        for (int x = 0; x < top.w; ++x) {
+// `top` (w by h ARGB words) over `base` at x, y, straight alpha both. A clear
+// pixel of top leaves base as it was and an opaque one replaces it, as the
+// sum gives them, without its divisions: most of the icon is one or the other.
+void over(Pixels& base, const std::vector<std::uint32_t>& top, int w, int h, int x0, int y0) {
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
             int bx = x0 + x, by = y0 + y;
             if (bx < 0 || by < 0 || bx >= base.w || by >= base.h) continue;
-            const std::uint8_t* t = &top.rgba[(static_cast<std::size_t>(y) * top.w + x) * 4];
+            std::uint32_t word = top[static_cast<std::size_t>(y) * w + x];
+            const std::uint8_t t[4] = {
+                static_cast<std::uint8_t>(word >> 16), static_cast<std::uint8_t>(word >> 8),
+                static_cast<std::uint8_t>(word), static_cast<std::uint8_t>(word >> 24)};
+            if (t[3] == 0) continue;
             std::uint8_t* b = &base.rgba[(static_cast<std::size_t>(by) * base.w + bx) * 4];
+            if (t[3] == 255) {
+                std::copy(t, t + 4, b);
+                continue;
+            }
             float ta = t[3] / 255.0f, ba = b[3] / 255.0f;
             float a = ta + ba * (1 - ta);
             for (int k = 0; k < 3; ++k)
@@ -49,7 +59,9 @@ Pixels paint_icon(int n) {
             y = static_cast<int>(std::lround(sh.y * s));
         int w = std::max(1, static_cast<int>(std::lround((sh.x + sh.w) * s)) - x);
         int h = std::max(1, static_cast<int>(std::lround((sh.y + sh.h) * s)) - y);
-        over(icon, paint_round_rect(sh.colour, w, h, sh.radius * s), x, y);
+        std::vector<std::uint32_t> shape(static_cast<std::size_t>(w) * h);
+        paint_round_rect(sh.colour, sh.radius * s, {shape.data(), w, h, w * 4});
+        over(icon, shape, w, h, x, y);
     }
     return icon;
 }

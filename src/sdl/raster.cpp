@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 namespace sdl {
 
@@ -54,6 +55,15 @@ float sd_box(V2 p, V2 half, float r) {
     V2 q{std::fabs(p.x) - half.x + r, std::fabs(p.y) - half.y + r};
     V2 o{std::max(q.x, 0.0f), std::max(q.y, 0.0f)};
     return len(o) + std::min(std::max(q.x, q.y), 0.0f) - r;
+}
+
+// Where sd_box's value, and with it a pixel's cover, is the same all along
+// a row: between the corners, where q.x is not positive, the distance is
+// q.y's alone or at least r inside the edge, which with r of half a pixel
+// or more covers the pixel whole. The same sum as in sd_box, so the two
+// agree on every pixel.
+bool box_row_flat(V2 p, V2 half, float r) {
+    return r >= 0.5f && std::fabs(p.x) - half.x + r <= 0;
 }
 
 float sd_ellipse(V2 p, V2 half) {
@@ -234,8 +244,10 @@ inline std::uint8_t to_byte(float v) {
 }
 
 // Where painted pixels go: straight-alpha RGBA bytes, or the renderer's own
-// 32-bit ARGB words in a texture's memory.
+// 32-bit ARGB words in a texture's memory. A colour becomes a pixel's value
+// once, so a run of equal pixels is only copied.
 struct RgbaSink {
+    using Word = std::array<std::uint8_t, 4>;
     Pixels out;
     RgbaSink(int w, int h) {
         out.w = w;
@@ -243,28 +255,32 @@ struct RgbaSink {
         out.rgba.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 0);
     }
     std::uint8_t* row(int y) { return &out.rgba[static_cast<std::size_t>(y) * out.w * 4]; }
-    static void put(std::uint8_t* row, int x, Color c) {
-        std::uint8_t* px = row + static_cast<std::size_t>(x) * 4;
-        px[0] = to_byte(c.r);
-        px[1] = to_byte(c.g);
-        px[2] = to_byte(c.b);
-        px[3] = to_byte(c.a);
+    static Word word(Color c) { return {to_byte(c.r), to_byte(c.g), to_byte(c.b), to_byte(c.a)}; }
+    static void store(std::uint8_t* row, int x, const Word& v) {
+        std::copy(v.begin(), v.end(), row + static_cast<std::size_t>(x) * 4);
+    }
+    static void fill(std::uint8_t* row, int n, const Word& v) {
+        for (int x = 0; x < n; ++x)
+            store(row, x, v);
     }
 };
 
 struct ArgbSink {
+    using Word = std::uint32_t;
     const ArgbPixels& to;
     std::uint32_t all_alpha = 0xff;
     std::uint32_t* row(int y) {
         return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(to.pixels) +
                                                 static_cast<std::ptrdiff_t>(y) * to.pitch);
     }
-    void put(std::uint32_t* row, int x, Color c) {
+    Word word(Color c) {
         std::uint32_t a = to_byte(c.a);
         all_alpha &= a;
-        row[x] = a << 24 | std::uint32_t{to_byte(c.r)} << 16 | std::uint32_t{to_byte(c.g)} << 8 |
-                 to_byte(c.b);
+        return a << 24 | std::uint32_t{to_byte(c.r)} << 16 | std::uint32_t{to_byte(c.g)} << 8 |
+               to_byte(c.b);
     }
+    static void store(std::uint32_t* row, int x, Word v) { row[x] = v; }
+    static void fill(std::uint32_t* row, int n, Word v) { std::fill(row, row + n, v); }
 };
 
 // What a picture's colour at p depends on, so that painting can skip the
@@ -272,26 +288,36 @@ struct ArgbSink {
 // left; a pixel's x is exactly the negated x of its mirror), or only y.
 enum class Sym { None, Mirror, Row };
 
+struct Nowhere {
+    bool operator()(V2) const { return false; }
+};
+
 template <class Sink> struct Painter {
     int w, h;
     Sink& sink;
     // Off, every pixel is worked out: the reference the shortcuts must match.
     bool shortcuts = true;
-    template <class F> void run(F&& f, Sym sym = Sym::None) {
+    // `same(p)`: f gives p the colour of every other such pixel of its row
+    // (the inside of a panel away from its corners), so a row works it out
+    // once and copies it there.
+    template <class F, class Same = Nowhere>
+    void run(F&& f, Sym sym = Sym::None, Same&& same = Same{}) {
         if (!shortcuts) sym = Sym::None;
         int x_end = sym == Sym::Mirror ? (w + 1) / 2 : sym == Sym::Row ? 1 : w;
         for (int y = 0; y < h; ++y) {
             auto* row = sink.row(y);
+            std::optional<typename Sink::Word> known;
             for (int x = 0; x < x_end; ++x) {
                 V2 p{static_cast<float>(x) + 0.5f - static_cast<float>(w) / 2,
                      static_cast<float>(h) / 2 - (static_cast<float>(y) + 0.5f)};
-                Color c = f(p);
+                bool flat = shortcuts && same(p);
+                typename Sink::Word v = flat && known ? *known : sink.word(f(p));
+                if (flat) known = v;
                 if (sym == Sym::Row) {
-                    for (int i = 0; i < w; ++i)
-                        sink.put(row, i, c);
+                    sink.fill(row, w, v);
                 } else {
-                    sink.put(row, x, c);
-                    if (sym == Sym::Mirror) sink.put(row, w - 1 - x, c);
+                    sink.store(row, x, v);
+                    if (sym == Sym::Mirror) sink.store(row, w - 1 - x, v);
                 }
             }
         }
@@ -342,7 +368,8 @@ void surface_into(Painter<Sink>& painter, const platform::Material& m, float uni
 template <class Sink> void round_rect_into(Painter<Sink>& painter, Color c, float radius) {
     V2 half{static_cast<float>(painter.w) / 2, static_cast<float>(painter.h) / 2};
     radius = std::min({radius, half.x, half.y});
-    painter.run([&](V2 p) { return with_alpha(c, cover(sd_box(p, half, radius))); }, Sym::Mirror);
+    painter.run([&](V2 p) { return with_alpha(c, cover(sd_box(p, half, radius))); }, Sym::Mirror,
+                [&](V2 p) { return box_row_flat(p, half, radius); });
 }
 
 template <class Sink>
@@ -360,6 +387,7 @@ void picture_into(Painter<Sink>& painter, const platform::Picture& pic, float un
         return painter.run(face, look_sym(pic.look));
     case Shape::RoundRect: {
         float r = corner_radius(fw, fh, unit);
+        bool row_look = look_sym(pic.look) == Sym::Row;
         return painter.run(
             [&](V2 p) {
                 float d = sd_box(p, half, r);
@@ -370,7 +398,10 @@ void picture_into(Painter<Sink>& painter, const platform::Picture& pic, float un
                 c = mix(c, shade(c, -0.18f), lip * 0.6f);
                 return with_alpha(c, cover(d));
             },
-            mirror);
+            mirror,
+            // The lip and a look that varies only downwards leave the colour
+            // the same along a row; the cover then is too between the corners.
+            [&](V2 p) { return row_look && box_row_flat(p, half, r); });
     }
     case Shape::Circle:
         return painter.run([&](V2 p) { return with_alpha(face(p), cover(sd_ellipse(p, half))); },

@@ -7,7 +7,10 @@
 #include <history/database.hpp>
 #include <platform/format.hpp>
 #include <platform/sqlite_store.hpp>
+#include <support/counting_vfs.hpp>
 #include <support/temp_files.hpp>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -687,4 +690,49 @@ TEST(HistoryDatabase, TheReaderTakesTheTotalsRowAndABoundedNumberOfAnswers) {
     ASSERT_EQ(h.last.size(), 2u);
     EXPECT_EQ(h.last[0].answers.size(), static_cast<std::size_t>(history::answers_read_per_game));
     EXPECT_EQ(h.last[1].answers.size(), 5u);
+}
+
+// A start killed while it makes the history leaves none of it or all of it,
+// never a version between; the next start makes or keeps it as the latest.
+TEST(HistoryDatabase, ANewHistoryIsOneCommitSoAStartKilledMakingItLeavesNoneOrAll) {
+    const int latest = history::migrations().back().to;
+    int made = 0;
+    for (int stop_at = 1; stop_at < 100 && !made; ++stop_at) {
+        SCOPED_TRACE("killed at step " + std::to_string(stop_at));
+        TempDir dir;
+        fs::path p = dir / "profile.db";
+        make_profile(p);
+        auto profile = rows(p, profile_rows);
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            testing_support::CountingVfs counting;
+            testing_support::Steps::stop_at = stop_at;
+            platform::Log log;
+            Database db(p, log);
+            _exit(db.open() ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        if (WEXITSTATUS(status) == 0)
+            made = stop_at;
+        else
+            ASSERT_EQ(WEXITSTATUS(status), 9);
+        std::string version = one(p, "PRAGMA user_version");
+        std::string tables = one(p, "SELECT count(*) FROM sqlite_schema WHERE name IN "
+                                    "('games', 'answers', 'game_totals', 'games_by_variant')");
+        if (version == "0")
+            EXPECT_EQ(tables, "0");
+        else
+            EXPECT_EQ(version + " " + tables, std::to_string(latest) + " 4");
+        platform::Log log;
+        {
+            Database db(p, log);
+            ASSERT_TRUE(db.open());
+            EXPECT_EQ(db.version(), latest);
+        }
+        EXPECT_EQ(rows(p, profile_rows), profile);
+    }
+    EXPECT_GT(made, 1);
 }

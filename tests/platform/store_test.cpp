@@ -14,6 +14,7 @@
 #include <poll.h>
 #include <random>
 #include <sqlite3.h>
+#include <support/counting_vfs.hpp>
 #include <support/temp_files.hpp>
 #include <sys/wait.h>
 #include <thread>
@@ -24,7 +25,9 @@ using namespace platform;
 
 namespace {
 
+using testing_support::CountingVfs;
 using testing_support::integrity;
+using testing_support::Steps;
 
 struct TempDir : testing_support::TempDir {
     TempDir() : testing_support::TempDir("store") {}
@@ -58,6 +61,27 @@ template <class Store> void check_kinds(Store& s) {
     s.set_string("COINS", "many");
     EXPECT_EQ(s.get_int("COINS", -9), -9);
     EXPECT_EQ(s.get_string("COINS"), "many");
+}
+
+// The profile's schema and settings as a tool reads them.
+std::string schema_of(const fs::path& db) {
+    sqlite3* h = nullptr;
+    std::string out;
+    if (sqlite3_open_v2(db.c_str(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        for (const char* q :
+             {"SELECT type || ' ' || name || ' ' || rootpage || ' ' || sql FROM sqlite_schema",
+              "PRAGMA journal_mode", "PRAGMA user_version", "PRAGMA page_size",
+              "PRAGMA schema_version"}) {
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(h, q, -1, &st, nullptr) != SQLITE_OK) continue;
+            while (sqlite3_step(st) == SQLITE_ROW)
+                out +=
+                    std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) + "\n";
+            sqlite3_finalize(st);
+        }
+    }
+    sqlite3_close(h);
+    return out;
 }
 
 } // namespace
@@ -779,4 +803,72 @@ TEST(SqliteStore, AFileMovedAsideIsToldExactlyWithWhatWasSalvaged) {
         EXPECT_EQ(again.get_int("DIA"), 3);
         EXPECT_EQ(again.notice(), "");
     }
+}
+
+// A first start makes the file with as few syncs as it can do safely: the
+// new file's first page once, then the log's header with its folder (SQLite
+// syncs a new file's folder in the same call); the schema is the one the
+// game has always made, page for page.
+TEST(SqliteStore, ANewProfileTakesTwoSyncsAndHasTheSchemaItAlwaysHad) {
+    TempDir dir;
+    Log log;
+    int syncs = 0;
+    {
+        CountingVfs counting;
+        SqliteStore s(dir / "new.db", log);
+        syncs = Steps::syncs;
+        EXPECT_TRUE(s.persistent());
+    }
+    EXPECT_LE(syncs, 2) << syncs;
+    // The same file made step by step, each step synced as SQLite does by itself.
+    fs::path slow = dir / "slow.db";
+    sql(slow, "PRAGMA synchronous=NORMAL; PRAGMA journal_mode=WAL; CREATE TABLE profile("
+              "key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL CHECK (kind IN "
+              "('int','float','text')), value NOT NULL) WITHOUT ROWID");
+    EXPECT_EQ(schema_of(dir / "new.db"), schema_of(slow));
+    EXPECT_EQ(integrity(dir / "new.db"), "ok");
+}
+
+// Killed at any step of making a new profile, the file is left empty or
+// whole: the next start opens it with nothing to tell and saves into it.
+TEST(SqliteStore, AFirstStartKilledAtAnyStepOfMakingTheFileLeavesOneTheNextStartOpens) {
+    TempDir dir;
+    int made = 0;
+    for (int stop_at = 1; stop_at < 100 && !made; ++stop_at) {
+        SCOPED_TRACE("killed at step " + std::to_string(stop_at));
+        fs::path p = dir / platform::format("first{}.db", stop_at);
+        // As the game's start lock leaves it: there, and empty.
+        std::ofstream(p).close();
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            CountingVfs counting;
+            Steps::stop_at = stop_at;
+            Log log;
+            SqliteStore s(p, log);
+            _exit(s.persistent() ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        if (WEXITSTATUS(status) == 0)
+            made = stop_at;
+        else
+            ASSERT_EQ(WEXITSTATUS(status), 9);
+        // A journal left behind is rolled back by the next writer, so the
+        // file is judged by the next start, not by a reader before it.
+        Log log;
+        {
+            SqliteStore s(p, log);
+            EXPECT_TRUE(s.notice().empty())
+                << s.notice() << " " << (log.lines().empty() ? "" : log.lines().back());
+            EXPECT_TRUE(s.moved_aside().empty());
+            s.set_int("COINS", stop_at);
+        }
+        ASSERT_EQ(integrity(p), "ok");
+        SqliteStore again(p, log);
+        EXPECT_EQ(again.get_int("COINS"), stop_at);
+    }
+    // Every step was cut short once before a start got through.
+    EXPECT_GT(made, 3);
 }

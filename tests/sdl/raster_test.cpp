@@ -142,23 +142,26 @@ TEST(Raster, AGradientGoesOnInItsEndColoursAndAMirroredFaceMirrorsItsContinuatio
     EXPECT_EQ(at(flipped, 5, 5).b, byte(accent.b));
 }
 
+// Whether texture words hold every pixel of a plain painting, rows
+// `pitch_px` words apart; the first pixel that differs is reported.
+bool same(const sdl::Pixels& want, const std::vector<std::uint32_t>& got, int pitch_px) {
+    for (int y = 0; y < want.h; ++y)
+        for (int x = 0; x < want.w; ++x) {
+            const std::uint8_t* c = &want.rgba[(static_cast<std::size_t>(y) * want.w + x) * 4];
+            std::uint32_t argb = std::uint32_t{c[3]} << 24 | std::uint32_t{c[0]} << 16 |
+                                 std::uint32_t{c[1]} << 8 | c[2];
+            if (got[static_cast<std::size_t>(y) * pitch_px + x] != argb) {
+                ADD_FAILURE() << "pixel " << x << "," << y << " of " << want.w << "x" << want.h;
+                return false;
+            }
+        }
+    return true;
+}
+
 // The renderer paints straight into texture memory as 0xAARRGGBB words and
 // skips pixels a symmetric picture repeats; every pixel must still be the
 // one painted without shortcuts.
 TEST(Raster, PaintingIntoATextureGivesEveryPixelOfThePlainPainting) {
-    auto same = [](const sdl::Pixels& want, const std::vector<std::uint32_t>& got, int pitch_px) {
-        for (int y = 0; y < want.h; ++y)
-            for (int x = 0; x < want.w; ++x) {
-                const std::uint8_t* c = &want.rgba[(static_cast<std::size_t>(y) * want.w + x) * 4];
-                std::uint32_t argb = std::uint32_t{c[3]} << 24 | std::uint32_t{c[0]} << 16 |
-                                     std::uint32_t{c[1]} << 8 | c[2];
-                if (got[static_cast<std::size_t>(y) * pitch_px + x] != argb) {
-                    ADD_FAILURE() << "pixel " << x << "," << y << " of " << want.w << "x" << want.h;
-                    return false;
-                }
-            }
-        return true;
-    };
     const Color fill{0.9f, 0.3f, 0.2f, 1}, accent{0.1f, 0.2f, 0.8f, 0.7f};
     // Odd and even sizes: the middle column mirrors onto itself or not.
     const std::pair<int, int> sizes[]{{37, 21}, {40, 26}, {1, 1}, {2, 9}};
@@ -187,6 +190,39 @@ TEST(Raster, PaintingIntoATextureGivesEveryPixelOfThePlainPainting) {
             sdl::paint_round_rect(accent, 6, to);
             if (!same(sdl::paint_round_rect(accent, w, h, 6), px, pitch)) return;
         }
+}
+
+// Inside a panel, between its corners, a row's colour is worked out once and
+// copied: at the sizes the screens use, with corners of less than a pixel
+// and no straight part at all, it must still be every pixel of the plain
+// painting.
+TEST(Raster, APanelsRowsCopiedBetweenItsCornersGiveEveryPixelOfThePlainPainting) {
+    const Color fill{0.2f, 0.6f, 0.9f, 0.95f}, accent{0.8f, 0.1f, 0.3f, 1};
+    struct Case {
+        int w, h;
+        float unit;
+    };
+    const Case sizes[]{{224, 401, 0.56f}, {405, 56, 0.56f}, {191, 118, 1.3f}, {7, 3, 0.1f},
+                       {1, 40, 0.5f},     {40, 1, 0.5f},    {2, 2, 3.0f}};
+    for (const Case& c : sizes)
+        for (Look look : {Look::Plain, Look::Stripes, Look::Gradient, Look::Dots}) {
+            SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + ", look " +
+                         std::to_string(static_cast<int>(look)));
+            std::vector<std::uint32_t> px(static_cast<std::size_t>(c.w) * c.h);
+            sdl::ArgbPixels to{px.data(), c.w, c.h, c.w * 4};
+            platform::Picture p{"p", Shape::RoundRect, fill, accent, "", look};
+            sdl::paint_picture(p, c.unit, to);
+            if (!same(sdl::paint_picture(p, c.w, c.h, c.unit), px, c.w)) return;
+        }
+    // The kit's own panels: radii around half a pixel, where the cover of
+    // the straight part stops being whole, and larger than the panel.
+    for (float radius : {0.0f, 0.3f, 0.49f, 0.5f, 0.51f, 1.0f, 6.0f, 500.0f}) {
+        SCOPED_TRACE("radius " + std::to_string(radius));
+        const int w = 120, h = 33;
+        std::vector<std::uint32_t> px(static_cast<std::size_t>(w) * h);
+        sdl::paint_round_rect(accent, radius, {px.data(), w, h, w * 4});
+        if (!same(sdl::paint_round_rect(accent, w, h, radius), px, w)) return;
+    }
 }
 
 } // namespace
