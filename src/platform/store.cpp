@@ -1,5 +1,7 @@
 #include "store.hpp"
 
+#include <bit>
+
 namespace platform {
 
 std::int32_t ProfileStore::get_int(std::string_view key, std::int32_t def) const {
@@ -34,12 +36,27 @@ const std::string& ProfileStore::save_notice() const {
     return none;
 }
 
+namespace {
+// Floats by their bits: -0 is not 0 to the file, and a NaN is itself.
+bool same(const StoredValue& a, const StoredValue& b) {
+    if (a.index() != b.index()) return false;
+    if (const auto* f = std::get_if<float>(&a))
+        return std::bit_cast<std::uint32_t>(*f) == std::bit_cast<std::uint32_t>(std::get<float>(b));
+    return a == b;
+}
+} // namespace
+
 void ProfileStore::put(std::string_view key, StoredValue v) {
     auto it = values_.find(key);
-    if (it == values_.end())
+    if (it == values_.end()) {
         it = values_.emplace(std::string(key), std::move(v)).first;
-    else
+    } else {
+        // While every write lands, the file already holds what memory holds,
+        // so the same value again would only cost a transaction. While one
+        // is failing, it goes through: it is a retry.
+        if (same(it->second, v) && save_notice().empty()) return;
         it->second = std::move(v);
+    }
     persist(it->first, it->second);
 }
 

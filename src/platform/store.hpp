@@ -12,7 +12,8 @@ using StoredValue = std::variant<std::int32_t, float, std::string>;
 
 // The persistent key-value profile. Each key holds one kind; a read passes a
 // default, which it gets when the key is absent or holds another kind. A
-// write takes effect at once for every later read.
+// write takes effect at once for every later read, and reaches the file at
+// once unless it holds the value the key already has (nothing to save).
 class ProfileStore {
 public:
     virtual ~ProfileStore() = default;
