@@ -84,6 +84,15 @@ void Autoplay::queue_swipe(int direction) {
 }
 
 platform::Button* Autoplay::in_view(std::string_view operation) {
+    // Asked every play frame for buttons that are mostly hidden or parked
+    // off the canvas: without one shown on it, the search would find none
+    // that counts.
+    bool any = false;
+    for (const auto& scene : game_.scenes().loaded())
+        for (const platform::Button* c : scene->buttons())
+            any = any || (c->operation == operation && c->interactable && c->visible() &&
+                          in_canvas(c->world_position()));
+    if (!any) return nullptr;
     platform::Button* b = game_.engine().find_button(operation);
     return b && in_canvas(b->world_position()) ? b : nullptr;
 }
