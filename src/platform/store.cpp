@@ -46,18 +46,29 @@ bool same(const StoredValue& a, const StoredValue& b) {
 }
 } // namespace
 
-void ProfileStore::put(std::string_view key, StoredValue v) {
+const ProfileStore::Values::value_type* ProfileStore::keep(std::string_view key, StoredValue v) {
     auto it = values_.find(key);
-    if (it == values_.end()) {
-        it = values_.emplace(std::string(key), std::move(v)).first;
-    } else {
-        // While every write lands, the file already holds what memory holds,
-        // so the same value again would only cost a transaction. While one
-        // is failing, it goes through: it is a retry.
-        if (same(it->second, v) && save_notice().empty()) return;
-        it->second = std::move(v);
-    }
-    persist(it->first, it->second);
+    if (it == values_.end()) return &*values_.emplace(std::string(key), std::move(v)).first;
+    // While every write lands, the file already holds what memory holds, so
+    // the same value again would only cost a transaction. While one is
+    // failing, it goes through: it is a retry.
+    if (same(it->second, v) && save_notice().empty()) return nullptr;
+    it->second = std::move(v);
+    return &*it;
+}
+
+void ProfileStore::put(std::string_view key, StoredValue v) {
+    if (const auto* kv = keep(key, std::move(v))) persist(kv->first, kv->second);
+}
+
+void ProfileStore::set_ints(Ints values) {
+    together_.clear();
+    for (const auto& [key, v] : values)
+        if (const auto* kv = keep(key, v)) together_.push_back(kv);
+    if (together_.size() == 1)
+        persist(together_[0]->first, together_[0]->second);
+    else if (!together_.empty())
+        persist_together(together_);
 }
 
 } // namespace platform

@@ -406,6 +406,12 @@ struct CountingStore final : ProfileStore {
 
 protected:
     void persist(const std::string& key, const StoredValue&) override { persisted.push_back(key); }
+    void persist_together(const Written& written) override {
+        std::string keys;
+        for (const auto* kv : written)
+            keys += (keys.empty() ? "" : "+") + kv->first;
+        persisted.push_back(keys);
+    }
 };
 } // namespace
 
@@ -449,6 +455,32 @@ TEST(ProfileStore, OnlyAChangedValueGoesToTheFile) {
     }
 }
 
+// Ints set together reach the file in one step; one left unchanged is left
+// out, and a single change is an ordinary write.
+TEST(ProfileStore, IntsSetTogetherGoToTheFileTogether) {
+    struct Case {
+        std::int32_t coins, total; // held before
+        std::vector<std::string> sent;
+    };
+    const Case cases[] = {
+        {1, 1, {"COINS+TOTALCOINS"}},
+        {2, 1, {"TOTALCOINS"}},
+        {1, 2, {"COINS"}},
+        {2, 2, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.coins) + "," + std::to_string(c.total));
+        CountingStore s;
+        s.set_int("COINS", c.coins);
+        s.set_int("TOTALCOINS", c.total);
+        s.persisted.clear();
+        s.set_ints({{"COINS", 2}, {"TOTALCOINS", 2}});
+        EXPECT_EQ(s.persisted, c.sent);
+        EXPECT_EQ(s.get_int("COINS"), 2);
+        EXPECT_EQ(s.get_int("TOTALCOINS"), 2);
+    }
+}
+
 // After a skipped write of the same value, the next change is in the file
 // the moment set_int returns: a kill straight after it loses nothing.
 TEST(SqliteStore, AChangeAfterAnUnchangedWriteSurvivesAKill) {
@@ -465,6 +497,7 @@ TEST(SqliteStore, AChangeAfterAnUnchangedWriteSurvivesAKill) {
         s.set_string("LASTMODE", "21");
         s.set_string("LASTMODE", "21");
         s.set_string("LASTMODE", "30");
+        s.set_ints({{"DIA", 3}, {"TOTALCOINS", 6}});
         kill(getpid(), SIGKILL);
         _exit(1);
     }
@@ -476,6 +509,44 @@ TEST(SqliteStore, AChangeAfterAnUnchangedWriteSurvivesAKill) {
     SqliteStore reopened(p, log);
     EXPECT_EQ(reopened.get_int("COINS"), 6);
     EXPECT_EQ(reopened.get_string("LASTMODE"), "30");
+    EXPECT_EQ(reopened.get_int("DIA"), 3);
+    EXPECT_EQ(reopened.get_int("TOTALCOINS"), 6);
+}
+
+// Ints set together while another program holds the file: none reaches it,
+// both are kept and said to be unsaved, and the next write that lands
+// catches both up.
+TEST(SqliteStore, IntsSetTogetherThatCannotBeSavedAreKeptAndCaughtUp) {
+    TempDir dir;
+    fs::path p = dir / "profile.db";
+    Log log;
+    std::optional<SqliteStore> s(std::in_place, p, log);
+    int saves = 0;
+    s->on_saved = [&] { ++saves; };
+    s->set_ints({{"COINS", 1}, {"TOTALCOINS", 1}});
+    EXPECT_TRUE(s->saved("COINS") && s->saved("TOTALCOINS"));
+    EXPECT_EQ(saves, 1) << "one step for the file";
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(p.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    s->set_ints({{"COINS", 2}, {"TOTALCOINS", 2}});
+    EXPECT_EQ(s->get_int("COINS"), 2);
+    EXPECT_EQ(s->get_int("TOTALCOINS"), 2);
+    EXPECT_FALSE(s->saved("COINS"));
+    EXPECT_FALSE(s->saved("TOTALCOINS"));
+    EXPECT_NE(s->save_notice(), "");
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    s->set_int("DIA", 4);
+    EXPECT_EQ(s->unsaved(), 0u);
+    EXPECT_EQ(s->save_notice(), "");
+    s.reset();
+    SqliteStore reopened(p, log);
+    EXPECT_EQ(reopened.get_int("COINS"), 2);
+    EXPECT_EQ(reopened.get_int("TOTALCOINS"), 2);
+    EXPECT_EQ(reopened.get_int("DIA"), 4);
 }
 
 // A write that failed is retried by the next write of the same value: the
