@@ -1,6 +1,6 @@
 #include "store.hpp"
 
-#include <bit>
+#include <cstring>
 
 namespace platform {
 
@@ -41,7 +41,7 @@ namespace {
 bool same(const StoredValue& a, const StoredValue& b) {
     if (a.index() != b.index()) return false;
     if (const auto* f = std::get_if<float>(&a))
-        return std::bit_cast<std::uint32_t>(*f) == std::bit_cast<std::uint32_t>(std::get<float>(b));
+        return std::memcmp(f, &std::get<float>(b), sizeof(float)) == 0;
     return a == b;
 }
 } // namespace
