@@ -1,5 +1,6 @@
 #include "engine.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace platform {
@@ -70,18 +71,17 @@ void Engine::tick(float dt) {
 Button* Engine::button_at(Vec3 p) const {
     const auto& loaded = scenes_.loaded();
     for (auto it = loaded.rbegin(); it != loaded.rend(); ++it) {
-        auto order = (*it)->draw_order();
-        for (auto o = order.rbegin(); o != order.rend(); ++o) {
-            Object* obj = *o;
-            if (obj->space() != Space::UI || !obj->visible() || !contains(*obj, p)) continue;
-            if (obj->kind() == Kind::Button) {
-                auto* b = static_cast<Button*>(obj);
-                if (b->interactable) return b;
-                return nullptr;
-            }
-            if (obj->kind() == Kind::Image && static_cast<Image*>(obj)->blocks_input)
-                return nullptr;
-        }
+        // Stops at the first visible UI element under the point that decides
+        // the tap: a button, or an image that blocks input.
+        Object* hit = (*it)->topmost([&](const Object& o) {
+            if (o.space() != Space::UI) return false;
+            bool decides = o.kind() == Kind::Button ||
+                           (o.kind() == Kind::Image && static_cast<const Image&>(o).blocks_input);
+            return decides && o.visible() && contains(o, p);
+        });
+        if (!hit) continue;
+        auto* b = hit->kind() == Kind::Button ? static_cast<Button*>(hit) : nullptr;
+        return b && b->interactable ? b : nullptr;
     }
     return nullptr;
 }
@@ -89,13 +89,23 @@ Button* Engine::button_at(Vec3 p) const {
 Button* Engine::find_button(std::string_view operation) const {
     const auto& loaded = scenes_.loaded();
     for (auto it = loaded.rbegin(); it != loaded.rend(); ++it) {
-        auto order = (*it)->draw_order();
-        for (auto o = order.rbegin(); o != order.rend(); ++o) {
-            if ((*o)->kind() != Kind::Button || !(*o)->visible()) continue;
-            auto* b = static_cast<Button*>(*o);
-            if (b->interactable && b->operation == operation && button_at(b->world_position()) == b)
-                return b;
-        }
+        // Most searches are for a button that is not there or not shown
+        // (the bot asks every frame): the flat list settles those without a
+        // walk through the tree, which only orders the candidates.
+        const auto& buttons = (*it)->buttons();
+        if (std::none_of(buttons.begin(), buttons.end(), [&](const Button* b) {
+                return b->operation == operation && b->interactable && b->visible();
+            }))
+            continue;
+        // The name is compared first: most buttons differ there, and it is
+        // the cheapest test.
+        Object* found = (*it)->topmost([&](const Object& o) {
+            if (o.kind() != Kind::Button) return false;
+            const auto& b = static_cast<const Button&>(o);
+            return b.operation == operation && b.interactable && b.visible() &&
+                   button_at(b.world_position()) == &b;
+        });
+        if (found) return static_cast<Button*>(found);
     }
     return nullptr;
 }

@@ -6,6 +6,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace platform {
@@ -32,6 +33,7 @@ public:
         T& ref = *obj;
         if (parent) ref.set_parent(parent);
         objects_.push_back(std::move(obj));
+        if constexpr (std::is_base_of_v<Button, T>) buttons_.push_back(&ref);
         return ref;
     }
 
@@ -40,7 +42,18 @@ public:
 
     // Objects in draw order: roots in creation order, each followed by its subtree.
     std::vector<Object*> draw_order() const;
+    // The first object, from the last drawn back to the first (the order a
+    // tap meets them), for which stop(object) holds; nullptr if none. Walks
+    // the tree in place: hit tests run every frame and must not allocate.
+    template <class F> Object* topmost(F&& stop) const {
+        for (auto it = objects_.rbegin(); it != objects_.rend(); ++it)
+            if (!(*it)->parent())
+                if (Object* o = topmost_in(it->get(), stop)) return o;
+        return nullptr;
+    }
     const std::vector<std::unique_ptr<Object>>& objects() const { return objects_; }
+    // Every button, in creation order: a search for one need not visit the rest.
+    const std::vector<Button*>& buttons() const { return buttons_; }
     Object* find(std::string_view name) const;
 
     Behaviour* controller() const { return controller_.get(); }
@@ -52,9 +65,17 @@ public:
     unsigned long serial = 0;
 
 private:
+    template <class F> static Object* topmost_in(Object* o, F& stop) {
+        const auto& children = o->children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            if (Object* found = topmost_in(*it, stop)) return found;
+        return stop(*o) ? o : nullptr;
+    }
+
     std::string name_;
     int build_index_;
     std::vector<std::unique_ptr<Object>> objects_;
+    std::vector<Button*> buttons_;
     // deques keep element addresses stable, since objects point at them
     std::deque<Material> materials_;
     std::deque<Picture> pictures_;

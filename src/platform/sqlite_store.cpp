@@ -721,7 +721,7 @@ void SqliteStore::move_aside(const std::string& why) {
         path_.string(), why, target.string()));
 }
 
-bool SqliteStore::write_row(const std::string& key, const StoredValue& v) {
+void SqliteStore::bind_row(const std::string& key, const StoredValue& v) {
     sqlite3_reset(upsert_);
     sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     if (const auto* i = std::get_if<std::int32_t>(&v)) {
@@ -735,6 +735,10 @@ bool SqliteStore::write_row(const std::string& key, const StoredValue& v) {
         sqlite3_bind_text(upsert_, 2, "text", 4, SQLITE_STATIC);
         sqlite3_bind_text(upsert_, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
     }
+}
+
+bool SqliteStore::write_row(const std::string& key, const StoredValue& v) {
+    bind_row(key, v);
     int rc = sqlite3_step(upsert_);
     sqlite3_reset(upsert_);
     // A full disk may be full of our own log: once checkpointed and cut
@@ -776,6 +780,27 @@ bool SqliteStore::persist_all(const Values& values) {
     save_notice_.clear();
     if (on_saved) on_saved();
     return true;
+}
+
+void SqliteStore::persist_together(const Written& written) {
+    // One transaction while the file takes every write. Otherwise, or if any
+    // step of it fails, each goes alone, with a single write's retry and
+    // reports; the transaction left nothing behind.
+    auto exec = [&](const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); };
+    if (db_ && unsaved_.empty() && exec("BEGIN IMMEDIATE") == SQLITE_OK) {
+        bool ok = true;
+        for (auto it = written.begin(); ok && it != written.end(); ++it) {
+            bind_row((*it)->first, (*it)->second);
+            ok = sqlite3_step(upsert_) == SQLITE_DONE;
+            sqlite3_reset(upsert_);
+        }
+        if (ok && exec("COMMIT") == SQLITE_OK) {
+            if (on_saved) on_saved();
+            return;
+        }
+        if (!sqlite3_get_autocommit(db_)) exec("ROLLBACK");
+    }
+    ProfileStore::persist_together(written);
 }
 
 void SqliteStore::catch_up() {

@@ -79,6 +79,7 @@ public:
 protected:
     void persist(const std::string& key, const StoredValue& v) override;
     bool persist_all(const Values& values) override;
+    void persist_together(const Written& written) override;
 
 private:
     enum class OpenResult { Ok, Bad, Unavailable };
@@ -89,6 +90,7 @@ private:
     void load_read_only();
     void move_aside(const std::string& why);
     Rows rescue(const std::filesystem::path& file) const;
+    void bind_row(const std::string& key, const StoredValue& v);
     bool write_row(const std::string& key, const StoredValue& v);
     void catch_up();
     void close();

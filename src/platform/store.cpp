@@ -1,5 +1,7 @@
 #include "store.hpp"
 
+#include <cstring>
+
 namespace platform {
 
 std::int32_t ProfileStore::get_int(std::string_view key, std::int32_t def) const {
@@ -34,13 +36,39 @@ const std::string& ProfileStore::save_notice() const {
     return none;
 }
 
-void ProfileStore::put(std::string_view key, StoredValue v) {
+namespace {
+// Floats by their bits: -0 is not 0 to the file, and a NaN is itself.
+bool same(const StoredValue& a, const StoredValue& b) {
+    if (a.index() != b.index()) return false;
+    if (const auto* f = std::get_if<float>(&a))
+        return std::memcmp(f, &std::get<float>(b), sizeof(float)) == 0;
+    return a == b;
+}
+} // namespace
+
+const ProfileStore::Values::value_type* ProfileStore::keep(std::string_view key, StoredValue v) {
     auto it = values_.find(key);
-    if (it == values_.end())
-        it = values_.emplace(std::string(key), std::move(v)).first;
-    else
-        it->second = std::move(v);
-    persist(it->first, it->second);
+    if (it == values_.end()) return &*values_.emplace(std::string(key), std::move(v)).first;
+    // While every write lands, the file already holds what memory holds, so
+    // the same value again would only cost a transaction. While one is
+    // failing, it goes through: it is a retry.
+    if (same(it->second, v) && save_notice().empty()) return nullptr;
+    it->second = std::move(v);
+    return &*it;
+}
+
+void ProfileStore::put(std::string_view key, StoredValue v) {
+    if (const auto* kv = keep(key, std::move(v))) persist(kv->first, kv->second);
+}
+
+void ProfileStore::set_ints(Ints values) {
+    together_.clear();
+    for (const auto& [key, v] : values)
+        if (const auto* kv = keep(key, v)) together_.push_back(kv);
+    if (together_.size() == 1)
+        persist(together_[0]->first, together_[0]->second);
+    else if (!together_.empty())
+        persist_together(together_);
 }
 
 } // namespace platform

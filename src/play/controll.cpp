@@ -411,8 +411,7 @@ void Controll::Pointscoins() {
     need(PunkteAnzeige, "PunkteAnzeige").text = platform::to_text(Punkte);
     if (!content::known_mode(Modus)) return;
     int coins = content::mode(Modus).coin_rate;
-    profile::add_int(ctx.store, profile::COINS, coins);
-    profile::add_int(ctx.store, profile::TOTALCOINS, coins);
+    profile::add_int_to_both(ctx.store, profile::COINS, profile::TOTALCOINS, coins);
     EarnedCoins += coins;
     content::emit(ctx, content::event::coins, coins);
 }

@@ -47,11 +47,21 @@ std::string join_palette_fields(const std::vector<std::string>& fields) {
     return platform::format("{0}|{1}|{2}|{3}", at(0), at(1), at(2), at(3));
 }
 
-void add_int(platform::ProfileStore& store, std::string_view key, std::int32_t amount) {
+namespace {
+std::int32_t added(const platform::ProfileStore& store, std::string_view key, std::int32_t amount) {
     std::int64_t sum = std::int64_t{store.get_int(key, 0)} + amount;
-    sum = std::clamp<std::int64_t>(sum, std::numeric_limits<std::int32_t>::min(),
-                                   std::numeric_limits<std::int32_t>::max());
-    store.set_int(key, static_cast<std::int32_t>(sum));
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        sum, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+} // namespace
+
+void add_int(platform::ProfileStore& store, std::string_view key, std::int32_t amount) {
+    store.set_int(key, added(store, key, amount));
+}
+
+void add_int_to_both(platform::ProfileStore& store, std::string_view first, std::string_view second,
+                     std::int32_t amount) {
+    store.set_ints({{first, added(store, first, amount)}, {second, added(store, second, amount)}});
 }
 
 int read_mode(const platform::ProfileStore& store) {

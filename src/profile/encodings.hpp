@@ -35,6 +35,10 @@ std::string join_palette_fields(const std::vector<std::string>& fields);
 // Adds to a stored integer (absent reads 0). Stored totals can hold anything
 // a file gave them, so the sum stops at the ends of the range, never wraps.
 void add_int(platform::ProfileStore& store, std::string_view key, std::int32_t amount);
+// The same amount added to two such totals, saved together (coins earned
+// count in the purse and in the lifetime total).
+void add_int_to_both(platform::ProfileStore& store, std::string_view first, std::string_view second,
+                     std::int32_t amount);
 
 // Readers of keys whose stored value the game writes from a small set only.
 // A value outside it, which a file can still hold, reads as the reader's

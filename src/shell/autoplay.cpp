@@ -84,6 +84,15 @@ void Autoplay::queue_swipe(int direction) {
 }
 
 platform::Button* Autoplay::in_view(std::string_view operation) {
+    // Asked every play frame for buttons that are mostly hidden or parked
+    // off the canvas: without one shown on it, the search would find none
+    // that counts.
+    bool any = false;
+    for (const auto& scene : game_.scenes().loaded())
+        for (const platform::Button* c : scene->buttons())
+            any = any || (c->operation == operation && c->interactable && c->visible() &&
+                          in_canvas(c->world_position()));
+    if (!any) return nullptr;
     platform::Button* b = game_.engine().find_button(operation);
     return b && in_canvas(b->world_position()) ? b : nullptr;
 }
@@ -172,23 +181,42 @@ void Autoplay::shop() {
     tap_if_in_view(buys[static_cast<std::size_t>(rng_.draw(static_cast<int>(buys.size())))]);
 }
 
+const Autoplay::PlayView& Autoplay::view_of(platform::Scene& s) {
+    PlayView& v = view_;
+    if (v.serial != s.serial) v = PlayView{s.serial};
+    // Only what was found is kept: a missing element is looked for again.
+    auto keep = [&]<class T>(T*& slot, std::string_view name) {
+        if (!slot) slot = find<T>(s, name);
+    };
+    keep(v.card, "card");
+    keep(v.face, "Rend");
+    keep(v.sum, "ColorText");
+    keep(v.hint, "ABCtext");
+    for (std::size_t e = 0; e < 4; ++e) {
+        keep(v.edges[e], edge_sprites[e]);
+        keep(v.edge_texts[e], edge_texts[e]);
+    }
+    return v;
+}
+
 std::optional<int> Autoplay::answer(platform::Scene& s) {
+    const PlayView& v = view_of(s);
     // Math: the sum is on the card, the numbers at the edges.
-    auto* sum = find<platform::Text3D>(s, "ColorText");
-    auto* face = find<platform::MeshRenderer>(s, "Rend");
+    auto* sum = v.sum;
+    auto* face = v.face;
     bool math = face && !face->enabled;
     if (math) {
         auto result = sum ? solve(sum->text) : std::nullopt;
         if (!result) return std::nullopt;
         for (int e = 0; e < 4; ++e) {
-            auto* t = find<platform::Text>(s, edge_texts[static_cast<std::size_t>(e)]);
+            auto* t = v.edge_texts[static_cast<std::size_t>(e)];
             if (t && t->text == std::to_string(*result)) return e + 1;
         }
         return std::nullopt;
     }
     if (!face || !face->material) return std::nullopt;
     Color want = face->material->main;
-    auto* hint = find<platform::Text>(s, "ABCtext");
+    auto* hint = v.hint;
     std::string h = hint && hint->visible() ? hint->text : std::string();
     if (h == "the previous") {
         if (!shown_before_) return std::nullopt;
@@ -199,14 +227,12 @@ std::optional<int> Autoplay::answer(platform::Scene& s) {
             for (const auto& c : palette.colours)
                 if (sum->text == c.word) {
                     Color ink{c.ink};
-                    for (const char* edge : edge_sprites) {
-                        auto* sp = find<platform::SpriteRenderer>(s, edge);
+                    for (auto* sp : v.edges)
                         if (sp && sp->color == ink) want = ink;
-                    }
                 }
     }
     for (int e = 0; e < 4; ++e) {
-        auto* sp = find<platform::SpriteRenderer>(s, edge_sprites[static_cast<std::size_t>(e)]);
+        auto* sp = v.edges[static_cast<std::size_t>(e)];
         if (sp && sp->color == want) return e + 1;
     }
     return std::nullopt;
@@ -236,19 +262,24 @@ void Autoplay::play(platform::Scene& s) {
         answered_ = false;
         return;
     }
-    platform::Object* card = s.find("card");
+    const PlayView& v = view_of(s);
+    platform::Object* card = v.card;
     if (!card) return;
     bool at_origin = card->world_position() == Vec3{};
-    auto* face = find<platform::MeshRenderer>(s, "Rend");
-    auto* sum = find<platform::Text3D>(s, "ColorText");
-    auto* hint = find<platform::Text>(s, "ABCtext");
-    std::string key = (face && face->material ? face->material->name : std::string()) + "|" +
-                      (sum ? sum->text : "") + "|" + (hint ? hint->text : "");
+    auto* face = v.face;
+    auto* sum = v.sum;
+    auto* hint = v.hint;
+    key_.clear();
+    if (face && face->material) key_ += face->material->name;
+    key_ += '|';
+    if (sum) key_ += sum->text;
+    key_ += '|';
+    if (hint) key_ += hint->text;
     if (answered_ && !at_origin) saw_flight_ = true;
     // A new task: other content, or the card back at the origin after its flight.
-    bool fresh = key != task_key_ || (answered_ && saw_flight_ && at_origin);
+    bool fresh = key_ != task_key_ || (answered_ && saw_flight_ && at_origin);
     if (fresh && at_origin) {
-        task_key_ = key;
+        task_key_ = key_;
         shown_before_ = current_face_;
         current_face_ = face && face->material && face->enabled
                             ? std::optional<Color>(face->material->main)

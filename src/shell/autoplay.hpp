@@ -2,6 +2,7 @@
 
 #include "game.hpp"
 
+#include <array>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -39,6 +40,18 @@ private:
     void shop();
     std::optional<int> answer(platform::Scene& s);
     bool chance(float p);
+    // The play scene's elements the bot reads, looked up by name once per
+    // scene load instead of every frame.
+    struct PlayView {
+        unsigned long serial = 0;
+        platform::Object* card = nullptr;
+        platform::MeshRenderer* face = nullptr;
+        platform::Text3D* sum = nullptr;
+        platform::Text* hint = nullptr;
+        std::array<platform::SpriteRenderer*, 4> edges{};
+        std::array<platform::Text*, 4> edge_texts{};
+    };
+    const PlayView& view_of(platform::Scene& s);
 
     Game& game_;
     Skill skill_;
@@ -50,6 +63,8 @@ private:
     std::optional<platform::Color> current_face_;
     std::optional<platform::Color> shown_before_;
     std::string task_key_;
+    std::string key_; // reused: the key is built every frame
+    PlayView view_;
     long games_ = 0;
     long answers_ = 0;
     int shop_actions_ = 0;

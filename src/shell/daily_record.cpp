@@ -33,7 +33,6 @@ void DailyKeeper::after_frame() {
     for (const auto& s : loaded)
         if (s->build_index() == content::scene::play.index) play = s.get();
     auto& store = game_.context().store;
-    auto& history = history::of(game_.context());
 
     if (recorder_) {
         if (!play || play->serial != watched_) {
@@ -46,7 +45,7 @@ void DailyKeeper::after_frame() {
         auto date = content::daily::requested(store);
         // Made after the frame that loaded the scene and before its start:
         // the replay's start profile is the one the game reads.
-        if (date && !history.daily(*date)) {
+        if (date && !history::of(game_.context()).daily(*date)) {
             date_ = *date;
             recorder_ = std::make_unique<Recorder>(game_, 0, dt_, content::scene::play.index);
         }

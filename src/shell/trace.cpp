@@ -1,6 +1,7 @@
 #include "trace.hpp"
 
 #include <string>
+#include <vector>
 
 namespace shell {
 
@@ -43,16 +44,13 @@ void TracingStore::acknowledge(const std::string& key, const platform::StoredVal
     std::fflush(trace_);
 }
 
-void TracingStore::persist(const std::string& key, const platform::StoredValue& v) {
+void TracingStore::announce(const std::string& key, const platform::StoredValue& v) {
     std::string line = "?" + key + "=" + as_text(v) + "\n";
     std::fputs(line.c_str(), trace_);
     std::fflush(trace_);
-    if (const auto* i = std::get_if<std::int32_t>(&v))
-        file_.set_int(key, *i);
-    else if (const auto* f = std::get_if<float>(&v))
-        file_.set_float(key, *f);
-    else
-        file_.set_string(key, std::get<std::string>(v));
+}
+
+void TracingStore::settle(const std::string& key, const platform::StoredValue& v) {
     if (file_.saved(key)) {
         pending_.erase(key);
         acknowledge(key, v);
@@ -69,6 +67,31 @@ void TracingStore::persist(const std::string& key, const platform::StoredValue& 
         acknowledge(value->first, value->second);
         it = pending_.erase(it);
     }
+}
+
+void TracingStore::persist(const std::string& key, const platform::StoredValue& v) {
+    announce(key, v);
+    if (const auto* i = std::get_if<std::int32_t>(&v))
+        file_.set_int(key, *i);
+    else if (const auto* f = std::get_if<float>(&v))
+        file_.set_float(key, *f);
+    else
+        file_.set_string(key, std::get<std::string>(v));
+    settle(key, v);
+}
+
+void TracingStore::persist_together(const Written& written) {
+    std::vector<std::pair<std::string_view, std::int32_t>> ints;
+    for (const auto* kv : written) {
+        const auto* i = std::get_if<std::int32_t>(&kv->second);
+        if (!i) return ProfileStore::persist_together(written);
+        ints.emplace_back(kv->first, *i);
+    }
+    for (const auto* kv : written)
+        announce(kv->first, kv->second);
+    file_.set_ints(ints);
+    for (const auto* kv : written)
+        settle(kv->first, kv->second);
 }
 
 } // namespace shell

@@ -23,9 +23,13 @@ protected:
     void persist(const std::string& key, const platform::StoredValue& v) override;
     // A whole profile at once (an import, a reset) goes to the file in one step.
     bool persist_all(const Values& values) override { return file_.replace_all(values); }
+    // Values set together go to the file together, each traced as a write.
+    void persist_together(const Written& written) override;
 
 private:
     void acknowledge(const std::string& key, const platform::StoredValue& v);
+    void announce(const std::string& key, const platform::StoredValue& v);
+    void settle(const std::string& key, const platform::StoredValue& v);
 
     platform::SqliteStore& file_;
     std::FILE* trace_;

@@ -190,6 +190,50 @@ TEST(Engine, ScenesOnTopAreHitFirst) {
     EXPECT_EQ(w.engine.find_button("backpressed"), &back);
 }
 
+// Draw order is the tree's, not the order elements were made in: a button
+// made last but placed under an earlier element is drawn, and hit, below a
+// later root. The tap and the search by operation must both go by it.
+TEST(Engine, ButtonsAreFoundInDrawOrderNotCreationOrder) {
+    struct Case {
+        bool overlap; // the child lies under the root, or apart from it
+        bool root_shown;
+        bool child_shown;
+        const char* tapped; // whom a tap at the root's place presses ("" for none)
+        const char* found;  // whom find_button("Go") returns ("" for none)
+    };
+    for (const Case& c : {
+             Case{true, true, true, "root", "root"},
+             Case{false, true, true, "root", "root"},
+             Case{true, false, true, "child", "child"},
+             Case{false, false, true, "", "child"},
+             Case{true, true, false, "root", "root"},
+             Case{true, false, false, "", ""},
+         }) {
+        SCOPED_TRACE(std::string(c.overlap ? "overlap " : "apart ") + c.tapped + "/" + c.found);
+        ButtonWorld w;
+        auto& holder = w.scene->add<Image>("Holder");
+        auto& root = w.scene->add<Button>("Root");
+        root.size = {100, 100};
+        root.local_position = {0, 300};
+        root.bind("Go", [&] { w.pressed.push_back("root"); });
+        auto& child = w.scene->add<Button>("Child", &holder);
+        child.size = {100, 100};
+        child.local_position = {0, c.overlap ? 300.0f : -300.0f};
+        child.bind("Go", [&] { w.pressed.push_back("child"); });
+        if (!c.root_shown) hide(root);
+        if (!c.child_shown) hide(child);
+
+        w.tap({0, 300}, {0, 300});
+        std::vector<std::string> tapped;
+        if (*c.tapped) tapped.emplace_back(c.tapped);
+        EXPECT_EQ(w.pressed, tapped);
+        Button* want = std::string(c.found) == "root"    ? &root
+                       : std::string(c.found) == "child" ? &child
+                                                         : nullptr;
+        EXPECT_EQ(w.engine.find_button("Go"), want);
+    }
+}
+
 // A frame time far too long for a float accumulator to count down once
 // spun the fixed-step loop for ever; whatever a front end passes, a frame
 // ends, runs at most the capped steps, and the next frames step as before.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
@@ -420,6 +421,182 @@ TEST(SqliteStore, FolderThatCannotBeMadeRunsInMemoryAndSaysSo) {
 
 // A write that cannot reach the file (here: another process holds the lock)
 // is kept in memory, logged once, and saved with the next write that works.
+namespace {
+// Records what reaches the file; its save notice can say a write is failing.
+struct CountingStore final : ProfileStore {
+    std::vector<std::string> persisted;
+    std::string notice;
+    const std::string& save_notice() const override { return notice; }
+
+protected:
+    void persist(const std::string& key, const StoredValue&) override { persisted.push_back(key); }
+    void persist_together(const Written& written) override {
+        std::string keys;
+        for (const auto* kv : written)
+            keys += (keys.empty() ? "" : "+") + kv->first;
+        persisted.push_back(keys);
+    }
+};
+} // namespace
+
+// A write of the value a key already holds has nothing to save and is not
+// sent to the file; any change, of value or of kind, is sent at once, and
+// while writes are failing the same value goes again as a retry.
+TEST(ProfileStore, OnlyAChangedValueGoesToTheFile) {
+    struct Case {
+        const char* what;
+        std::function<void(ProfileStore&)> before, write;
+        bool failing;
+        bool sent;
+    };
+    auto set_i = [](std::int32_t v) { return [v](ProfileStore& s) { s.set_int("K", v); }; };
+    auto set_f = [](float v) { return [v](ProfileStore& s) { s.set_float("K", v); }; };
+    auto set_s = [](const char* v) { return [v](ProfileStore& s) { s.set_string("K", v); }; };
+    auto none = [](ProfileStore&) {};
+    const Case cases[] = {
+        {"the same int", set_i(5), set_i(5), false, false},
+        {"another int", set_i(5), set_i(6), false, true},
+        {"the same text", set_s("21"), set_s("21"), false, false},
+        {"another text", set_s("21"), set_s("12"), false, true},
+        {"the same float", set_f(1.5f), set_f(1.5f), false, false},
+        {"negative zero over zero", set_f(0.0f), set_f(-0.0f), false, true},
+        {"a float zero over an int zero", set_i(0), set_f(0.0f), false, true},
+        {"a text over an int of the same digits", set_i(21), set_s("21"), false, true},
+        {"a new key with a reader's default", none, set_i(0), false, true},
+        {"the same int while writes fail", set_i(5), set_i(5), true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CountingStore s;
+        c.before(s);
+        s.persisted.clear();
+        if (c.failing) s.notice = "Progress is not being saved";
+        c.write(s);
+        EXPECT_EQ(s.persisted.size(), c.sent ? 1u : 0u);
+        CountingStore fresh;
+        c.write(fresh);
+        EXPECT_EQ(s.values(), fresh.values()) << "memory holds the last write either way";
+    }
+}
+
+// Ints set together reach the file in one step; one left unchanged is left
+// out, and a single change is an ordinary write.
+TEST(ProfileStore, IntsSetTogetherGoToTheFileTogether) {
+    struct Case {
+        std::int32_t coins, total; // held before
+        std::vector<std::string> sent;
+    };
+    const Case cases[] = {
+        {1, 1, {"COINS+TOTALCOINS"}},
+        {2, 1, {"TOTALCOINS"}},
+        {1, 2, {"COINS"}},
+        {2, 2, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.coins) + "," + std::to_string(c.total));
+        CountingStore s;
+        s.set_int("COINS", c.coins);
+        s.set_int("TOTALCOINS", c.total);
+        s.persisted.clear();
+        s.set_ints({{"COINS", 2}, {"TOTALCOINS", 2}});
+        EXPECT_EQ(s.persisted, c.sent);
+        EXPECT_EQ(s.get_int("COINS"), 2);
+        EXPECT_EQ(s.get_int("TOTALCOINS"), 2);
+    }
+}
+
+// After a skipped write of the same value, the next change is in the file
+// the moment set_int returns: a kill straight after it loses nothing.
+TEST(SqliteStore, AChangeAfterAnUnchangedWriteSurvivesAKill) {
+    TempDir dir;
+    fs::path p = dir / "profile.db";
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        Log log;
+        SqliteStore s(p, log);
+        s.set_int("COINS", 5);
+        s.set_int("COINS", 5);
+        s.set_int("COINS", 6);
+        s.set_string("LASTMODE", "21");
+        s.set_string("LASTMODE", "21");
+        s.set_string("LASTMODE", "30");
+        s.set_ints({{"DIA", 3}, {"TOTALCOINS", 6}});
+        kill(getpid(), SIGKILL);
+        _exit(1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    ASSERT_EQ(integrity(p), "ok");
+    Log log;
+    SqliteStore reopened(p, log);
+    EXPECT_EQ(reopened.get_int("COINS"), 6);
+    EXPECT_EQ(reopened.get_string("LASTMODE"), "30");
+    EXPECT_EQ(reopened.get_int("DIA"), 3);
+    EXPECT_EQ(reopened.get_int("TOTALCOINS"), 6);
+}
+
+// Ints set together while another program holds the file: none reaches it,
+// both are kept and said to be unsaved, and the next write that lands
+// catches both up.
+TEST(SqliteStore, IntsSetTogetherThatCannotBeSavedAreKeptAndCaughtUp) {
+    TempDir dir;
+    fs::path p = dir / "profile.db";
+    Log log;
+    std::optional<SqliteStore> s(std::in_place, p, log);
+    int saves = 0;
+    s->on_saved = [&] { ++saves; };
+    s->set_ints({{"COINS", 1}, {"TOTALCOINS", 1}});
+    EXPECT_TRUE(s->saved("COINS") && s->saved("TOTALCOINS"));
+    EXPECT_EQ(saves, 1) << "one step for the file";
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(p.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    s->set_ints({{"COINS", 2}, {"TOTALCOINS", 2}});
+    EXPECT_EQ(s->get_int("COINS"), 2);
+    EXPECT_EQ(s->get_int("TOTALCOINS"), 2);
+    EXPECT_FALSE(s->saved("COINS"));
+    EXPECT_FALSE(s->saved("TOTALCOINS"));
+    EXPECT_NE(s->save_notice(), "");
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    s->set_int("DIA", 4);
+    EXPECT_EQ(s->unsaved(), 0u);
+    EXPECT_EQ(s->save_notice(), "");
+    s.reset();
+    SqliteStore reopened(p, log);
+    EXPECT_EQ(reopened.get_int("COINS"), 2);
+    EXPECT_EQ(reopened.get_int("TOTALCOINS"), 2);
+    EXPECT_EQ(reopened.get_int("DIA"), 4);
+}
+
+// A write that failed is retried by the next write of the same value: the
+// file was never given it, so it is not "unchanged" for the file.
+TEST(SqliteStore, TheSameValueAfterAFailedWriteIsSavedAsARetry) {
+    TempDir dir;
+    fs::path p = dir / "profile.db";
+    Log log;
+    std::optional<SqliteStore> s(std::in_place, p, log);
+    s->set_int("COINS", 1);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(p.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    s->set_int("COINS", 2);
+    EXPECT_FALSE(s->saved("COINS"));
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    s->set_int("COINS", 2);
+    EXPECT_TRUE(s->saved("COINS"));
+    EXPECT_EQ(s->save_notice(), "");
+    s.reset();
+    SqliteStore reopened(p, log);
+    EXPECT_EQ(reopened.get_int("COINS"), 2);
+}
+
 TEST(SqliteStore, FailedWritesAreKeptAndCaughtUp) {
     TempDir dir;
     fs::path p = dir / "profile.db";
