@@ -15,6 +15,9 @@ constexpr long merge_slack = 4096;
 // drawn for this many frames.
 constexpr long max_stretched_pixels = 32 * 1024;
 constexpr std::uint64_t keep_stretched = 10;
+// A uniform middle smaller than this is blended with the rest: a fill and the
+// cut-up copy around it cost more calls than the pixels save.
+constexpr long min_core_pixels = 512;
 
 long area(const SDL_Rect& r) {
     return static_cast<long>(r.w) * r.h;
@@ -110,6 +113,74 @@ bool DrawOp::scaled() const {
 bool DrawOp::whole() const {
     return kind == Kind::Copy && !stretched && (flip != SDL_FLIP_NONE || scaled());
 }
+
+Core uniform_core(const std::uint32_t* px, int pitch, int w, int h) {
+    if (w <= 0 || h <= 0) return {};
+    auto at = [&](int x, int y) { return px[static_cast<std::size_t>(y) * pitch + x]; };
+    const int cx = w / 2, cy = h / 2;
+    const std::uint32_t v = at(cx, cy);
+    auto row_holds = [&](int y, int x0, int x1) {
+        for (int x = x0; x < x1; ++x)
+            if (at(x, y) != v) return false;
+        return true;
+    };
+    auto column_holds = [&](int x, int y0, int y1) {
+        for (int y = y0; y < y1; ++y)
+            if (at(x, y) != v) return false;
+        return true;
+    };
+    int x0 = cx, x1 = cx + 1, y0 = cy, y1 = cy + 1;
+    while (x0 > 0 && at(x0 - 1, cy) == v)
+        --x0;
+    while (x1 < w && at(x1, cy) == v)
+        ++x1;
+    while (y0 > 0 && row_holds(y0 - 1, x0, x1))
+        --y0;
+    while (y1 < h && row_holds(y1, x0, x1))
+        ++y1;
+    SDL_Rect across{x0, y0, x1 - x0, y1 - y0};
+    y0 = cy, y1 = cy + 1, x0 = cx, x1 = cx + 1;
+    while (y0 > 0 && at(cx, y0 - 1) == v)
+        --y0;
+    while (y1 < h && at(cx, y1) == v)
+        ++y1;
+    while (x0 > 0 && column_holds(x0 - 1, y0, y1))
+        --x0;
+    while (x1 < w && column_holds(x1, y0, y1))
+        ++x1;
+    SDL_Rect down{x0, y0, x1 - x0, y1 - y0};
+    return {area(across) >= area(down) ? across : down, v};
+}
+
+namespace {
+
+// The fill that gives the pixels of a texture's pixel `argb` copied with
+// colour and alpha modulation by `tint` and blended: SDL's software blit
+// scales each channel by the tint and the colour by the alpha, /255 each
+// rounded down, and its blending fill premultiplies the same way. A fill
+// without blending writes an opaque pixel as the blit does.
+struct TintFill {
+    SDL_Color color;
+    SDL_BlendMode blend;
+};
+TintFill tint_fill(std::uint32_t argb, const SDL_Color& tint) {
+    auto mod = [](std::uint32_t v, Uint8 m) { return static_cast<Uint8>((v & 0xffu) * m / 255); };
+    SDL_Color c{mod(argb >> 16, tint.r), mod(argb >> 8, tint.g), mod(argb, tint.b),
+                mod(argb >> 24, tint.a)};
+    return {c, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND};
+}
+
+bool tinted(const DrawOp& op) {
+    const SDL_Color& c = op.color;
+    return c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255;
+}
+
+bool whole_pixels(const SDL_FRect& d) {
+    return d.x == std::floor(d.x) && d.y == std::floor(d.y) && d.w == std::floor(d.w) &&
+           d.h == std::floor(d.h);
+}
+
+} // namespace
 
 namespace {
 
@@ -241,7 +312,12 @@ DrawList::~DrawList() {
         SDL_DestroyTexture(s.texture);
 }
 
+void DrawList::set_target_format(Uint32 format) {
+    fills_ = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+}
+
 void DrawList::forget(SDL_Texture* t) {
+    texture_cores_.erase(t);
     for (auto it = stretched_.begin(); it != stretched_.end();)
         if (std::get<0>(it->first) == t) {
             SDL_DestroyTexture(it->second.texture);
@@ -274,8 +350,57 @@ SDL_Texture* DrawList::stretch(SDL_Renderer* r, const DrawOp& op) {
         SDL_DestroyTexture(t);
         return nullptr;
     }
-    stretched_[key] = {t, runs_};
+    stretched_[key] = {t, runs_, std::nullopt};
     return t;
+}
+
+const Core* DrawList::core(SDL_Renderer* r, const DrawOp& op, SDL_Texture* source) {
+    // Only SDL's blit of a tinted copy works as the fill does; a scaled copy
+    // not drawn from its stretched texture is sampled as it is drawn.
+    if (!fills_ || op.kind != DrawOp::Kind::Copy || op.blend != SDL_BLENDMODE_BLEND ||
+        op.flip != SDL_FLIP_NONE || !tinted(op) || !whole_pixels(op.dst) ||
+        (source == op.texture && op.scaled()))
+        return nullptr;
+    Uint32 format = 0;
+    int access = 0, w = 0, h = 0;
+    if (SDL_QueryTexture(source, &format, &access, &w, &h) != 0 ||
+        format != SDL_PIXELFORMAT_ARGB8888)
+        return nullptr;
+    const Core* found = nullptr;
+    if (source != op.texture) {
+        auto it = stretched_.find(
+            std::make_tuple(op.texture, static_cast<int>(op.dst.w), static_cast<int>(op.dst.h)));
+        if (it == stretched_.end() || it->second.texture != source) return nullptr;
+        std::optional<Core>& c = it->second.core;
+        if (!c) {
+            // A stretched texture is a target: its pixels are read back once.
+            c = Core{};
+            std::vector<std::uint32_t> px(static_cast<std::size_t>(w) *
+                                          static_cast<std::size_t>(h));
+            SDL_Texture* was = SDL_GetRenderTarget(r);
+            if (SDL_SetRenderTarget(r, source) == 0 &&
+                SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), w * 4) == 0)
+                c = uniform_core(px.data(), w, w, h);
+            SDL_SetRenderTarget(r, was);
+        }
+        found = &*c;
+    } else if (auto it = texture_cores_.find(source); it != texture_cores_.end()) {
+        found = &it->second;
+    } else {
+        // The software renderer's streaming texture is its pixels: locked, they are read.
+        Core c;
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (access == SDL_TEXTUREACCESS_STREAMING &&
+            SDL_LockTexture(source, nullptr, &pixels, &pitch) == 0) {
+            c = uniform_core(static_cast<const std::uint32_t*>(pixels), pitch / 4, w, h);
+            SDL_UnlockTexture(source);
+        } else if (access != SDL_TEXTUREACCESS_STREAMING) {
+            return nullptr;
+        }
+        found = &(texture_cores_[source] = c);
+    }
+    return area(found->rect) >= min_core_pixels ? found : nullptr;
 }
 
 void DrawList::run(SDL_Renderer* r, int w, int h, bool keeps) {
@@ -311,15 +436,19 @@ void DrawList::run(SDL_Renderer* r, int w, int h, bool keeps) {
                     break;
                 }
             }
+    cores_.assign(ops_.size(), nullptr);
+    if (keeps)
+        for (std::size_t i = 0; i < ops_.size(); ++i)
+            cores_[i] = core(r, ops_[i], sources_[i] ? sources_[i] : ops_[i].texture);
     for (const SDL_Rect& part : damage_)
         for (std::size_t i = keeps ? covered_until(part, target) : 0; i < ops_.size(); ++i) {
             const DrawOp& op = ops_[i];
             if (all) {
-                draw(r, op, op.texture, op.clip, true);
+                draw_cut(r, op, op.texture, op.clip, true, cores_[i]);
             } else if (SDL_Rect c =
                            intersect(op.kind == DrawOp::Kind::Clear ? target : op.clip, part);
                        !empty(c) && !empty(intersect(op.reach(target), part))) {
-                draw(r, op, sources_[i] ? sources_[i] : op.texture, c, false);
+                draw_cut(r, op, sources_[i] ? sources_[i] : op.texture, c, false, cores_[i]);
             }
         }
     SDL_RenderSetClipRect(r, nullptr);
@@ -347,6 +476,32 @@ std::size_t DrawList::covered_until(const SDL_Rect& part, const SDL_Rect& target
         if (opaque && contains(op.reach(target), part)) return i;
     }
     return 0;
+}
+
+void DrawList::draw_cut(SDL_Renderer* r, const DrawOp& op, SDL_Texture* source,
+                        const SDL_Rect& clip, bool all, const Core* core) {
+    SDL_Rect at{static_cast<int>(op.dst.x), static_cast<int>(op.dst.y), static_cast<int>(op.dst.w),
+                static_cast<int>(op.dst.h)};
+    SDL_Rect middle =
+        core ? intersect({at.x + core->rect.x, at.y + core->rect.y, core->rect.w, core->rect.h},
+                         clip)
+             : SDL_Rect{};
+    if (area(middle) < min_core_pixels) {
+        draw(r, op, source, clip, all);
+        return;
+    }
+    TintFill f = tint_fill(core->argb, op.color);
+    if (f.color.a > 0) {
+        SDL_RenderSetClipRect(r, &middle);
+        SDL_SetRenderDrawBlendMode(r, f.blend);
+        SDL_SetRenderDrawColor(r, f.color.r, f.color.g, f.color.b, f.color.a);
+        SDL_RenderFillRect(r, &middle);
+    }
+    // An unscaled copy gives the same pixels however it is cut.
+    std::vector<SDL_Rect> rest;
+    subtract(clip, middle, rest);
+    for (const SDL_Rect& c : rest)
+        if (overlap(c, at)) draw(r, op, source, c, false);
 }
 
 void DrawList::draw(SDL_Renderer* r, const DrawOp& op, SDL_Texture* source, const SDL_Rect& clip,

@@ -3,7 +3,9 @@
 #include <SDL.h>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 namespace sdl {
@@ -33,6 +35,16 @@ struct DrawOp {
     bool operator==(const DrawOp& o) const;
 };
 
+// A rectangle of a texture whose pixels are all one ARGB value.
+struct Core {
+    SDL_Rect rect{};
+    std::uint32_t argb = 0;
+};
+// The larger of the two such rectangles grown from the middle pixel of `w` x
+// `h` ARGB pixels (`pitch` pixels a row): one from the middle row's run of
+// that value, grown up and down, one from the middle column's, grown sideways.
+Core uniform_core(const std::uint32_t* px, int pitch, int w, int h);
+
 // The rectangles where `now` draws other pixels than `last` did on a target
 // of `target`'s size, or the whole target. Each rectangle holds the whole
 // reach of every scaled or flipped draw it touches.
@@ -61,6 +73,10 @@ public:
     // pixels and starts the next frame. `keeps`: the target still holds the
     // last frame this list ran.
     void run(SDL_Renderer* r, int w, int h, bool keeps);
+    // The pixel format of the target. Where it has eight bits a channel, the
+    // software renderer's fill of one colour gives the pixels its tinted,
+    // blended copy gives, and is much cheaper.
+    void set_target_format(Uint32 format);
     // Where the last run drew: the whole target, some rectangles or none.
     const std::vector<SDL_Rect>& damage() const { return damage_; }
 
@@ -68,6 +84,11 @@ private:
     void draw(SDL_Renderer* r, const DrawOp& op, SDL_Texture* source, const SDL_Rect& clip,
               bool all);
     SDL_Texture* stretch(SDL_Renderer* r, const DrawOp& op);
+    // The uniform middle of what a tinted, blended call draws, if one is worth filling.
+    const Core* core(SDL_Renderer* r, const DrawOp& op, SDL_Texture* source);
+    // Draws `op` in `clip`; a uniform middle `core` of its texture goes on as a fill.
+    void draw_cut(SDL_Renderer* r, const DrawOp& op, SDL_Texture* source, const SDL_Rect& clip,
+                  bool all, const Core* core);
     // The last call that covers `part` with pixels of its own: drawing starts there.
     std::size_t covered_until(const SDL_Rect& part, const SDL_Rect& target) const;
 
@@ -76,13 +97,18 @@ private:
     struct Stretched {
         SDL_Texture* texture = nullptr;
         std::uint64_t used = 0;
+        std::optional<Core> core; // once looked for
     };
     std::map<std::tuple<SDL_Texture*, int, int>, Stretched> stretched_;
     std::uint64_t runs_ = 0;
     std::vector<SDL_Texture*> sources_; // by call: the stretched texture it draws, if any
+    std::vector<const Core*> cores_;    // by call: the middle it fills, if any
+    // The uniform middles of the textures drawn tinted, once looked for.
+    std::unordered_map<SDL_Texture*, Core> texture_cores_;
     std::vector<SDL_Rect> damage_;
     int w_ = 0, h_ = 0;
     bool shown_ = false; // the target shows `last_`
+    bool fills_ = false; // tinted uniform middles may be filled
 };
 
 } // namespace sdl
