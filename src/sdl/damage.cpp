@@ -227,8 +227,48 @@ bool DrawOp::operator==(const DrawOp& o) const {
            dst.w == o.dst.w && dst.h == o.dst.h && same(clip, o.clip);
 }
 
+std::optional<SDL_Rect>
+changed_pixels(const DrawOp& a, const DrawOp& b,
+               const std::function<TexturePixels(SDL_Texture*)>& pixels_of) {
+    auto plain = [](const DrawOp& op) {
+        return op.kind == DrawOp::Kind::Copy && op.texture && op.flip == SDL_FLIP_NONE &&
+               !op.scaled() && whole_pixels(op.dst);
+    };
+    if (!plain(a) || !plain(b) || a.texture == b.texture || a.blend != b.blend ||
+        a.dst.x != b.dst.x || a.dst.y != b.dst.y || !same(a.clip, b.clip) ||
+        a.color.r != b.color.r || a.color.g != b.color.g || a.color.b != b.color.b ||
+        a.color.a != b.color.a)
+        return std::nullopt;
+    TexturePixels pa = pixels_of(a.texture), pb = pixels_of(b.texture);
+    if (!pa.px || !pb.px) return std::nullopt;
+    const int w = std::min(a.tex_w, b.tex_w), h = std::min(a.tex_h, b.tex_h);
+    // What one covers and the other does not.
+    SDL_Rect r{0, 0, 0, 0};
+    auto join = [&](const SDL_Rect& k) {
+        if (!empty(k)) r = empty(r) ? k : unite(r, k);
+    };
+    join({w, 0, std::max(a.tex_w, b.tex_w) - w, a.tex_w > b.tex_w ? a.tex_h : b.tex_h});
+    join({0, h, a.tex_h > b.tex_h ? a.tex_w : b.tex_w, std::max(a.tex_h, b.tex_h) - h});
+    for (int y = 0; y < h; ++y) {
+        const std::uint32_t* ra = pa.px + static_cast<std::ptrdiff_t>(y) * pa.pitch;
+        const std::uint32_t* rb = pb.px + static_cast<std::ptrdiff_t>(y) * pb.pitch;
+        if (std::equal(ra, ra + w, rb)) continue;
+        int x0 = 0, x1 = w;
+        while (ra[x0] == rb[x0])
+            ++x0;
+        while (ra[x1 - 1] == rb[x1 - 1])
+            --x1;
+        join({x0, y, x1 - x0, 1});
+    }
+    if (empty(r)) return SDL_Rect{0, 0, 0, 0};
+    r.x += static_cast<int>(a.dst.x);
+    r.y += static_cast<int>(a.dst.y);
+    return intersect(r, a.clip);
+}
+
 std::vector<SDL_Rect> damage_between(const std::vector<DrawOp>& last,
-                                     const std::vector<DrawOp>& now, const SDL_Rect& target) {
+                                     const std::vector<DrawOp>& now, const SDL_Rect& target,
+                                     const Narrower& narrow) {
     const std::vector<SDL_Rect> all{target};
     // A frame that does not start by covering the target leaves pixels of
     // older frames under it, which no list holds.
@@ -252,8 +292,14 @@ std::vector<SDL_Rect> damage_between(const std::vector<DrawOp>& last,
     if (last.size() == now.size()) {
         // The same number of draws: a pixel changes only where a draw that
         // differs from the one in its place reaches.
-        for (std::size_t i = head; i + tail < now.size(); ++i)
-            if (!(last[i] == now[i]) && (!add(last[i]) || !add(now[i]))) return all;
+        for (std::size_t i = head; i + tail < now.size(); ++i) {
+            if (last[i] == now[i]) continue;
+            if (std::optional<SDL_Rect> r = narrow ? narrow(last[i], now[i]) : std::nullopt) {
+                add_rect(rects, intersect(*r, target));
+                continue;
+            }
+            if (!add(last[i]) || !add(now[i])) return all;
+        }
     } else {
         for (const auto* ops : {&last, &now})
             for (std::size_t i = head; i + tail < ops->size(); ++i)
@@ -318,6 +364,10 @@ void DrawList::set_target_format(Uint32 format) {
 
 void DrawList::forget(SDL_Texture* t) {
     texture_cores_.erase(t);
+    // A new texture may get the address: the last frame's call no longer
+    // draws what it will show.
+    for (DrawOp& op : last_)
+        if (op.texture == t) op.texture = nullptr;
     for (auto it = stretched_.begin(); it != stretched_.end();)
         if (std::get<0>(it->first) == t) {
             SDL_DestroyTexture(it->second.texture);
@@ -354,6 +404,21 @@ SDL_Texture* DrawList::stretch(SDL_Renderer* r, const DrawOp& op) {
     return t;
 }
 
+TexturePixels DrawList::pixels(SDL_Texture* t) {
+    // The software renderer's streaming texture is its pixels: locked, they
+    // are read (unlocking changes nothing).
+    Uint32 format = 0;
+    int access = 0;
+    void* px = nullptr;
+    int pitch = 0;
+    if (!t || SDL_QueryTexture(t, &format, &access, nullptr, nullptr) != 0 ||
+        access != SDL_TEXTUREACCESS_STREAMING || SDL_BYTESPERPIXEL(format) != 4 ||
+        SDL_LockTexture(t, nullptr, &px, &pitch) != 0)
+        return {};
+    SDL_UnlockTexture(t);
+    return {static_cast<const std::uint32_t*>(px), pitch / 4};
+}
+
 const Core* DrawList::core(SDL_Renderer* r, const DrawOp& op, SDL_Texture* source) {
     // Only SDL's blit of a tinted copy works as the fill does; a scaled copy
     // not drawn from its stretched texture is sampled as it is drawn.
@@ -387,17 +452,9 @@ const Core* DrawList::core(SDL_Renderer* r, const DrawOp& op, SDL_Texture* sourc
     } else if (auto it = texture_cores_.find(source); it != texture_cores_.end()) {
         found = &it->second;
     } else {
-        // The software renderer's streaming texture is its pixels: locked, they are read.
+        if (access != SDL_TEXTUREACCESS_STREAMING) return nullptr;
         Core c;
-        void* pixels = nullptr;
-        int pitch = 0;
-        if (access == SDL_TEXTUREACCESS_STREAMING &&
-            SDL_LockTexture(source, nullptr, &pixels, &pitch) == 0) {
-            c = uniform_core(static_cast<const std::uint32_t*>(pixels), pitch / 4, w, h);
-            SDL_UnlockTexture(source);
-        } else if (access != SDL_TEXTUREACCESS_STREAMING) {
-            return nullptr;
-        }
+        if (TexturePixels p = pixels(source); p.px) c = uniform_core(p.px, p.pitch, w, h);
         found = &(texture_cores_[source] = c);
     }
     return area(found->rect) >= min_core_pixels ? found : nullptr;
@@ -414,7 +471,9 @@ void DrawList::run(SDL_Renderer* r, int w, int h, bool keeps) {
     for (DrawOp& op : ops_)
         op.stretched = keeps && stretches_whole(op, target);
     if (keeps && shown_ && w == w_ && h == h_)
-        damage_ = damage_between(last_, ops_, target);
+        damage_ = damage_between(last_, ops_, target, [&](const DrawOp& a, const DrawOp& b) {
+            return changed_pixels(a, b, [&](SDL_Texture* t) { return pixels(t); });
+        });
     else
         damage_ = {target};
     bool all = damage_.size() == 1 && same(damage_.front(), target);

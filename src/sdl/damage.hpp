@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <tuple>
@@ -45,11 +46,28 @@ struct Core {
 // that value, grown up and down, one from the middle column's, grown sideways.
 Core uniform_core(const std::uint32_t* px, int pitch, int w, int h);
 
+// Where two calls in the same place of two frames draw other pixels, when
+// that is known to be less than both their reaches.
+using Narrower = std::function<std::optional<SDL_Rect>(const DrawOp& last, const DrawOp& now)>;
+
 // The rectangles where `now` draws other pixels than `last` did on a target
 // of `target`'s size, or the whole target. Each rectangle holds the whole
 // reach of every scaled or flipped draw it touches.
 std::vector<SDL_Rect> damage_between(const std::vector<DrawOp>& last,
-                                     const std::vector<DrawOp>& now, const SDL_Rect& target);
+                                     const std::vector<DrawOp>& now, const SDL_Rect& target,
+                                     const Narrower& narrow = {});
+
+// Where two unscaled copies at the same place draw other pixels, by their
+// textures' pixels (`pixels_of` gives a texture's rows and pitch in pixels,
+// or null): the nearest rectangle around the pixels that differ and what
+// only one of them covers; empty where they draw the same. Nothing when the
+// two differ in more than their textures.
+struct TexturePixels {
+    const std::uint32_t* px = nullptr;
+    int pitch = 0;
+};
+std::optional<SDL_Rect> changed_pixels(const DrawOp& last, const DrawOp& now,
+                                       const std::function<TexturePixels(SDL_Texture*)>& pixels_of);
 
 // A frame's drawing calls, kept until the frame ends and then run on the
 // target. When the target keeps its pixels (the software renderer's window,
@@ -84,6 +102,7 @@ private:
     void draw(SDL_Renderer* r, const DrawOp& op, SDL_Texture* source, const SDL_Rect& clip,
               bool all);
     SDL_Texture* stretch(SDL_Renderer* r, const DrawOp& op);
+    static TexturePixels pixels(SDL_Texture* t);
     // The uniform middle of what a tinted, blended call draws, if one is worth filling.
     const Core* core(SDL_Renderer* r, const DrawOp& op, SDL_Texture* source);
     // Draws `op` in `clip`; a uniform middle `core` of its texture goes on as a fill.

@@ -6,6 +6,7 @@
 #include <effects/effects.hpp>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <sdl/fonts.hpp>
 #include <sdl/render.hpp>
 #include <set>
@@ -372,6 +373,118 @@ TEST(DrawList, AFilledUniformMiddleGivesTheBlitsPixels) {
                 SDL_FreeSurface(t->surface);
             }
         }
+}
+
+} // namespace
+
+namespace {
+
+// Two copies in the same place with other textures draw other pixels only
+// where the textures differ or one reaches past the other: a shrinking bar's
+// end, not its whole length.
+TEST(ChangedPixels, CoversOnlyWhatTheTexturesDrawDifferently) {
+    // Textures as rows of letters; a letter is a pixel value.
+    struct Tex {
+        std::vector<std::string> rows;
+    };
+    struct Case {
+        const char* name;
+        Tex last, now;
+        std::optional<SDL_Rect> changed; // in the target, the copies at 10,20
+        float now_x = 10;
+        SDL_Color now_color{255, 255, 255, 255};
+        float now_w = 0; // drawn this wide, when not the texture's width
+    };
+    const Case cases[] = {
+        {"a bar two pixels shorter: its end",
+         {{"aaaaaaaaab", "aaaaaaaaab"}},
+         {{"aaaaaaab", "aaaaaaab"}},
+         SDL_Rect{17, 20, 3, 2}},
+        {"a bar longer by one", {{"aaab"}}, {{"aaaab"}}, SDL_Rect{13, 20, 2, 1}},
+        {"one pixel other",
+         {{"abc", "def", "ghi"}},
+         {{"abc", "dxf", "ghi"}},
+         SDL_Rect{11, 21, 1, 1}},
+        {"taller", {{"ab"}}, {{"ab", "cd"}}, SDL_Rect{10, 21, 2, 1}},
+        {"the same pixels", {{"ab", "cd"}}, {{"ab", "cd"}}, SDL_Rect{0, 0, 0, 0}},
+        {"moved", {{"ab"}}, {{"ab"}}, std::nullopt, 11},
+        {"tinted otherwise", {{"ab"}}, {{"ab"}}, std::nullopt, 10, {255, 0, 0, 255}},
+        {"scaled", {{"ab"}}, {{"ab"}}, std::nullopt, 10, {255, 255, 255, 255}, 3},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::vector<std::uint32_t>> pixels;
+        auto make = [&](const Tex& t, sdl::DrawOp& op) {
+            std::vector<std::uint32_t> px;
+            for (const std::string& row : t.rows)
+                for (char ch : row)
+                    px.push_back(0xff000000u | static_cast<std::uint32_t>(ch));
+            op.kind = sdl::DrawOp::Kind::Copy;
+            op.blend = SDL_BLENDMODE_BLEND;
+            op.tex_w = static_cast<int>(t.rows[0].size());
+            op.tex_h = static_cast<int>(t.rows.size());
+            op.dst = {10, 20, static_cast<float>(op.tex_w), static_cast<float>(op.tex_h)};
+            op.color = {255, 255, 255, 255};
+            op.clip = {0, 0, 100, 100};
+            pixels.push_back(std::move(px));
+        };
+        sdl::DrawOp last, now;
+        pixels.reserve(2);
+        make(c.last, last);
+        make(c.now, now);
+        // Stand-ins: only ever handed back to the pixels' lookup.
+        last.texture = reinterpret_cast<SDL_Texture*>(&pixels[0]);
+        now.texture = reinterpret_cast<SDL_Texture*>(&pixels[1]);
+        now.dst.x = c.now_x;
+        now.color = c.now_color;
+        if (c.now_w > 0) now.dst.w = c.now_w;
+        auto pixels_of = [&](SDL_Texture* t) {
+            const auto& px = *reinterpret_cast<const std::vector<std::uint32_t>*>(t);
+            int w = t == last.texture ? last.tex_w : now.tex_w;
+            return sdl::TexturePixels{px.data(), w};
+        };
+        std::optional<SDL_Rect> got = sdl::changed_pixels(last, now, pixels_of);
+        ASSERT_EQ(got.has_value(), c.changed.has_value()) << c.name;
+        if (got) {
+            EXPECT_EQ(rects_of({*got}), rects_of({*c.changed})) << c.name;
+        }
+    }
+}
+
+// The cache may drop a texture and make a new one at its address: once
+// forgotten, a texture's calls of the last frame are drawn again.
+TEST(DrawList, AForgottenTexturesPlaceIsDrawnAgain) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 32, 32, 32, SDL_PIXELFORMAT_RGB888);
+    ASSERT_TRUE(surface) << SDL_GetError();
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_TRUE(r) << SDL_GetError();
+    SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 8, 4);
+    ASSERT_TRUE(t) << SDL_GetError();
+    {
+        sdl::DrawList list;
+        auto frame = [&] {
+            sdl::DrawOp clear;
+            clear.kind = sdl::DrawOp::Kind::Clear;
+            list.add(clear);
+            sdl::DrawOp copy;
+            copy.kind = sdl::DrawOp::Kind::Copy;
+            copy.texture = t;
+            copy.tex_w = 8;
+            copy.tex_h = 4;
+            copy.color = {255, 255, 255, 255};
+            copy.dst = {3, 5, 8, 4};
+            copy.clip = {0, 0, 32, 32};
+            list.add(copy);
+            list.run(r, 32, 32, true);
+            return rects_of(list.damage());
+        };
+        EXPECT_EQ(frame(), " [0,0 32x32]");
+        EXPECT_EQ(frame(), "");
+        list.forget(t);
+        EXPECT_EQ(frame(), " [3,5 8x4]");
+    }
+    SDL_DestroyTexture(t);
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(surface);
 }
 
 } // namespace
