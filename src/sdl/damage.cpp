@@ -124,11 +124,6 @@ Core uniform_core(const std::uint32_t* px, int pitch, int w, int h) {
             if (at(x, y) != v) return false;
         return true;
     };
-    auto column_holds = [&](int x, int y0, int y1) {
-        for (int y = y0; y < y1; ++y)
-            if (at(x, y) != v) return false;
-        return true;
-    };
     int x0 = cx, x1 = cx + 1, y0 = cy, y1 = cy + 1;
     while (x0 > 0 && at(x0 - 1, cy) == v)
         --x0;
@@ -144,10 +139,18 @@ Core uniform_core(const std::uint32_t* px, int pitch, int w, int h) {
         --y0;
     while (y1 < h && at(cx, y1) == v)
         ++y1;
-    while (x0 > 0 && column_holds(x0 - 1, y0, y1))
-        --x0;
-    while (x1 < w && column_holds(x1, y0, y1))
-        ++x1;
+    // The columns that hold it all down that run, row by row (rows lie
+    // together in memory): each row can only narrow them.
+    x0 = 0, x1 = w;
+    for (int y = y0; y < y1; ++y) {
+        int l = cx, r = cx + 1;
+        while (l > x0 && at(l - 1, y) == v)
+            --l;
+        while (r < x1 && at(r, y) == v)
+            ++r;
+        x0 = l;
+        x1 = r;
+    }
     SDL_Rect down{x0, y0, x1 - x0, y1 - y0};
     return {area(across) >= area(down) ? across : down, v};
 }
@@ -496,18 +499,29 @@ void DrawList::run(SDL_Renderer* r, int w, int h, bool keeps) {
                 }
             }
     cores_.assign(ops_.size(), nullptr);
-    if (keeps)
-        for (std::size_t i = 0; i < ops_.size(); ++i)
-            cores_[i] = core(r, ops_[i], sources_[i] ? sources_[i] : ops_[i].texture);
+    looked_.assign(ops_.size(), false);
+    // Looked for where a call draws enough pixels to fill them.
+    auto core_in = [&](std::size_t i, const SDL_Rect& clip) -> const Core* {
+        const DrawOp& op = ops_[i];
+        if (!keeps || op.kind != DrawOp::Kind::Copy) return nullptr;
+        SDL_Rect at{static_cast<int>(op.dst.x), static_cast<int>(op.dst.y),
+                    static_cast<int>(op.dst.w), static_cast<int>(op.dst.h)};
+        if (area(intersect(at, clip)) < min_core_pixels) return nullptr;
+        if (!looked_[i]) {
+            cores_[i] = core(r, op, sources_[i] ? sources_[i] : op.texture);
+            looked_[i] = true;
+        }
+        return cores_[i];
+    };
     for (const SDL_Rect& part : damage_)
         for (std::size_t i = keeps ? covered_until(part, target) : 0; i < ops_.size(); ++i) {
             const DrawOp& op = ops_[i];
             if (all) {
-                draw_cut(r, op, op.texture, op.clip, true, cores_[i]);
+                draw_cut(r, op, op.texture, op.clip, true, core_in(i, op.clip));
             } else if (SDL_Rect c =
                            intersect(op.kind == DrawOp::Kind::Clear ? target : op.clip, part);
                        !empty(c) && !empty(intersect(op.reach(target), part))) {
-                draw_cut(r, op, sources_[i] ? sources_[i] : op.texture, c, false, cores_[i]);
+                draw_cut(r, op, sources_[i] ? sources_[i] : op.texture, c, false, core_in(i, c));
             }
         }
     SDL_RenderSetClipRect(r, nullptr);

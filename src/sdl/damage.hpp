@@ -122,6 +122,7 @@ private:
     std::uint64_t runs_ = 0;
     std::vector<SDL_Texture*> sources_; // by call: the stretched texture it draws, if any
     std::vector<const Core*> cores_;    // by call: the middle it fills, if any
+    std::vector<bool> looked_;          // by call: whether that was looked for
     // The uniform middles of the textures drawn tinted, once looked for.
     std::unordered_map<SDL_Texture*, Core> texture_cores_;
     std::vector<SDL_Rect> damage_;
