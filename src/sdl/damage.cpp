@@ -480,24 +480,31 @@ void DrawList::run(SDL_Renderer* r, int w, int h, bool keeps) {
     else
         damage_ = {target};
     bool all = damage_.size() == 1 && same(damage_.front(), target);
-    // Stretched before anything is drawn: making one draws into it.
+    // Stretched before anything is drawn: making one draws into it. A whole
+    // frame draws them too, since SDL stretches a scaled copy anew each time.
     sources_.assign(ops_.size(), nullptr);
-    if (!all)
-        for (std::size_t i = 0; i < ops_.size(); ++i)
-            if (const DrawOp& op = ops_[i]; op.stretched) {
-                SDL_Rect reach = op.reach(target);
-                bool drawn = std::any_of(damage_.begin(), damage_.end(),
-                                         [&](const SDL_Rect& d) { return overlap(d, reach); });
-                if (!drawn) continue;
-                if (SDL_Texture* t = stretch(r, op)) {
-                    sources_[i] = t;
-                } else {
-                    // Without it the damage would be wrong: all of it is drawn.
-                    damage_ = {target};
-                    all = true;
-                    break;
-                }
+    for (std::size_t i = 0; i < ops_.size(); ++i)
+        if (const DrawOp& op = ops_[i]; op.stretched) {
+            SDL_Rect reach = op.reach(target);
+            bool drawn = std::any_of(damage_.begin(), damage_.end(),
+                                     [&](const SDL_Rect& d) { return overlap(d, reach); });
+            if (!drawn) {
+                // Kept while the frame has it: the next whole frame needs it.
+                auto it = stretched_.find(std::make_tuple(op.texture, static_cast<int>(op.dst.w),
+                                                          static_cast<int>(op.dst.h)));
+                if (it != stretched_.end()) it->second.used = runs_;
+                continue;
             }
+            if (SDL_Texture* t = stretch(r, op)) {
+                sources_[i] = t;
+            } else {
+                // Without it the damage would be wrong: all of it is drawn, as SDL scales it.
+                damage_ = {target};
+                all = true;
+                sources_.assign(ops_.size(), nullptr);
+                break;
+            }
+        }
     cores_.assign(ops_.size(), nullptr);
     looked_.assign(ops_.size(), false);
     // Looked for where a call draws enough pixels to fill them.
@@ -517,7 +524,8 @@ void DrawList::run(SDL_Renderer* r, int w, int h, bool keeps) {
         for (std::size_t i = keeps ? covered_until(part, target) : 0; i < ops_.size(); ++i) {
             const DrawOp& op = ops_[i];
             if (all) {
-                draw_cut(r, op, op.texture, op.clip, true, core_in(i, op.clip));
+                draw_cut(r, op, sources_[i] ? sources_[i] : op.texture, op.clip, true,
+                         core_in(i, op.clip));
             } else if (SDL_Rect c =
                            intersect(op.kind == DrawOp::Kind::Clear ? target : op.clip, part);
                        !empty(c) && !empty(intersect(op.reach(target), part))) {
