@@ -14,7 +14,7 @@ constexpr long merge_slack = 4096;
 // Larger scaled copies are not kept stretched, for the memory; nor ones not
 // drawn for this many frames.
 constexpr long max_stretched_pixels = 32 * 1024;
-constexpr std::uint64_t keep_stretched = 10;
+[[maybe_unused]] constexpr std::uint64_t keep_stretched = 10;
 // A uniform middle smaller than this is blended with the rest: a fill and the
 // cut-up copy around it cost more calls than the pixels save.
 constexpr long min_core_pixels = 512;
@@ -192,7 +192,7 @@ namespace {
 // into a picture of the copy's size and blits that, clipped exactly, unless
 // the clip cuts a copy that lies inside the target: then it stretches only
 // the part left, rounded to whole texture pixels, and the samples move.
-bool stretches_whole(const DrawOp& op, const SDL_Rect& target) {
+[[maybe_unused]] bool stretches_whole(const DrawOp& op, const SDL_Rect& target) {
     if (op.kind != DrawOp::Kind::Copy || op.flip != SDL_FLIP_NONE || !op.scaled()) return false;
     if (op.dst.x != std::floor(op.dst.x) || op.dst.y != std::floor(op.dst.y) ||
         op.dst.w != std::floor(op.dst.w) || op.dst.h != std::floor(op.dst.h) || op.dst.w < 1 ||
@@ -467,8 +467,15 @@ void DrawList::run(SDL_Renderer* r, int w, int h, bool keeps) {
 #ifdef __EMSCRIPTEN__
     // The page draws whole frames, also on the software renderer: the
     // bytes of the rest are not worth it where WebGL nearly always draws.
-    keeps = false;
-#endif
+    (void)keeps;
+    damage_ = {SDL_Rect{0, 0, w, h}};
+    for (const DrawOp& op : ops_)
+        draw(r, op, op.texture, op.clip, true);
+    SDL_RenderSetClipRect(r, nullptr);
+    ops_.clear();
+    w_ = w;
+    h_ = h;
+#else
     ++runs_;
     SDL_Rect target{0, 0, w, h};
     for (DrawOp& op : ops_)
@@ -545,6 +552,7 @@ void DrawList::run(SDL_Renderer* r, int w, int h, bool keeps) {
     shown_ = keeps;
     w_ = w;
     h_ = h;
+#endif
 }
 
 std::size_t DrawList::covered_until(const SDL_Rect& part, const SDL_Rect& target) const {
