@@ -2,8 +2,11 @@
 
 #include <SDL.h>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <optional>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 namespace sdl {
@@ -33,11 +36,38 @@ struct DrawOp {
     bool operator==(const DrawOp& o) const;
 };
 
+// A rectangle of a texture whose pixels are all one ARGB value.
+struct Core {
+    SDL_Rect rect{};
+    std::uint32_t argb = 0;
+};
+// The larger of the two such rectangles grown from the middle pixel of `w` x
+// `h` ARGB pixels (`pitch` pixels a row): one from the middle row's run of
+// that value, grown up and down, one from the middle column's, grown sideways.
+Core uniform_core(const std::uint32_t* px, int pitch, int w, int h);
+
+// Where two calls in the same place of two frames draw other pixels, when
+// that is known to be less than both their reaches.
+using Narrower = std::function<std::optional<SDL_Rect>(const DrawOp& last, const DrawOp& now)>;
+
 // The rectangles where `now` draws other pixels than `last` did on a target
 // of `target`'s size, or the whole target. Each rectangle holds the whole
 // reach of every scaled or flipped draw it touches.
 std::vector<SDL_Rect> damage_between(const std::vector<DrawOp>& last,
-                                     const std::vector<DrawOp>& now, const SDL_Rect& target);
+                                     const std::vector<DrawOp>& now, const SDL_Rect& target,
+                                     const Narrower& narrow = {});
+
+// Where two unscaled copies at the same place draw other pixels, by their
+// textures' pixels (`pixels_of` gives a texture's rows and pitch in pixels,
+// or null): the nearest rectangle around the pixels that differ and what
+// only one of them covers; empty where they draw the same. Nothing when the
+// two differ in more than their textures.
+struct TexturePixels {
+    const std::uint32_t* px = nullptr;
+    int pitch = 0;
+};
+std::optional<SDL_Rect> changed_pixels(const DrawOp& last, const DrawOp& now,
+                                       const std::function<TexturePixels(SDL_Texture*)>& pixels_of);
 
 // A frame's drawing calls, kept until the frame ends and then run on the
 // target. When the target keeps its pixels (the software renderer's window,
@@ -61,6 +91,10 @@ public:
     // pixels and starts the next frame. `keeps`: the target still holds the
     // last frame this list ran.
     void run(SDL_Renderer* r, int w, int h, bool keeps);
+    // The pixel format of the target. Where it has eight bits a channel, the
+    // software renderer's fill of one colour gives the pixels its tinted,
+    // blended copy gives, and is much cheaper.
+    void set_target_format(Uint32 format);
     // Where the last run drew: the whole target, some rectangles or none.
     const std::vector<SDL_Rect>& damage() const { return damage_; }
 
@@ -68,6 +102,12 @@ private:
     void draw(SDL_Renderer* r, const DrawOp& op, SDL_Texture* source, const SDL_Rect& clip,
               bool all);
     SDL_Texture* stretch(SDL_Renderer* r, const DrawOp& op);
+    static TexturePixels pixels(SDL_Texture* t);
+    // The uniform middle of what a tinted, blended call draws, if one is worth filling.
+    const Core* core(SDL_Renderer* r, const DrawOp& op, SDL_Texture* source);
+    // Draws `op` in `clip`; a uniform middle `core` of its texture goes on as a fill.
+    void draw_cut(SDL_Renderer* r, const DrawOp& op, SDL_Texture* source, const SDL_Rect& clip,
+                  bool all, const Core* core);
     // The last call that covers `part` with pixels of its own: drawing starts there.
     std::size_t covered_until(const SDL_Rect& part, const SDL_Rect& target) const;
 
@@ -76,13 +116,19 @@ private:
     struct Stretched {
         SDL_Texture* texture = nullptr;
         std::uint64_t used = 0;
+        std::optional<Core> core; // once looked for
     };
     std::map<std::tuple<SDL_Texture*, int, int>, Stretched> stretched_;
     std::uint64_t runs_ = 0;
     std::vector<SDL_Texture*> sources_; // by call: the stretched texture it draws, if any
+    std::vector<const Core*> cores_;    // by call: the middle it fills, if any
+    std::vector<bool> looked_;          // by call: whether that was looked for
+    // The uniform middles of the textures drawn tinted, once looked for.
+    std::unordered_map<SDL_Texture*, Core> texture_cores_;
     std::vector<SDL_Rect> damage_;
     int w_ = 0, h_ = 0;
     bool shown_ = false; // the target shows `last_`
+    bool fills_ = false; // tinted uniform middles may be filled
 };
 
 } // namespace sdl

@@ -64,6 +64,11 @@ Renderer::Renderer(SDL_Renderer* sdl, FontFiles fonts) : sdl_(sdl), fonts_(std::
     direct_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     if (SDL_Window* window = SDL_RenderGetWindow(sdl_))
         window_format_ = SDL_GetWindowPixelFormat(window);
+    list_.set_target_format(window_format_);
+}
+
+void Renderer::set_surface_format(Uint32 format) {
+    list_.set_target_format(format);
 }
 
 Renderer::~Renderer() {

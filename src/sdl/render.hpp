@@ -54,6 +54,10 @@ public:
     // Where the software renderer keeps the window's pixels, a frame redraws
     // only what changed since the last one; off, every frame is drawn whole.
     void set_damage_tracking(bool on) { tracking_ = on; }
+    // Drawing on a surface, which has no window to ask: its pixel format,
+    // which decides how the frame's draws may be cut (pictures are still
+    // painted as for an unknown window).
+    void set_surface_format(Uint32 format);
     // The rectangles of the target the last frame drew, in output pixels.
     const std::vector<SDL_Rect>& damage() const { return list_.damage(); }
 

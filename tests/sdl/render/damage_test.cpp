@@ -6,6 +6,7 @@
 #include <effects/effects.hpp>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <sdl/fonts.hpp>
 #include <sdl/render.hpp>
 #include <set>
@@ -28,6 +29,7 @@ struct Canvas {
         if (surface) sdl = SDL_CreateSoftwareRenderer(surface);
         if (sdl) renderer = std::make_unique<sdl::Renderer>(sdl, fonts);
         if (renderer) renderer->set_damage_tracking(tracking);
+        if (renderer) renderer->set_surface_format(surface->format->format);
     }
     ~Canvas() {
         renderer.reset();
@@ -226,6 +228,263 @@ TEST_F(DamageTest, ScaledAndFlippedDrawsCutByTheCanvasEdgeComeOutTheSame) {
         ASSERT_EQ(d, "") << "frame " << frame << ", drew" << rects_of(damage);
     }
     EXPECT_GT(in_part, 30) << "the probes' frames were drawn whole";
+}
+
+} // namespace
+
+namespace {
+
+// A uniform middle grown from the middle pixel: across a pill its straight
+// part, down a tall bar the part between the round ends, nothing of a pattern.
+TEST(UniformCore, FindsTheLargerRunGrownFromTheMiddle) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> rows; // '#' the middle's value, anything else another
+        SDL_Rect core;
+    };
+    const Case cases[] = {
+        {"all one value", {"####", "####", "####"}, {0, 0, 4, 3}},
+        {"pill: round ends cut the rows", {".######.", "########", ".######."}, {1, 0, 6, 3}},
+        {"tall bar: round ends cut the columns",
+         {".##.", "####", "####", "####", ".##."},
+         {0, 1, 4, 3}},
+        {"a frame around the middle", {"......", ".####.", ".####.", "......"}, {1, 1, 4, 2}},
+        {"a notch above the middle stops the rows there",
+         {"##.##", "#####", "#####", "#####"},
+         {0, 1, 5, 3}},
+        {"a pattern: the middle pixel alone", {"#.#.", ".#.#", "#.#.", ".#.#"}, {2, 2, 1, 1}},
+        {"one pixel", {"#"}, {0, 0, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        int h = static_cast<int>(c.rows.size()), w = static_cast<int>(c.rows[0].size());
+        // Rows padded past the width: the pitch is kept to.
+        const int pitch = w + 3;
+        std::vector<std::uint32_t> px(static_cast<std::size_t>(pitch * h), 0xff123456u);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                px[static_cast<std::size_t>(y * pitch + x)] =
+                    c.rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] == '#'
+                        ? 0x80ff0000u
+                        : 0x80ff0001u;
+        sdl::Core got = sdl::uniform_core(px.data(), pitch, w, h);
+        EXPECT_EQ(rects_of({got.rect}), rects_of({c.core})) << c.name;
+        EXPECT_EQ(got.argb,
+                  c.rows[static_cast<std::size_t>(h / 2)][static_cast<std::size_t>(w / 2)] == '#'
+                      ? 0x80ff0000u
+                      : 0x80ff0001u)
+            << c.name;
+    }
+}
+
+// A tinted, blended copy whose texture has a uniform middle is drawn there as
+// a fill: the fill's pixels must be the software blit's, for opaque and
+// translucent texture pixels, colour and alpha tints, on both kinds of
+// target, cut by a clip.
+TEST(DrawList, AFilledUniformMiddleGivesTheBlitsPixels) {
+    struct Case {
+        const char* name;
+        std::uint32_t middle; // ARGB of the texture's middle
+        SDL_Color tint;
+    };
+    const Case cases[] = {
+        {"opaque, coloured", 0xff808080u, {200, 100, 50, 255}},
+        {"opaque, faded", 0xffffffffu, {255, 255, 255, 22}},
+        {"opaque, coloured and faded", 0xffc0a040u, {245, 197, 66, 163}},
+        {"translucent, coloured", 0x80c0a040u, {10, 200, 255, 255}},
+        {"translucent, faded", 0x7f3c9af1u, {255, 255, 255, 254}},
+        {"clear, coloured", 0x00ffffffu, {200, 10, 10, 255}},
+        {"nearly clear, faded", 0x01ffffffu, {255, 255, 255, 1}},
+    };
+    const int w = 64, h = 48, tw = 40, th = 30;
+    for (Uint32 format : {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ARGB8888})
+        for (const Case& c : cases) {
+            std::string name = std::string(c.name) + " on " + SDL_GetPixelFormatName(format);
+            struct Target {
+                SDL_Surface* surface;
+                SDL_Renderer* sdl;
+                SDL_Texture* texture;
+                sdl::DrawList list;
+            };
+            Target cut{}, blit{};
+            for (Target* t : {&cut, &blit}) {
+                t->surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
+                ASSERT_TRUE(t->surface) << SDL_GetError();
+                t->sdl = SDL_CreateSoftwareRenderer(t->surface);
+                ASSERT_TRUE(t->sdl) << SDL_GetError();
+                t->texture = SDL_CreateTexture(t->sdl, SDL_PIXELFORMAT_ARGB8888,
+                                               SDL_TEXTUREACCESS_STREAMING, tw, th);
+                void* pixels = nullptr;
+                int pitch = 0;
+                ASSERT_EQ(SDL_LockTexture(t->texture, nullptr, &pixels, &pitch), 0);
+                // A border of other pixels, which the blit draws around the fill.
+                for (int y = 0; y < th; ++y)
+                    for (int x = 0; x < tw; ++x)
+                        static_cast<std::uint32_t*>(pixels)[y * pitch / 4 + x] =
+                            x < 2 || y < 1 || x >= tw - 3 || y >= th - 2
+                                ? 0x9f20c0e0u + static_cast<std::uint32_t>(x * 7 + y)
+                                : c.middle;
+                SDL_UnlockTexture(t->texture);
+                t->list.set_target_format(format);
+            }
+            for (Target* t : {&cut, &blit}) {
+                // A background that varies, in every channel.
+                sdl::DrawOp clear;
+                clear.kind = sdl::DrawOp::Kind::Clear;
+                clear.color = {30, 60, 90, 255};
+                t->list.add(clear);
+                sdl::DrawOp ramp;
+                ramp.kind = sdl::DrawOp::Kind::Copy;
+                ramp.texture = t->texture;
+                ramp.tex_w = tw;
+                ramp.tex_h = th;
+                ramp.color = {255, 255, 255, 255};
+                ramp.blend = SDL_BLENDMODE_NONE;
+                ramp.dst = {0, 0, static_cast<float>(tw), static_cast<float>(th)};
+                ramp.clip = {0, 0, w, h};
+                t->list.add(ramp);
+                sdl::DrawOp op = ramp;
+                op.color = c.tint;
+                op.blend = SDL_BLENDMODE_BLEND;
+                op.dst = {9, 7, static_cast<float>(tw), static_cast<float>(th)};
+                op.clip = {0, 12, w, h - 12};
+                t->list.add(op);
+                t->list.run(t->sdl, w, h, t == &cut);
+                SDL_RenderFlush(t->sdl);
+            }
+            std::string difference;
+            for (int y = 0; y < h && difference.empty(); ++y)
+                for (int x = 0; x < w && difference.empty(); ++x) {
+                    auto at = [&](const Target& t) {
+                        return static_cast<const std::uint32_t*>(
+                            t.surface->pixels)[y * t.surface->pitch / 4 + x];
+                    };
+                    if (at(cut) != at(blit)) {
+                        char buf[80];
+                        std::snprintf(buf, sizeof buf, "%d,%d: %08x filled, %08x blitted", x, y,
+                                      at(cut), at(blit));
+                        difference = buf;
+                    }
+                }
+            EXPECT_EQ(difference, "") << name;
+            for (Target* t : {&cut, &blit}) {
+                t->list.forget(t->texture);
+                SDL_DestroyTexture(t->texture);
+                SDL_DestroyRenderer(t->sdl);
+                SDL_FreeSurface(t->surface);
+            }
+        }
+}
+
+} // namespace
+
+namespace {
+
+// Two copies in the same place with other textures draw other pixels only
+// where the textures differ or one reaches past the other: a shrinking bar's
+// end, not its whole length.
+TEST(ChangedPixels, CoversOnlyWhatTheTexturesDrawDifferently) {
+    // Textures as rows of letters; a letter is a pixel value.
+    struct Tex {
+        std::vector<std::string> rows;
+    };
+    struct Case {
+        const char* name;
+        Tex last, now;
+        std::optional<SDL_Rect> changed; // in the target, the copies at 10,20
+        float now_x = 10;
+        SDL_Color now_color{255, 255, 255, 255};
+        float now_w = 0; // drawn this wide, when not the texture's width
+    };
+    const Case cases[] = {
+        {"a bar two pixels shorter: its end",
+         {{"aaaaaaaaab", "aaaaaaaaab"}},
+         {{"aaaaaaab", "aaaaaaab"}},
+         SDL_Rect{17, 20, 3, 2}},
+        {"a bar longer by one", {{"aaab"}}, {{"aaaab"}}, SDL_Rect{13, 20, 2, 1}},
+        {"one pixel other",
+         {{"abc", "def", "ghi"}},
+         {{"abc", "dxf", "ghi"}},
+         SDL_Rect{11, 21, 1, 1}},
+        {"taller", {{"ab"}}, {{"ab", "cd"}}, SDL_Rect{10, 21, 2, 1}},
+        {"the same pixels", {{"ab", "cd"}}, {{"ab", "cd"}}, SDL_Rect{0, 0, 0, 0}},
+        {"moved", {{"ab"}}, {{"ab"}}, std::nullopt, 11},
+        {"tinted otherwise", {{"ab"}}, {{"ab"}}, std::nullopt, 10, {255, 0, 0, 255}},
+        {"scaled", {{"ab"}}, {{"ab"}}, std::nullopt, 10, {255, 255, 255, 255}, 3},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::vector<std::uint32_t>> pixels;
+        auto make = [&](const Tex& t, sdl::DrawOp& op) {
+            std::vector<std::uint32_t> px;
+            for (const std::string& row : t.rows)
+                for (char ch : row)
+                    px.push_back(0xff000000u | static_cast<std::uint32_t>(ch));
+            op.kind = sdl::DrawOp::Kind::Copy;
+            op.blend = SDL_BLENDMODE_BLEND;
+            op.tex_w = static_cast<int>(t.rows[0].size());
+            op.tex_h = static_cast<int>(t.rows.size());
+            op.dst = {10, 20, static_cast<float>(op.tex_w), static_cast<float>(op.tex_h)};
+            op.color = {255, 255, 255, 255};
+            op.clip = {0, 0, 100, 100};
+            pixels.push_back(std::move(px));
+        };
+        sdl::DrawOp last, now;
+        pixels.reserve(2);
+        make(c.last, last);
+        make(c.now, now);
+        // Stand-ins: only ever handed back to the pixels' lookup.
+        last.texture = reinterpret_cast<SDL_Texture*>(&pixels[0]);
+        now.texture = reinterpret_cast<SDL_Texture*>(&pixels[1]);
+        now.dst.x = c.now_x;
+        now.color = c.now_color;
+        if (c.now_w > 0) now.dst.w = c.now_w;
+        auto pixels_of = [&](SDL_Texture* t) {
+            const auto& px = *reinterpret_cast<const std::vector<std::uint32_t>*>(t);
+            int w = t == last.texture ? last.tex_w : now.tex_w;
+            return sdl::TexturePixels{px.data(), w};
+        };
+        std::optional<SDL_Rect> got = sdl::changed_pixels(last, now, pixels_of);
+        ASSERT_EQ(got.has_value(), c.changed.has_value()) << c.name;
+        if (got) {
+            EXPECT_EQ(rects_of({*got}), rects_of({*c.changed})) << c.name;
+        }
+    }
+}
+
+// The cache may drop a texture and make a new one at its address: once
+// forgotten, a texture's calls of the last frame are drawn again.
+TEST(DrawList, AForgottenTexturesPlaceIsDrawnAgain) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 32, 32, 32, SDL_PIXELFORMAT_RGB888);
+    ASSERT_TRUE(surface) << SDL_GetError();
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_TRUE(r) << SDL_GetError();
+    SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 8, 4);
+    ASSERT_TRUE(t) << SDL_GetError();
+    {
+        sdl::DrawList list;
+        auto frame = [&] {
+            sdl::DrawOp clear;
+            clear.kind = sdl::DrawOp::Kind::Clear;
+            list.add(clear);
+            sdl::DrawOp copy;
+            copy.kind = sdl::DrawOp::Kind::Copy;
+            copy.texture = t;
+            copy.tex_w = 8;
+            copy.tex_h = 4;
+            copy.color = {255, 255, 255, 255};
+            copy.dst = {3, 5, 8, 4};
+            copy.clip = {0, 0, 32, 32};
+            list.add(copy);
+            list.run(r, 32, 32, true);
+            return rects_of(list.damage());
+        };
+        EXPECT_EQ(frame(), " [0,0 32x32]");
+        EXPECT_EQ(frame(), "");
+        list.forget(t);
+        EXPECT_EQ(frame(), " [3,5 8x4]");
+    }
+    SDL_DestroyTexture(t);
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(surface);
 }
 
 } // namespace
