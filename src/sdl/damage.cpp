@@ -425,7 +425,7 @@ TexturePixels DrawList::pixels(SDL_Texture* t) {
 const Core* DrawList::core(SDL_Renderer* r, const DrawOp& op, SDL_Texture* source) {
     // Only SDL's blit of a tinted copy works as the fill does; a scaled copy
     // not drawn from its stretched texture is sampled as it is drawn.
-    if (!fills_ || op.kind != DrawOp::Kind::Copy || op.blend != SDL_BLENDMODE_BLEND ||
+    if (!fills_ || op.as_is || op.kind != DrawOp::Kind::Copy || op.blend != SDL_BLENDMODE_BLEND ||
         op.flip != SDL_FLIP_NONE || !tinted(op) || !whole_pixels(op.dst) ||
         (source == op.texture && op.scaled()))
         return nullptr;

@@ -26,6 +26,9 @@ struct DrawOp {
     // A scaled copy drawn from the texture stretched to its size once, which
     // gives the scaled copy's pixels and can be cut anywhere (set by the list).
     bool stretched = false;
+    // Drawn only as SDL draws it: no fill for a uniform middle (a fade's
+    // copy of the window, read anew each fade).
+    bool as_is = false;
 
     bool scaled() const;
     // Scaled or flipped, the software renderer's pixels inside a clip depend

@@ -246,6 +246,7 @@ void Renderer::end_frame() {
         op.kind = DrawOp::Kind::Copy;
         op.blend = SDL_BLENDMODE_BLEND;
         op.texture = held_;
+        op.as_is = true;
         op.tex_w = picture_w_;
         op.tex_h = picture_h_;
         op.color = {255, 255, 255, byte(fade_)};
