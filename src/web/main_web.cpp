@@ -111,8 +111,9 @@ std::string screen_name(int index) {
 
 // A text the player sees now, or empty.
 std::string shown_text(const platform::Scene& scene, std::string_view name) {
-    const auto* t = dynamic_cast<const platform::Text*>(scene.find(name));
-    return t && t->visible() ? t->text : std::string();
+    const platform::Object* o = scene.find(name);
+    if (!o || o->kind() != platform::Kind::Text || !o->visible()) return {};
+    return static_cast<const platform::Text*>(o)->text;
 }
 
 // What a sighted player sees change, for the live region: the screen shown,
