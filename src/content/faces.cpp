@@ -8,7 +8,8 @@ namespace content {
 namespace {
 
 const Faces* faces_of(const platform::Scene* scene) {
-    return scene ? dynamic_cast<const Faces*>(scene->controller()) : nullptr;
+    const platform::Behaviour* b = scene ? scene->controller() : nullptr;
+    return b ? static_cast<const Faces*>(b->face()) : nullptr;
 }
 
 } // namespace

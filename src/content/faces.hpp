@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <platform/behaviour.hpp>
 #include <platform/math.hpp>
 #include <string>
 
@@ -53,13 +54,14 @@ struct MenuFace {
     const platform::Object* bonus_panel = nullptr;
 };
 
-// Implemented by the controllers of the screens that others read.
-class Faces {
+// Implemented by the controllers of the screens that others read, which
+// publish it as their face(). The only platform::Face the game has.
+class Faces : public platform::Face {
 public:
     Faces() = default;
     Faces(const Faces&) = delete;
     Faces& operator=(const Faces&) = delete;
-    virtual ~Faces() = default;
+    ~Faces() override = default;
 
     virtual std::optional<PlayFace> play_face() const { return std::nullopt; }
     virtual std::optional<MenuFace> menu_face() const { return std::nullopt; }

@@ -16,7 +16,8 @@ const char* outcome_text(Outcome o) {
 
 History& of(const platform::Services& s) {
     static NullHistory none;
-    if (auto* h = dynamic_cast<History*>(s.journal)) return *h;
+    if (s.journal && s.journal->kind() == &History::journal_kind)
+        return static_cast<History&>(*s.journal);
     return none;
 }
 

@@ -71,6 +71,9 @@ struct DailyOutcome {
 // of it. Calls never fail and never write inside a frame that ends nothing.
 class History : public platform::Journal {
 public:
+    static constexpr char journal_kind = 0;
+    const void* kind() const final { return &journal_kind; }
+
     virtual void game_started(int mode, bool time_run) = 0;
     // At the end of each play frame: game time goes on; touches that went down.
     virtual void frame(float dt, const platform::Input& input) = 0;

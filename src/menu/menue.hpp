@@ -81,6 +81,7 @@ public:
     std::optional<content::MenuFace> menu_face() const override {
         return content::MenuFace{COINS, DailyBonus};
     }
+    const platform::Face* face() const override { return this; }
 
     void ContinuePressed();
     void ShowDaiylyBonus();

@@ -17,6 +17,13 @@ struct Fields {
     void add(std::string name, FieldValue v) { items.emplace_back(std::move(name), std::move(v)); }
 };
 
+// What a controller publishes for readers that must never reach it (effects,
+// front ends). The game says what a face holds; the platform only passes it on.
+class Face {
+public:
+    virtual ~Face() = default;
+};
+
 // A scene's controller. The engine calls scene_start once before the first
 // frame, frame every frame and fixed_step at the fixed rate.
 class Behaviour {
@@ -30,6 +37,8 @@ public:
     virtual void frame() {}
     virtual void fixed_step() {}
     virtual void write_fields(Fields&) const {}
+    // Found without RTTI, which the browser build leaves out for its size.
+    virtual const Face* face() const { return nullptr; }
 };
 
 // A scene reference the scene builder left empty raises an error that names

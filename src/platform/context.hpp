@@ -24,6 +24,9 @@ class Journal {
 public:
     virtual ~Journal() = default;
     virtual void flush() {}
+    // Which recorder of the game's this is, so the game finds its own without
+    // RTTI: the address of a tag the game owns; null for none.
+    virtual const void* kind() const { return nullptr; }
 };
 
 // The services a game runs on, owned by whoever starts the game: a front end's

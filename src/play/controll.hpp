@@ -203,6 +203,9 @@ public:
     void frame() override;
     // What the screen shows, for effects and front ends.
     std::optional<content::PlayFace> play_face() const override;
+    const platform::Face* face() const override {
+        return this;
+    }
     void write_fields(platform::Fields& f) const override;
 
     void COLORNEWCOLOR();

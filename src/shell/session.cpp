@@ -56,10 +56,12 @@ Session::Session(const Options& o, bool fake_clock, platform::Web::Opener open_u
     } else {
         lock_ = std::make_unique<platform::InstanceLock>(profile_path);
         refuse_unless_locked(profile_path);
-        store_ = std::make_unique<platform::SqliteStore>(
+        auto sqlite = std::make_unique<platform::SqliteStore>(
             profile_path, log_, profile_keys(),
             o.rollback_journal ? platform::SqliteStore::Journal::Rollback
                                : platform::SqliteStore::Journal::Wal);
+        sqlite_ = sqlite.get();
+        store_ = std::move(sqlite);
         // A file moved aside leaves a fresh one under the name: that is the profile now.
         if (!sqlite_store()->moved_aside().empty() && !lock_->follow())
             refuse_unless_locked(profile_path);
@@ -130,9 +132,7 @@ platform::Services Session::services() {
 }
 
 std::string Session::notice() const {
-    if (auto* s = dynamic_cast<const platform::SqliteStore*>(store_.get());
-        s && !s->notice().empty())
-        return s->notice();
+    if (sqlite_ && !sqlite_->notice().empty()) return sqlite_->notice();
     return history_notice();
 }
 

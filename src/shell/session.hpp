@@ -49,9 +49,7 @@ public:
     platform::Log& log() { return log_; }
     const std::filesystem::path& data_dir() const { return data_dir_; }
     // The profile on disk, or nullptr when it is kept in memory.
-    platform::SqliteStore* sqlite_store() {
-        return dynamic_cast<platform::SqliteStore*>(store_.get());
-    }
+    platform::SqliteStore* sqlite_store() { return sqlite_; }
 
 private:
     void refuse_unless_locked(const std::filesystem::path& profile) const;
@@ -61,6 +59,7 @@ private:
     // Outlives the store, so the file is closed before another game may open it.
     std::unique_ptr<platform::InstanceLock> lock_;
     std::unique_ptr<platform::ProfileStore> store_;
+    platform::SqliteStore* sqlite_ = nullptr; // store_ when it is a file
     std::unique_ptr<platform::Clock> clock_;
     std::unique_ptr<platform::FakeClock> fake_clock_;
     std::unique_ptr<platform::RandomSource> random_;

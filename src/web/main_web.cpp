@@ -111,8 +111,9 @@ std::string screen_name(int index) {
 
 // A text the player sees now, or empty.
 std::string shown_text(const platform::Scene& scene, std::string_view name) {
-    const auto* t = dynamic_cast<const platform::Text*>(scene.find(name));
-    return t && t->visible() ? t->text : std::string();
+    const platform::Object* o = scene.find(name);
+    if (!o || o->kind() != platform::Kind::Text || !o->visible()) return {};
+    return static_cast<const platform::Text*>(o)->text;
 }
 
 // What a sighted player sees change, for the live region: the screen shown,
@@ -316,8 +317,15 @@ bool open_window() {
     // The page's CSS sizes the canvas; SDL follows it when the window is resizable.
     int w = EM_ASM_INT({ return Module.canvas.clientWidth || 390; });
     int h = EM_ASM_INT({ return Module.canvas.clientHeight || 844; });
-    page.window =
-        SDL_CreateWindow("Edgewise", 0, 0, w, h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    // A GL window from the start, as the renderer needs one: else SDL makes
+    // the window again, and each time sizes the canvas anew, which a WebGL
+    // context makes slow (about 20 ms of the first frame).
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    page.window = SDL_CreateWindow("Edgewise", 0, 0, w, h, flags | SDL_WINDOW_OPENGL);
+    if (!page.window) page.window = SDL_CreateWindow("Edgewise", 0, 0, w, h, flags);
     if (!page.window) {
         complain(std::string("cannot open the window: ") + SDL_GetError());
         return false;

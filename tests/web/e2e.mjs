@@ -706,6 +706,36 @@ async function pairedFirstFrames(browser) {
   metrics.firstFrame = { cold, warm };
 }
 
+// Work before the first frame that only costs time: the canvas sized again
+// for a window made twice (each sizing reallocates the WebGL drawing
+// buffer), every WebGL extension the browser has switched on.
+async function firstFrameDoesNoExtraWork(browser) {
+  const { ctx, page } = await openPhone(browser, () => {
+    const seen = window.edgewiseCanvasWork = { sizings: [], extensions: [] };
+    for (const prop of ['width', 'height']) {
+      const d = Object.getOwnPropertyDescriptor(HTMLCanvasElement.prototype, prop);
+      Object.defineProperty(HTMLCanvasElement.prototype, prop, {
+        get: d.get,
+        set(v) {
+          if (!window.edgewiseFirstFrame) seen.sizings.push(prop + ' ' + v);
+          d.set.call(this, v);
+        },
+        configurable: true,
+      });
+    }
+    const getExtension = WebGLRenderingContext.prototype.getExtension;
+    WebGLRenderingContext.prototype.getExtension = function (name) {
+      if (!window.edgewiseFirstFrame) seen.extensions.push(name);
+      return getExtension.call(this, name);
+    };
+  });
+  const seen = await page.evaluate(() => window.edgewiseCanvasWork);
+  // SDL sizes it 1 x 1 to see whether CSS sizes it, then to its pixels.
+  check(seen.sizings.length <= 4, `the canvas was sized ${seen.sizings.length} times before the first frame: ${seen.sizings.join(', ')}`);
+  check(seen.extensions.length === 0, `WebGL extensions switched on before the first frame: ${seen.extensions.join(', ')}`);
+  await ctx.close();
+}
+
 // The settings screen hands the profile to the player as a download and takes
 // one back from the file picker; a reset in between is undone by the import.
 async function profileExportAndImport(browser) {
@@ -1126,6 +1156,7 @@ const tests = [
   ['a second tab says the game is open in another tab and writes nothing until it closes', secondTabWaits],
   ['a reload in the middle of a save loses that save only', reloadDuringSave],
   ['first frame times, cold and warm', firstFrameTimes],
+  ['before the first frame the canvas is sized once and no WebGL extension is switched on', firstFrameDoesNoExtraWork],
   ['without IndexedDB the game plays on a memory profile and says so', privateWindowKeepsNothing],
   ['mouse clicks and drags, the privacy page in a new tab, Escape as the back key', mouseAndBackKey],
   ['the canvas keeps to the safe area, its background fills the screen', safeAreaKeepsTheCanvasClear],
