@@ -1,5 +1,7 @@
 #pragma once
 
+#include "stretch.hpp"
+
 #include <SDL.h>
 #include <cstdint>
 #include <map>
@@ -81,6 +83,7 @@ private:
     std::uint64_t runs_ = 0;
     std::vector<SDL_Texture*> sources_; // by call: the stretched texture it draws, if any
     std::vector<SDL_Rect> damage_;
+    BandCopy bands_; // scaled copies drawn without a picture of their size
     int w_ = 0, h_ = 0;
     bool shown_ = false; // the target shows `last_`
 };
