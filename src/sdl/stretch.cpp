@@ -104,7 +104,9 @@ bool BandCopy::draw(SDL_Renderer* r, SDL_Texture* source, const SDL_Rect& dst, S
     // Other machines' SDL stretches with other arithmetic.
     return false;
 #endif
-    if (!blended || dst.w < 1 || dst.h < 1 || dst.w > 0xffff || dst.h > 0xffff) return false;
+    if (!blended || dst.w < 1 || dst.h < 1 || dst.w > 0xffff || dst.h > 0xffff ||
+        static_cast<long>(dst.w) * dst.h < min_pixels)
+        return false;
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(r, &info) != 0 || !(info.flags & SDL_RENDERER_SOFTWARE)) return false;
     Uint32 format = 0;

@@ -19,14 +19,18 @@ void stretch_rows(const std::uint32_t* src, int src_w, int src_h, int src_pitch,
 // The pixels are the same, since the same stretch goes through the same blit.
 class BandCopy {
 public:
+    // Smaller copies are left to SDL: its picture of their size comes from
+    // the heap and back, and its stretch is faster than the bands'.
+    static constexpr long min_pixels = 32 * 1024;
+
     BandCopy() = default;
     BandCopy(const BandCopy&) = delete;
     BandCopy& operator=(const BandCopy&) = delete;
     ~BandCopy();
 
     // Draws `source` stretched to `dst` with the colour and alpha mod `mod`
-    // and `blend`, inside `clip`. False, having drawn nothing, where the band
-    // could give other pixels than SDL's own copy (another renderer, a copy
+    // and `blend`, inside `clip`. False, having drawn nothing, for a small
+    // copy and where the band could give other pixels than SDL's own copy (another renderer, a copy
     // the clip or the target's edge cuts, a texture that cannot be read, a
     // copy SDL stretches straight onto the target): the caller draws it.
     bool draw(SDL_Renderer* r, SDL_Texture* source, const SDL_Rect& dst, SDL_Color mod,

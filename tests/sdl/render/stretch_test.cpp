@@ -103,79 +103,30 @@ struct Copy {
 };
 
 const SDL_Color white{255, 255, 255, 255};
-const SDL_Rect everywhere{0, 0, 120, 90};
+constexpr int target_w = 480, target_h = 360;
+const SDL_Rect everywhere{0, 0, target_w, target_h};
+constexpr int streaming = SDL_TEXTUREACCESS_STREAMING;
 
+// clang-format off
 const Copy copies[] = {
-    {"blended, enlarged",
-     {10, 5, 97, 83},
-     white,
-     SDL_BLENDMODE_BLEND,
-     everywhere,
-     SDL_TEXTUREACCESS_STREAMING,
-     true},
-    {"tinted, shrunk, opaque",
-     {3, 4, 20, 11},
-     {200, 120, 90, 255},
-     SDL_BLENDMODE_NONE,
-     everywhere,
-     SDL_TEXTUREACCESS_STREAMING,
-     true},
-    {"faded",
-     {0, 0, 120, 90},
-     {255, 255, 255, 140},
-     SDL_BLENDMODE_BLEND,
-     everywhere,
-     SDL_TEXTUREACCESS_STREAMING,
-     true},
-    {"inside a clip",
-     {30, 20, 50, 40},
-     white,
-     SDL_BLENDMODE_BLEND,
-     {30, 20, 50, 40},
-     SDL_TEXTUREACCESS_STREAMING,
-     true},
-    {"cut by the clip",
-     {10, 5, 97, 83},
-     white,
-     SDL_BLENDMODE_BLEND,
-     {20, 10, 60, 50},
-     SDL_TEXTUREACCESS_STREAMING,
-     false},
-    {"over the target's edge",
-     {60, 40, 97, 83},
-     white,
-     SDL_BLENDMODE_BLEND,
-     everywhere,
-     SDL_TEXTUREACCESS_STREAMING,
-     false},
-    {"unscaled",
-     {10, 5, 41, 29},
-     white,
-     SDL_BLENDMODE_BLEND,
-     everywhere,
-     SDL_TEXTUREACCESS_STREAMING,
-     false},
-    {"plain stretch",
-     {10, 5, 97, 83},
-     white,
-     SDL_BLENDMODE_NONE,
-     everywhere,
-     SDL_TEXTUREACCESS_STREAMING,
-     false},
-    {"pixels not readable",
-     {10, 5, 97, 83},
-     white,
-     SDL_BLENDMODE_BLEND,
-     everywhere,
-     SDL_TEXTUREACCESS_STATIC,
-     false},
+    {"blended, enlarged",        {10, 5, 397, 283}, white, SDL_BLENDMODE_BLEND, everywhere, streaming, true},
+    {"tinted, opaque",           {3, 4, 300, 200}, {200, 120, 90, 255}, SDL_BLENDMODE_NONE, everywhere, streaming, true},
+    {"faded, the whole target",  {0, 0, target_w, target_h}, {255, 255, 255, 140}, SDL_BLENDMODE_BLEND, everywhere, streaming, true},
+    {"just inside its clip",     {30, 20, 250, 140}, white, SDL_BLENDMODE_BLEND, {30, 20, 250, 140}, streaming, true},
+    {"cut by the clip",          {10, 5, 397, 283}, white, SDL_BLENDMODE_BLEND, {20, 10, 260, 150}, streaming, false},
+    {"over the target's edge",   {160, 140, 397, 283}, white, SDL_BLENDMODE_BLEND, everywhere, streaming, false},
+    {"unscaled",                 {10, 5, 41, 29}, white, SDL_BLENDMODE_BLEND, everywhere, streaming, false},
+    {"small",                    {10, 5, 97, 83}, white, SDL_BLENDMODE_BLEND, everywhere, streaming, false},
+    {"plain stretch",            {10, 5, 397, 283}, white, SDL_BLENDMODE_NONE, everywhere, streaming, false},
+    {"pixels not readable",      {10, 5, 397, 283}, white, SDL_BLENDMODE_BLEND, everywhere, SDL_TEXTUREACCESS_STATIC, false},
 };
+// clang-format on
 
 TEST(BandCopy, GivesTheScaledCopysPixelsOrLeavesItToSdl) {
     if (SDL_Init(0) != 0) GTEST_SKIP() << SDL_GetError();
     for (const Copy& c : copies) {
         SCOPED_TRACE(c.what);
-        Target banded(120, 90), sdl(120, 90);
+        Target banded(target_w, target_h), sdl(target_w, target_h);
         ASSERT_TRUE(banded.r && sdl.r) << SDL_GetError();
         SDL_Texture* a = picture(banded.r, 41, 29, c.access);
         SDL_Texture* b = picture(sdl.r, 41, 29, c.access);
@@ -194,8 +145,8 @@ TEST(BandCopy, GivesTheScaledCopysPixelsOrLeavesItToSdl) {
         SDL_RenderFlush(banded.r);
         SDL_RenderFlush(sdl.r);
         int wrong = 0, changed = 0;
-        for (int y = 0; y < 90; ++y)
-            for (int x = 0; x < 120; ++x) {
+        for (int y = 0; y < target_h; ++y)
+            for (int x = 0; x < target_w; ++x) {
                 wrong += at(banded.surface, x, y) != at(sdl.surface, x, y);
                 changed += (at(sdl.surface, x, y) & 0xffffff) != 0x285aa0;
             }
