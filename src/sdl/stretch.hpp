@@ -19,9 +19,10 @@ void stretch_rows(const std::uint32_t* src, int src_w, int src_h, int src_pitch,
 // The pixels are the same, since the same stretch goes through the same blit.
 class BandCopy {
 public:
-    // Smaller copies are left to SDL: its picture of their size comes from
-    // the heap and back, and its stretch is faster than the bands'.
-    static constexpr long min_pixels = 32 * 1024;
+    // Smaller copies are left to SDL, whose SSE2 stretch is faster than the
+    // bands' (a card drawn every frame of play); from a megabyte on, its
+    // picture of the copy's size is what the bands save.
+    static constexpr long min_pixels = 256 * 1024;
 
     BandCopy() = default;
     BandCopy(const BandCopy&) = delete;

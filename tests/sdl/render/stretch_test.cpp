@@ -103,22 +103,22 @@ struct Copy {
 };
 
 const SDL_Color white{255, 255, 255, 255};
-constexpr int target_w = 480, target_h = 360;
+constexpr int target_w = 800, target_h = 600;
 const SDL_Rect everywhere{0, 0, target_w, target_h};
 constexpr int streaming = SDL_TEXTUREACCESS_STREAMING;
 
 // clang-format off
 const Copy copies[] = {
-    {"blended, enlarged",        {10, 5, 397, 283}, white, SDL_BLENDMODE_BLEND, everywhere, streaming, true},
-    {"tinted, opaque",           {3, 4, 300, 200}, {200, 120, 90, 255}, SDL_BLENDMODE_NONE, everywhere, streaming, true},
+    {"blended, enlarged",        {10, 5, 697, 483}, white, SDL_BLENDMODE_BLEND, everywhere, streaming, true},
+    {"tinted, opaque",           {3, 4, 600, 450}, {200, 120, 90, 255}, SDL_BLENDMODE_NONE, everywhere, streaming, true},
     {"faded, the whole target",  {0, 0, target_w, target_h}, {255, 255, 255, 140}, SDL_BLENDMODE_BLEND, everywhere, streaming, true},
-    {"just inside its clip",     {30, 20, 250, 140}, white, SDL_BLENDMODE_BLEND, {30, 20, 250, 140}, streaming, true},
-    {"cut by the clip",          {10, 5, 397, 283}, white, SDL_BLENDMODE_BLEND, {20, 10, 260, 150}, streaming, false},
-    {"over the target's edge",   {160, 140, 397, 283}, white, SDL_BLENDMODE_BLEND, everywhere, streaming, false},
+    {"just inside its clip",     {30, 20, 650, 420}, white, SDL_BLENDMODE_BLEND, {30, 20, 650, 420}, streaming, true},
+    {"cut by the clip",          {10, 5, 697, 483}, white, SDL_BLENDMODE_BLEND, {20, 10, 560, 350}, streaming, false},
+    {"over the target's edge",   {160, 140, 697, 483}, white, SDL_BLENDMODE_BLEND, everywhere, streaming, false},
     {"unscaled",                 {10, 5, 41, 29}, white, SDL_BLENDMODE_BLEND, everywhere, streaming, false},
-    {"small",                    {10, 5, 97, 83}, white, SDL_BLENDMODE_BLEND, everywhere, streaming, false},
-    {"plain stretch",            {10, 5, 397, 283}, white, SDL_BLENDMODE_NONE, everywhere, streaming, false},
-    {"pixels not readable",      {10, 5, 397, 283}, white, SDL_BLENDMODE_BLEND, everywhere, SDL_TEXTUREACCESS_STATIC, false},
+    {"small",                    {10, 5, 397, 283}, white, SDL_BLENDMODE_BLEND, everywhere, streaming, false},
+    {"plain stretch",            {10, 5, 697, 483}, white, SDL_BLENDMODE_NONE, everywhere, streaming, false},
+    {"pixels not readable",      {10, 5, 697, 483}, white, SDL_BLENDMODE_BLEND, everywhere, SDL_TEXTUREACCESS_STATIC, false},
 };
 // clang-format on
 
