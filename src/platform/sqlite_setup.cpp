@@ -7,9 +7,12 @@ namespace platform {
 namespace {
 // The profile is a few pages; the pool holds them and SQLite's own schema
 // pages with room to spare, and SQLite takes the heap once it is full.
+// SQLite links every slot into its free list at start, so each slot is a
+// resident page whether used or not: a start uses up to 19, a long autoplay
+// session 37 (the history's pages too), the rest come from the heap.
 constexpr int page_bytes = 4096;
 constexpr int header_room = 512;
-constexpr int slots = 64;
+constexpr int slots = 24;
 alignas(16) unsigned char pool[slots * (page_bytes + header_room)];
 } // namespace
 

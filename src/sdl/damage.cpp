@@ -620,6 +620,12 @@ void DrawList::draw(SDL_Renderer* r, const DrawOp& op, SDL_Texture* source, cons
     SDL_SetTextureColorMod(source, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(source, c.a);
     SDL_SetTextureBlendMode(source, op.blend);
+    SDL_Rect whole{static_cast<int>(op.dst.x), static_cast<int>(op.dst.y),
+                   static_cast<int>(op.dst.w), static_cast<int>(op.dst.h)};
+    bool on_pixels = op.dst.x == std::floor(op.dst.x) && op.dst.y == std::floor(op.dst.y) &&
+                     op.dst.w == std::floor(op.dst.w) && op.dst.h == std::floor(op.dst.h);
+    if (op.flip == SDL_FLIP_NONE && on_pixels && bands_.draw(r, source, whole, c, op.blend, clip))
+        return;
     if (op.flip == SDL_FLIP_NONE)
         SDL_RenderCopyF(r, source, nullptr, &op.dst);
     else

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "stretch.hpp"
+
 #include <SDL.h>
 #include <cstdint>
 #include <functional>
@@ -129,6 +131,7 @@ private:
     // The uniform middles of the textures drawn tinted, once looked for.
     std::unordered_map<SDL_Texture*, Core> texture_cores_;
     std::vector<SDL_Rect> damage_;
+    BandCopy bands_; // scaled copies drawn without a picture of their size
     int w_ = 0, h_ = 0;
     bool shown_ = false; // the target shows `last_`
     bool fills_ = false; // tinted uniform middles may be filled
