@@ -236,8 +236,10 @@ void Renderer::draw_effects(const effects::Frame& f) {
 
 void Renderer::end_frame() {
     if (copy_due_) {
-        copy_due_ = false;
         drop_held();
+        // Made room for before it is read: the peak is here.
+        bound_caches();
+        copy_due_ = false;
         held_ = window_copy();
     }
     bool faded = held_ && fade_ > 0;
@@ -346,7 +348,9 @@ std::size_t Renderer::cache_bytes() const {
 std::size_t Renderer::cache_budget() const {
     std::size_t window =
         static_cast<std::size_t>(picture_w_) * static_cast<std::size_t>(picture_h_) * 4;
-    return std::max(min_cache_bytes, window * 5 / 2);
+    // A fade's copy of the window takes the room of the pictures it hides.
+    std::size_t held = held_ || copy_due_ ? window : 0;
+    return std::max(min_cache_bytes, window * 5 / 2 - held);
 }
 
 void Renderer::bound_caches() {

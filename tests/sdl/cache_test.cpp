@@ -125,5 +125,54 @@ TEST(RendererCache, StaysWithinItsBudgetAndPaintsADroppedPictureAgainTheSame) {
     EXPECT_EQ(draw(0), first) << "the dropped picture came back different";
 }
 
+TEST(RendererCache, AFadesCopyOfTheWindowTakesTheRoomOfThePicturesItHides) {
+    Canvas canvas;
+    ASSERT_NE(canvas.sdl, nullptr) << SDL_GetError();
+    // Pictures a little smaller than the window: the cache holds two of them
+    // beside a fade's copy, more without one.
+    constexpr int n = 3;
+    std::vector<Image*> images;
+    SceneManager scenes({{0, "Pictures"}}, [&](int index) {
+        auto s = std::make_unique<Scene>("Pictures", index);
+        for (int i = 0; i < n; ++i) {
+            Picture& p = s->add_picture({"p" + std::to_string(i), Shape::Circle,
+                                         Color{0.2f + 0.2f * static_cast<float>(i), 0.5f, 0.7f},
+                                         Color::black(), "", Look::Rings});
+            auto& im = s->add<Image>("i" + std::to_string(i));
+            im.picture = &p;
+            im.size = {580, 580, 0};
+            hide(im);
+            images.push_back(&im);
+        }
+        return s;
+    });
+    scenes.load(0);
+    scenes.apply_pending();
+    sdl::Renderer renderer(canvas.sdl, {});
+    auto draw = [&](int shown, float fade) {
+        for (Image* im : images)
+            hide(*im);
+        show(*images[static_cast<std::size_t>(shown)]);
+        renderer.begin_frame();
+        renderer.set_fade(fade);
+        renderer.draw_scenes(scenes, nullptr);
+        renderer.end_frame();
+    };
+    draw(0, 0);
+    draw(1, 0);
+    const std::size_t one = renderer.cache_bytes() / 2, full = renderer.cache_budget();
+    ASSERT_GT(one, 0u);
+    ASSERT_LE(one * n, full) << "without a fade all the pictures fit";
+    draw(2, 1);
+    ASSERT_GT(renderer.held_bytes(), 0u) << "the fade keeps no copy";
+    EXPECT_LE(renderer.cache_bytes() + renderer.held_bytes(), full)
+        << "the copy came on top of the hidden pictures";
+    EXPECT_LT(renderer.cache_budget(), full);
+    draw(2, 0.5f);
+    draw(2, 0);
+    EXPECT_EQ(renderer.held_bytes(), 0u);
+    EXPECT_EQ(renderer.cache_budget(), full) << "the room stays taken after the fade";
+}
+
 } // namespace
 #endif
