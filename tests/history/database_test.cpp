@@ -703,22 +703,15 @@ TEST(HistoryDatabase, ANewHistoryIsOneCommitSoAStartKilledMakingItLeavesNoneOrAl
         fs::path p = dir / "profile.db";
         make_profile(p);
         auto profile = rows(p, profile_rows);
-        pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            testing_support::CountingVfs counting;
-            testing_support::Steps::stop_at = stop_at;
+        int code = testing_support::run_stopped_at(stop_at, [&] {
             platform::Log log;
             Database db(p, log);
-            _exit(db.open() ? 0 : 1);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFEXITED(status));
-        if (WEXITSTATUS(status) == 0)
+            return db.open();
+        });
+        if (code == 0)
             made = stop_at;
         else
-            ASSERT_EQ(WEXITSTATUS(status), 9);
+            ASSERT_EQ(code, 9);
         std::string version = one(p, "PRAGMA user_version");
         std::string tables = one(p, "SELECT count(*) FROM sqlite_schema WHERE name IN "
                                     "('games', 'answers', 'game_totals', 'games_by_variant')");

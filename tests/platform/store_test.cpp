@@ -1016,22 +1016,15 @@ TEST(SqliteStore, AFirstStartKilledAtAnyStepOfMakingTheFileLeavesOneTheNextStart
         fs::path p = dir / platform::format("first{}.db", stop_at);
         // As the game's start lock leaves it: there, and empty.
         std::ofstream(p).close();
-        pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            CountingVfs counting;
-            Steps::stop_at = stop_at;
+        int code = testing_support::run_stopped_at(stop_at, [&] {
             Log log;
             SqliteStore s(p, log);
-            _exit(s.persistent() ? 0 : 1);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFEXITED(status));
-        if (WEXITSTATUS(status) == 0)
+            return s.persistent();
+        });
+        if (code == 0)
             made = stop_at;
         else
-            ASSERT_EQ(WEXITSTATUS(status), 9);
+            ASSERT_EQ(code, 9);
         // A journal left behind is rolled back by the next writer, so the
         // file is judged by the next start, not by a reader before it.
         Log log;

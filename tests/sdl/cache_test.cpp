@@ -81,37 +81,52 @@ struct Canvas {
     }
 };
 
+// A scene of `n` ringed circles of one size, each an image hidden until
+// shown, so a frame paints just the ones it shows.
+struct Pictures {
+    std::vector<Image*> images;
+    SceneManager scenes;
+    Pictures(int n, float size, float shade_step)
+        : scenes({{0, "Pictures"}}, [this, n, size, shade_step](int index) {
+              auto s = std::make_unique<Scene>("Pictures", index);
+              for (int i = 0; i < n; ++i) {
+                  Picture& p =
+                      s->add_picture({"p" + std::to_string(i), Shape::Circle,
+                                      Color{0.1f + shade_step * static_cast<float>(i), 0.5f, 0.7f},
+                                      Color::black(), "", Look::Rings});
+                  auto& im = s->add<Image>("i" + std::to_string(i));
+                  im.picture = &p;
+                  im.size = {size, size, 0};
+                  hide(im);
+                  images.push_back(&im);
+              }
+              return s;
+          }) {
+        scenes.load(0);
+        scenes.apply_pending();
+    }
+    // Draws a frame that shows picture `shown` alone, faded by `fade`.
+    void draw(sdl::Renderer& renderer, int shown, float fade = 0) {
+        for (Image* im : images)
+            hide(*im);
+        show(*images[static_cast<std::size_t>(shown)]);
+        renderer.begin_frame();
+        renderer.set_fade(fade);
+        renderer.draw_scenes(scenes, nullptr);
+        renderer.end_frame();
+    }
+};
+
 TEST(RendererCache, StaysWithinItsBudgetAndPaintsADroppedPictureAgainTheSame) {
     Canvas canvas;
     ASSERT_NE(canvas.sdl, nullptr) << SDL_GetError();
     // Many large pictures, each shown alone for a frame: more than the
     // budget holds, so the first is dropped before it comes back.
     constexpr int n = 24;
-    std::vector<Image*> images;
-    SceneManager scenes({{0, "Pictures"}}, [&](int index) {
-        auto s = std::make_unique<Scene>("Pictures", index);
-        for (int i = 0; i < n; ++i) {
-            Picture& p = s->add_picture({"p" + std::to_string(i), Shape::Circle,
-                                         Color{0.1f + 0.03f * static_cast<float>(i), 0.5f, 0.7f},
-                                         Color::black(), "", Look::Rings});
-            auto& im = s->add<Image>("i" + std::to_string(i));
-            im.picture = &p;
-            im.size = {700, 700, 0};
-            hide(im);
-            images.push_back(&im);
-        }
-        return s;
-    });
-    scenes.load(0);
-    scenes.apply_pending();
+    Pictures pictures(n, 700, 0.03f);
     sdl::Renderer renderer(canvas.sdl, {});
     auto draw = [&](int shown) {
-        for (Image* im : images)
-            hide(*im);
-        show(*images[static_cast<std::size_t>(shown)]);
-        renderer.begin_frame();
-        renderer.draw_scenes(scenes, nullptr);
-        renderer.end_frame();
+        pictures.draw(renderer, shown);
         return canvas.pixels();
     };
     auto first = draw(0);
@@ -131,33 +146,9 @@ TEST(RendererCache, AFadesCopyOfTheWindowTakesTheRoomOfThePicturesItHides) {
     // Pictures a little smaller than the window: the cache holds two of them
     // beside a fade's copy, more without one.
     constexpr int n = 3;
-    std::vector<Image*> images;
-    SceneManager scenes({{0, "Pictures"}}, [&](int index) {
-        auto s = std::make_unique<Scene>("Pictures", index);
-        for (int i = 0; i < n; ++i) {
-            Picture& p = s->add_picture({"p" + std::to_string(i), Shape::Circle,
-                                         Color{0.2f + 0.2f * static_cast<float>(i), 0.5f, 0.7f},
-                                         Color::black(), "", Look::Rings});
-            auto& im = s->add<Image>("i" + std::to_string(i));
-            im.picture = &p;
-            im.size = {580, 580, 0};
-            hide(im);
-            images.push_back(&im);
-        }
-        return s;
-    });
-    scenes.load(0);
-    scenes.apply_pending();
+    Pictures pictures(n, 580, 0.2f);
     sdl::Renderer renderer(canvas.sdl, {});
-    auto draw = [&](int shown, float fade) {
-        for (Image* im : images)
-            hide(*im);
-        show(*images[static_cast<std::size_t>(shown)]);
-        renderer.begin_frame();
-        renderer.set_fade(fade);
-        renderer.draw_scenes(scenes, nullptr);
-        renderer.end_frame();
-    };
+    auto draw = [&](int shown, float fade) { pictures.draw(renderer, shown, fade); };
     draw(0, 0);
     draw(1, 0);
     const std::size_t one = renderer.cache_bytes() / 2, full = renderer.cache_budget();

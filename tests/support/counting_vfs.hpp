@@ -5,6 +5,7 @@
 // truncations, deletions) and of the syncs alone; at step `stop_at` the
 // process ends on the spot, as a kill would end it there.
 #include <sqlite3.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace testing_support {
@@ -123,5 +124,21 @@ public:
 private:
     sqlite3_vfs vfs_;
 };
+
+// Runs `work` in a child that counts its steps and is killed at step
+// `stop_at`: 0 if the work got through, 1 if it failed, 9 if it was stopped,
+// -1 if the child could not be run.
+template <class Work> int run_stopped_at(int stop_at, Work&& work) {
+    pid_t pid = fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        CountingVfs counting;
+        Steps::stop_at = stop_at;
+        _exit(work() ? 0 : 1);
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
 
 } // namespace testing_support
