@@ -9,10 +9,11 @@ using namespace reliability;
 namespace {
 
 // What a killed run acknowledged: the last saved value of every key, and the
-// one write that was under way when the process died, if any.
+// writes that were under way when the process died (two when it died inside
+// a transaction that writes a pair of keys).
 struct Trace {
     std::map<std::string, std::string> saved;
-    std::optional<std::pair<std::string, std::string>> in_flight;
+    std::map<std::string, std::string> in_flight;
     long writes = 0;
 };
 
@@ -28,10 +29,10 @@ Trace read_trace(const fs::path& p) {
         if (eq == std::string::npos) continue;
         std::string key = line.substr(0, eq), value = line.substr(eq + 1);
         if (pending) {
-            t.in_flight.emplace(key, value);
+            t.in_flight[key] = value;
         } else {
             t.saved[key] = value;
-            t.in_flight.reset();
+            t.in_flight.erase(key);
             ++t.writes;
         }
     }
@@ -40,7 +41,7 @@ Trace read_trace(const fs::path& p) {
 
 // Plays on one profile file and kills the game at random moments. After each
 // kill the file must open as it is, pass integrity_check, and hold exactly
-// what was acknowledged so far: the write in flight may or may not have landed.
+// what was acknowledged so far: the writes in flight may or may not have landed.
 void kill_at_random_moments(int rounds, unsigned seed) {
     TempDir dir("crash");
     fs::path profile = dir / "profile.db";
@@ -89,14 +90,13 @@ void kill_at_random_moments(int rounds, unsigned seed) {
             continue; // killed before creating it
         ASSERT_TRUE(rows) << "the profile does not read as one";
         auto want = expected;
-        if (t.in_flight) {
-            const auto& [k, v] = *t.in_flight;
+        std::string in_flight;
+        for (const auto& [k, v] : t.in_flight) {
+            in_flight += " " + k + "=" + v;
             auto it = rows->find(k);
             if (it != rows->end() && it->second == v) want[k] = v;
         }
-        EXPECT_EQ(*rows, want) << "in flight: "
-                               << (t.in_flight ? t.in_flight->first + "=" + t.in_flight->second
-                                               : std::string("nothing"));
+        EXPECT_EQ(*rows, want) << "in flight:" << (in_flight.empty() ? " nothing" : in_flight);
         expected = *rows;
 
         // The game itself takes the file as it is, without moving it aside.
